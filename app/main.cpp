@@ -1,0 +1,47 @@
+// The window program. On a machine without a display it hands over to the command-line
+// front-end, which runs with the window's default settings.
+
+#include "platform/program_folder.h"
+#include "window/form_main.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+
+bool displayAvailable() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int runCommandLineFrontEnd(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QString cli = tolvarin::executableFolder() + QStringLiteral("/tolvarin-cli");
+    std::fprintf(stderr,
+                 "tolvarin: нет дисплея (DISPLAY и WAYLAND_DISPLAY не заданы), запускается %s с "
+                 "настройками окна по умолчанию.\n",
+                 cli.toLocal8Bit().constData());
+    std::fflush(stderr);
+    // The front-end shares this program's standard input, output and error.
+    const int exitCode = QProcess::execute(cli, {});
+    if (exitCode < 0) {
+        std::fprintf(stderr, "tolvarin: не удалось запустить %s.\n", cli.toLocal8Bit().constData());
+        return 127;
+    }
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!displayAvailable()) return runCommandLineFrontEnd(argc, argv);
+
+    QApplication application(argc, argv);
+    tolvarin::Form_Main window;
+    window.show();
+    return application.exec();
+}

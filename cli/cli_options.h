@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/run_settings.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace tolvarin::cli {
+
+enum class Preset { None, Series, LargeFile };
+
+struct CliOptions {
+    RunSettings settings;
+    QString programFolder;
+    Preset preset = Preset::None;
+    bool preciseClock = false;
+    bool beep = false;
+};
+
+// What parsing the command line came to: options to run with, or an exit code to leave with
+// (0 after --help or --version, 2 after a usage error, already reported).
+struct ParseResult {
+    std::optional<CliOptions> options;
+    int exitCode = 0;
+};
+
+ParseResult parseCommandLine(int argc, char** argv);
+
+}  // namespace tolvarin::cli

@@ -1,0 +1,98 @@
+#include "cli/cli_run.h"
+
+#include "cli/terminal_output.h"
+#include "engine/measurement_run.h"
+#include "engine/preset_runs.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/random_source.h"
+#include "platform/tone.h"
+
+#include <memory>
+
+namespace tolvarin::cli {
+
+namespace {
+
+// The command line has no window to enable or disable.
+class NoWindow final : public RunWindow {
+public:
+    void setWindowEnabled(bool) override {}
+};
+
+// The preset's controls are the options' settings, changed as the preset writes them.
+class CliPresetHost final : public PresetHost {
+public:
+    CliPresetHost(RunSettings settings, RunEnvironment& environment)
+        : settings_(std::move(settings)), environment_(environment) {}
+
+    ModeFlags& modeFlags() override { return flags_; }
+    void setText_Size(const QString& text) override { settings_.Text_Size = text; }
+    void setText_Files_Portion(const QString& text) override {
+        settings_.Text_Files_Portion = text;
+    }
+    void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
+    RunOutcome clickCommand_Test_One() override {
+        if (environment_.progress) environment_.progress->reset();
+        return Command_Test_One_Click(settings_, flags_, environment_);
+    }
+    Prompt& prompt() override { return environment_.prompt; }
+
+private:
+    RunSettings settings_;
+    ModeFlags flags_;
+    RunEnvironment& environment_;
+};
+
+int exitCodeOf(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Completed:
+            return kExitCompleted;
+        case RunOutcome::Refused:
+            return kExitRefused;
+        case RunOutcome::CopyFailure:
+            return kExitCopyFailure;
+        case RunOutcome::ErrorReport:
+            return kExitErrorReport;
+    }
+    return kExitErrorReport;
+}
+
+}  // namespace
+
+int runFromCommandLine(const CliOptions& options) {
+    RunProgress progress;
+    TerminalOutput terminal(&progress);
+    ResultsList results(&terminal);
+    PosixFileSystem fileSystem;
+    std::unique_ptr<Clock> clock;
+    if (options.preciseClock) {
+        clock = std::make_unique<PreciseClock>();
+    } else {
+        clock = std::make_unique<WholeSecondClock>();
+    }
+    std::unique_ptr<Tone> tone;
+    if (options.beep) {
+        tone = std::make_unique<AlsaTone>();
+    } else {
+        tone = std::make_unique<SilentTone>();
+    }
+    SystemRandom random;
+    NoWindow window;
+    RunEnvironment environment{fileSystem, *clock,  *tone,  random,
+                               terminal,   results, window, options.programFolder,
+                               QLocale::system(), &progress};
+
+    RunOutcome outcome = RunOutcome::Completed;
+    if (options.preset == Preset::None) {
+        outcome = Command_Test_One_Click(options.settings, ModeFlags{}, environment);
+    } else {
+        CliPresetHost host(options.settings, environment);
+        outcome = options.preset == Preset::Series ? Command_Test_Many_Click(host)
+                                                   : Command_Test_20GB_Click(host);
+    }
+    terminal.drain();
+    return exitCodeOf(outcome);
+}
+
+}  // namespace tolvarin::cli

@@ -1,0 +1,16 @@
+#include "cli/cli_options.h"
+#include "cli/cli_run.h"
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    try {
+        const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
+        if (!parsed.options) return parsed.exitCode;
+        return tolvarin::cli::runFromCommandLine(*parsed.options);
+    } catch (const std::exception& error) {
+        std::cerr << "tolvarin-cli: " << error.what() << "\n";
+        return tolvarin::cli::kExitErrorReport;
+    }
+}

@@ -1,0 +1,134 @@
+#include "cli/terminal_output.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace tolvarin::cli {
+
+namespace {
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+}
+
+TerminalOutput::TerminalOutput(RunProgress* progress)
+    : progress_(progress), progressOnTerminal_(progress && isatty(STDERR_FILENO) == 1) {
+    writer_ = std::thread([this] { writerLoop(); });
+    if (progressOnTerminal_) progressThread_ = std::thread([this] { progressLoop(); });
+}
+
+TerminalOutput::~TerminalOutput() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueChanged_.notify_all();
+    writer_.join();
+    if (progressThread_.joinable()) progressThread_.join();
+    std::lock_guard<std::mutex> lock(terminalMutex_);
+    clearProgressLocked();
+}
+
+void TerminalOutput::lineAppended(const QString& line) {
+    std::string bytes = line.toStdString();
+    bytes.push_back('\n');
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(std::move(bytes));
+    }
+    queueChanged_.notify_all();
+}
+
+void TerminalOutput::showMessage(const QString& text, const QString&) {
+    drain();
+    std::lock_guard<std::mutex> lock(terminalMutex_);
+    clearProgressLocked();
+    std::fputs((text + QLatin1Char('\n')).toStdString().c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void TerminalOutput::drain() {
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    queueChanged_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+void TerminalOutput::writerLoop() {
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    for (;;) {
+        queueChanged_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) {
+            if (stopping_) return;
+            continue;
+        }
+        std::deque<std::string> batch;
+        batch.swap(queue_);
+        writing_ = true;
+        lock.unlock();
+        {
+            std::lock_guard<std::mutex> terminal(terminalMutex_);
+            clearProgressLocked();
+            for (const std::string& line : batch) std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fflush(stdout);
+        }
+        lock.lock();
+        writing_ = false;
+        queueChanged_.notify_all();
+    }
+}
+
+void TerminalOutput::clearProgressLocked() {
+    if (!progressShown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    progressShown_ = false;
+}
+
+std::string TerminalOutput::progressText() {
+    const int passes = progress_->passes.load();
+    const int portions = progress_->portions.load();
+    const int pass = progress_->pass.load();
+    const int boundary = progress_->boundary.load(std::memory_order_relaxed);
+    const auto now = std::chrono::steady_clock::now();
+    if (pass != lastPass_) {
+        lastPass_ = pass;
+        lastBoundary_ = boundary;
+        lastBoundaryTime_ = now;
+    } else if (boundary > lastBoundary_) {
+        const double seconds = std::chrono::duration<double>(now - lastBoundaryTime_).count();
+        const double files =
+            static_cast<double>(boundary - lastBoundary_) * progress_->filesPerPortion.load();
+        if (seconds > 0) filesPerSecond_ = files / seconds;
+        lastBoundary_ = boundary;
+        lastBoundaryTime_ = now;
+    }
+    char text[160];
+    if (filesPerSecond_ > 0 && portions > 0) {
+        const double portionsLeft = static_cast<double>(passes - pass - 1) * portions +
+                                    static_cast<double>(portions - boundary);
+        const double secondsLeft =
+            portionsLeft * progress_->filesPerPortion.load() / filesPerSecond_;
+        std::snprintf(text, sizeof text, "проход %d/%d, порция %d/%d, %.0f файлов/с, осталось ~%.0f с",
+                      pass + 1, passes, boundary, portions, filesPerSecond_, secondsLeft);
+    } else {
+        std::snprintf(text, sizeof text, "проход %d/%d, порция %d/%d", pass + 1, passes, boundary,
+                      portions);
+    }
+    return text;
+}
+
+void TerminalOutput::progressLoop() {
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    while (!queueChanged_.wait_for(lock, kProgressInterval, [this] { return stopping_; })) {
+        if (!progress_->copying.load()) continue;
+        lock.unlock();
+        {
+            const std::string text = progressText();
+            std::lock_guard<std::mutex> terminal(terminalMutex_);
+            std::fputs(("\r\033[K" + text).c_str(), stderr);
+            std::fflush(stderr);
+            progressShown_ = true;
+        }
+        lock.lock();
+    }
+}
+
+}  // namespace tolvarin::cli

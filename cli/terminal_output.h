@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/prompt.h"
+#include "engine/results_list.h"
+#include "engine/run_progress.h"
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tolvarin::cli {
+
+// The command line's face of a run. Result lines go to standard output, flushed line by line,
+// by a writer thread of their own, so that a run only hands a finished line over and never
+// waits for a slow terminal or pipe. Message boxes go to standard error. On a terminal a
+// progress line on standard error is redrawn a few times a second and cleared before any
+// other output, so it never mixes into the results.
+class TerminalOutput final : public ResultsListView, public Prompt {
+public:
+    explicit TerminalOutput(RunProgress* progress);
+    ~TerminalOutput() override;
+    TerminalOutput(const TerminalOutput&) = delete;
+    TerminalOutput& operator=(const TerminalOutput&) = delete;
+
+    void listCleared() override {}
+    void lineAppended(const QString& line) override;
+    void showMessage(const QString& text, const QString& title) override;
+
+    // Waits until every handed-over line is written.
+    void drain();
+
+private:
+    void writerLoop();
+    void progressLoop();
+    void clearProgressLocked();
+    std::string progressText();
+
+    RunProgress* progress_;
+    const bool progressOnTerminal_;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<std::string> queue_;
+    bool writing_ = false;
+    bool stopping_ = false;
+
+    std::mutex terminalMutex_;  // standard output and standard error
+    bool progressShown_ = false;
+
+    // Files per second, from the boundaries seen by the progress thread.
+    int lastPass_ = -1;
+    int lastBoundary_ = 0;
+    std::chrono::steady_clock::time_point lastBoundaryTime_;
+    double filesPerSecond_ = 0;
+
+    std::thread writer_;
+    std::thread progressThread_;
+};
+
+}  // namespace tolvarin::cli

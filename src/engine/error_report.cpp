@@ -1,0 +1,10 @@
+#include "engine/error_report.h"
+
+namespace tolvarin {
+
+QString errorReportText(const QString& prefix, int number, const QString& description, int line) {
+    return prefix + QString::number(number) + QStringLiteral(", '") + description +
+           QStringLiteral("', строка ") + QString::number(line);
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,367 @@
+#include "engine/measurement_run.h"
+
+#include "engine/fill_byte.h"
+#include "engine/number_conversion.h"
+#include "engine/run_log.h"
+#include "engine/run_tables.h"
+#include "engine/run_texts.h"
+#include "engine/settings_check.h"
+#include "engine/target_names.h"
+#include "engine/text_format.h"
+#include "engine/timing_analysis.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/output_file.h"
+#include "platform/random_source.h"
+#include "platform/tone.h"
+#include "platform/vb_error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+namespace tolvarin {
+
+QString destinationBaseFolder(const QString& drive) {
+    QString base = drive;
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    return base + texts::kDestinationFolder;
+}
+
+namespace {
+
+// One run of the start button: the steps in their order, each setting `line_` to its label
+// before it acts, so that the error trap reports the statement that failed.
+class MeasurementRun {
+public:
+    MeasurementRun(const RunSettings& settings, const ModeFlags& flags, RunEnvironment& env)
+        : s_(settings), flags_(flags), env_(env), results_(env.results) {}
+
+    RunOutcome execute();
+    int line() const { return line_; }
+
+private:
+    enum class PassEnd { Completed, CopyFailed };
+
+    void detailed(const QString& text) {
+        if (s_.Check_Log_Full == 1) results_.append(text);
+    }
+    double number(const QString& text) const { return textToDouble(text, env_.locale); }
+    PassEnd runPass(double p);
+    QString prepareDestinationFolder();
+    void buildTargetNames(const QString& folder);
+    void writeSourceFile();
+    void synchroniseWithClock();
+    PassEnd copyLoop(double p, const QString& folder);
+    void turnStampsIntoDurations(double p);
+    void reportCopyFailure();
+    RunOutcome ending(RunOutcome outcome);
+    QString stampText(double value) const { return formatDateValue(value, env_.locale); }
+
+    const RunSettings& s_;
+    const ModeFlags& flags_;
+    RunEnvironment& env_;
+    ResultsList& results_;
+    int line_ = 0;
+
+    QString sourcePath_;
+    double filesPerPortion_ = 0;  // F
+    std::int16_t passes_ = 0;     // R
+    double filesPerPass_ = 0;     // T
+    PortionTimes portionTimes_;
+    TargetNames fileNames_;
+    PortionAverages portionAverage_;
+};
+
+RunOutcome MeasurementRun::execute() {
+    if (!settingsCheck(s_, flags_, env_.locale, env_.prompt, line_)) return RunOutcome::Refused;
+
+    line_ = 21;
+    sourcePath_ = env_.programFolder +
+                  (flags_.test20GB_Mode ? texts::kLargeSourceFile : texts::kSourceFile);
+    line_ = 22;
+    env_.window.setWindowEnabled(false);
+    line_ = 23;
+    results_.clear();
+    line_ = 24;
+    results_.append(texts::kRunStarted);
+    line_ = 25;
+    if (!flags_.test20GB_Mode) {
+        results_.append(texts::kSizeLineStart + s_.Text_Size + QStringLiteral("."));
+    }
+    line_ = 26;
+    results_.repaintNow();
+
+    line_ = 27;
+    filesPerPortion_ = number(s_.Text_Files_Portion);
+    line_ = 28;
+    passes_ = textToInt16(s_.Text_Measurement_Count, env_.locale);
+    line_ = 29;
+    filesPerPass_ = number(s_.Text_Files_Portion) * number(s_.Text_Portion_Count);
+    line_ = 30;
+    const std::int16_t lastPass = toInt16(static_cast<double>(passes_) - 1);
+    portionTimes_ = PortionTimes(lastPass, textToInt32(s_.Text_Portion_Count, env_.locale));
+    line_ = 31;
+    const std::int32_t lastName = toInt32(filesPerPass_);
+    // A rough name length already: a pass that cannot hold its names fails here, not later.
+    fileNames_.reset(lastName, 32);
+    line_ = 32;
+    portionAverage_ = PortionAverages(toInt32(number(s_.Text_Portion_Count) - 1));
+
+    if (env_.progress) {
+        env_.progress->passes = passes_;
+        env_.progress->portions = toInt32(number(s_.Text_Portion_Count));
+        env_.progress->filesPerPortion = static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
+    }
+
+    line_ = 33;
+    for (double p = 0; p <= lastPass; p += 1) {
+        if (runPass(p) == PassEnd::CopyFailed) return ending(RunOutcome::CopyFailure);
+        line_ = 98;
+    }
+
+    analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, env_.locale, line_);
+    writeRunLog(env_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
+    return ending(RunOutcome::Completed);
+}
+
+MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
+    if (env_.progress) {
+        env_.progress->pass = static_cast<int>(p);
+        env_.progress->boundary = 0;
+    }
+    const QString folder = prepareDestinationFolder();
+    buildTargetNames(folder);
+    line_ = 52;
+    if (!flags_.test20GB_Mode) writeSourceFile();
+    if (p == 0) synchroniseWithClock();
+    if (copyLoop(p, folder) == PassEnd::CopyFailed) return PassEnd::CopyFailed;
+    turnStampsIntoDurations(p);
+    line_ = 93;
+    if (s_.Check_Folder_Erase == 1) {
+        line_ = 94;
+        detailed(texts::kDeletingFolder);
+        line_ = 95;
+        env_.fileSystem.DeleteFolder(folder);
+    }
+    line_ = 97;
+    results_.repaintNow();
+    return PassEnd::Completed;
+}
+
+QString MeasurementRun::prepareDestinationFolder() {
+    line_ = 34;
+    QString folder = destinationBaseFolder(s_.Drive);
+    line_ = 35;
+    if (s_.Check_Folder_Const == 0) {
+        line_ = 36;
+        env_.random.Randomize();
+        line_ = 37;
+        const float fraction = env_.random.Rnd();
+        line_ = 38;
+        folder += formatDouble(static_cast<double>(fraction), env_.locale);
+    } else {
+        line_ = 40;
+        if (env_.fileSystem.FolderExists(folder) && s_.Check_Folder_Erase == 1) {
+            line_ = 41;
+            env_.fileSystem.DeleteFolder(folder);
+            line_ = 42;
+            detailed(texts::kDeletingFolder);
+        }
+    }
+    line_ = 45;
+    if (!env_.fileSystem.FolderExists(folder)) env_.fileSystem.CreateFolder(folder);
+    return folder;
+}
+
+void MeasurementRun::buildTargetNames(const QString& folder) {
+    line_ = 46;
+    detailed(texts::kFillingNames);
+    line_ = 47;
+    const std::string folderBytes = folder.toStdString() + texts::kTargetNameStart;
+    // The folder, "File.tmp", up to about 13 characters of the fraction and the index.
+    const std::size_t expectedLength = folderBytes.size() + 13 + 10;
+    fileNames_.reset(toInt32(filesPerPass_), expectedLength);
+    line_ = 48;
+    std::string name;
+    const double lastFile = filesPerPass_ - 1;
+    for (double i = 0; i <= lastFile; i += 1) {
+        line_ = 49;
+        env_.random.Randomize();
+        line_ = 50;
+        name = folderBytes;
+        name += formatSingle(env_.random.Rnd(), env_.locale).toStdString();
+        name += std::to_string(static_cast<std::int64_t>(i));
+        fileNames_.set(toInt32(i), name);
+        line_ = 48;
+    }
+}
+
+void MeasurementRun::writeSourceFile() {
+    line_ = 53;
+    detailed(texts::kComputingBits);
+    line_ = 54;
+    const std::uint8_t fill = byteNumber_Calculate(s_.Text_Combination, env_.prompt);
+    line_ = 55;
+    detailed(texts::kCreatingSource);
+    line_ = 56;
+    line_ = 57;
+    OutputFile source(sourcePath_, OpenMode::Binary);
+    line_ = 58;
+    const double size = number(s_.Text_Size);
+    for (double q = 1; q <= size; q += 1) {
+        line_ = 59;
+        source.writeByte(static_cast<std::int64_t>(q), fill);
+    }
+    line_ = 61;
+    source.close();
+}
+
+void MeasurementRun::synchroniseWithClock() {
+    line_ = 63;
+    detailed(texts::kSynchronising);
+    line_ = 64;
+    const double start = env_.clock.now();
+    line_ = 65;
+    while (env_.clock.now() == start) {
+        line_ = 66;
+        env_.clock.Sleep(1);
+        line_ = 65;
+    }
+}
+
+MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder) {
+    line_ = 69;
+    detailed(texts::kCopying);
+    const bool detailedLines = s_.Check_Log_Full == 1;
+    const std::int64_t pass = toInt32(p);
+    const std::size_t nameOffset = static_cast<std::size_t>(folder.toStdString().size()) + 1;
+    // Opened before the timed section: the source's bytes and the folder are taken once.
+    const std::unique_ptr<CopyBatch> batch = env_.fileSystem.beginCopies(sourcePath_, folder);
+    RunProgress* const progress = env_.progress;
+
+    line_ = 70;
+    const double lastFile = filesPerPass_ - 1;
+    std::int32_t portionDivisor = 1;
+    if (lastFile >= 0) {
+        line_ = 71;
+        portionDivisor = toInt32(filesPerPortion_);
+        if (portionDivisor == 0) throw VbError(kErrInvalidCall);
+    }
+    if (progress) progress->copying = true;
+    double i = 0;
+    for (; i <= lastFile; i += 1) {
+        line_ = 71;
+        const std::int32_t file = toInt32(i);
+        if (file % portionDivisor == 0) {
+            line_ = 72;
+            const std::int32_t boundary = toInt32(i / filesPerPortion_);
+            double& stamp = portionTimes_.at(pass, boundary);
+            stamp = env_.clock.now();
+            if (progress) progress->boundary.store(boundary, std::memory_order_relaxed);
+            line_ = 73;
+            if (detailedLines) {
+                if (i > 0) {
+                    line_ = 74;
+                    results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
+                                    formatDouble(i / filesPerPortion_, env_.locale) +
+                                    QStringLiteral(" - ") + stampText(stamp) +
+                                    QStringLiteral("."));
+                } else {
+                    line_ = 75;
+                    results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPassStart +
+                                    stampText(stamp) + QStringLiteral("."));
+                }
+            }
+        }
+        line_ = 78;
+        const auto result = static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file),
+                                                                       nameOffset));
+        line_ = 79;
+        if (result != 1) {
+            if (progress) progress->copying = false;
+            reportCopyFailure();
+            return PassEnd::CopyFailed;
+        }
+    }
+    line_ = 88;
+    const double lastBoundaryNumber = i / filesPerPortion_;
+    double& endStamp = portionTimes_.at(pass, toInt32(lastBoundaryNumber));
+    endStamp = env_.clock.now();
+    if (progress) {
+        progress->boundary.store(toInt32(lastBoundaryNumber), std::memory_order_relaxed);
+        progress->copying = false;
+    }
+    line_ = 89;
+    if (detailedLines) {
+        results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
+                        formatDouble(lastBoundaryNumber, env_.locale) + QStringLiteral(" - ") +
+                        stampText(endStamp) + QStringLiteral("."));
+    }
+    return PassEnd::Completed;
+}
+
+void MeasurementRun::turnStampsIntoDurations(double p) {
+    line_ = 90;
+    const std::int64_t pass = toInt32(p);
+    // Downwards, so that each subtraction still finds the stamp of the boundary before it.
+    for (double k = number(s_.Text_Portion_Count); k >= 1; k -= 1) {
+        line_ = 91;
+        portionTimes_.at(pass, toInt32(k)) =
+            portionTimes_.at(pass, toInt32(k)) - portionTimes_.at(pass, toInt32(k - 1));
+        line_ = 90;
+    }
+}
+
+void MeasurementRun::reportCopyFailure() {
+    line_ = 80;
+    if (flags_.testMany_Mode) {
+        line_ = 81;
+        results_.append(texts::kCopyFailedSeries);
+    } else {
+        line_ = 83;
+        env_.prompt.showMessage(texts::kCopyFailed, texts::kCopyFailedTitle);
+    }
+}
+
+RunOutcome MeasurementRun::ending(RunOutcome outcome) {
+    line_ = 129;
+    if (!flags_.test20GB_Mode) env_.fileSystem.DeleteFile(sourcePath_);
+    line_ = 130;
+    env_.window.setWindowEnabled(true);
+    line_ = 131;
+    results_.takeFocus();
+    line_ = 132;
+    env_.tone.Beep(2500, 2500);
+    return outcome;
+}
+
+}  // namespace
+
+RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
+                                  RunEnvironment& environment) {
+    MeasurementRun run(settings, flags, environment);
+    int number = 0;
+    QString description;
+    try {
+        return run.execute();
+    } catch (const VbError& error) {
+        number = error.number();
+        description = error.description();
+    } catch (const std::bad_alloc&) {
+        number = kErrOutOfMemory;
+        description = vbErrorDescription(kErrOutOfMemory);
+    } catch (const std::exception&) {
+        number = kErrInvalidCall;
+        description = vbErrorDescription(kErrInvalidCall);
+    }
+    try {
+        showErrorReport(environment.prompt, kRunErrorPrefix, number, description, run.line());
+    } catch (...) {
+        // A prompt that cannot show the report must not take the program down with it.
+    }
+    return RunOutcome::ErrorReport;
+}
+
+}  // namespace tolvarin

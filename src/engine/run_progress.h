@@ -1,0 +1,28 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace tolvarin {
+
+// Where a run stands, stored only at portion boundaries so that the copy loop does no work for
+// a front-end; front-ends poll it.
+struct RunProgress {
+    std::atomic<int> passes{0};        // passes of the run
+    std::atomic<int> portions{0};      // portions per pass
+    std::atomic<int> pass{0};          // current pass, 0-based
+    std::atomic<int> boundary{0};      // last portion boundary reached in the current pass
+    std::atomic<bool> copying{false};  // inside a pass's timed copy loop
+    std::atomic<std::int64_t> filesPerPortion{0};
+
+    void reset() {
+        passes = 0;
+        portions = 0;
+        pass = 0;
+        boundary = 0;
+        copying = false;
+        filesPerPortion = 0;
+    }
+};
+
+}  // namespace tolvarin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tolvarin {
+
+// `portion_Times`: pass 0..lastPass by boundary 0..lastBoundary, date-time values, then
+// durations. Indices out of range throw VbError 9, as the original's arrays do.
+class PortionTimes {
+public:
+    PortionTimes() = default;
+    // Throws VbError 9 when a bound lies below 0 and 7 when the table cannot be held in memory.
+    PortionTimes(std::int32_t lastPass, std::int32_t lastBoundary);
+
+    double& at(std::int64_t pass, std::int64_t boundary);
+
+private:
+    std::int64_t passes_ = 0;
+    std::int64_t boundaries_ = 0;
+    std::vector<double> values_;
+};
+
+// `portion_Average`: entries 0..last.
+class PortionAverages {
+public:
+    PortionAverages() = default;
+    explicit PortionAverages(std::int32_t last);
+
+    double& at(std::int64_t index);
+
+private:
+    std::vector<double> values_;
+};
+
+// Throws VbError 7 when `bytes` more would not fit in the memory the process can still get, so
+// that a huge run fails with an error report instead of the process being killed.
+void requireMemory(double bytes);
+
+}  // namespace tolvarin

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/prompt.h"
+#include "engine/run_settings.h"
+
+#include <QLocale>
+
+namespace tolvarin {
+
+// The check every run begins with (lines 13 to 18). Shows at most one refusal and returns
+// false after it; a text that is no number throws VbError with `line` at the failing step.
+bool settingsCheck(const RunSettings& settings, const ModeFlags& flags, const QLocale& locale,
+                   Prompt& prompt, int& line);
+
+}  // namespace tolvarin

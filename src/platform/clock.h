@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+
+namespace tolvarin {
+
+// Date-time values are days since 1899-12-30 in local time; the fraction is the time of day.
+constexpr double kSecondsPerDay = 86400.0;
+
+// The run's clock and its pause. Tests use a fake that advances on Sleep.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Current local date-time as a date-time value.
+    virtual double now() = 0;
+    // A pause of `milliseconds`.
+    virtual void Sleep(unsigned milliseconds) = 0;
+};
+
+// The wall clock floored to whole seconds: equal readings within a second.
+class WholeSecondClock final : public Clock {
+public:
+    double now() override;
+    void Sleep(unsigned milliseconds) override;
+};
+
+// A monotonic high-resolution clock anchored at the wall clock's time when it was made, so
+// durations carry fractions of a second and never jump with the wall clock.
+class PreciseClock final : public Clock {
+public:
+    PreciseClock();
+    double now() override;
+    void Sleep(unsigned milliseconds) override;
+
+private:
+    double anchorDays_;
+    std::chrono::steady_clock::time_point anchor_;
+};
+
+}  // namespace tolvarin

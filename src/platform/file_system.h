@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace tolvarin {
+
+// Copies one source file to many targets in one folder, as a run's pass does. The source's
+// bytes are taken once when the batch begins, so each copy costs only the target's create,
+// write and close. Every copy writes real data: no clone, no reflink, no shared extents.
+class CopyBatch {
+public:
+    virtual ~CopyBatch() = default;
+    // Create or truncate the target and write the source's bytes into it. `targetPath` is a full
+    // path; `nameOffset` is where its last component starts (the part inside the batch's
+    // folder). Returns 1 on success, 0 on failure; never throws.
+    virtual int CopyFileA(const char* targetPath, std::size_t nameOffset) = 0;
+};
+
+// File and folder operations of the run, the drive guard and the formatting launcher. Paths are
+// UTF-8 file names. Every operation but the copies throws VbError on failure.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // True when a folder (or the mount point of a ready drive) is there.
+    virtual bool FolderExists(const QString& path) = 0;
+    // True when a regular file is there.
+    virtual bool FileExists(const QString& path) = 0;
+    // Removes the folder and everything in it, read-only entries included. A symbolic link
+    // inside is removed itself, never followed.
+    virtual void DeleteFolder(const QString& path) = 0;
+    // Removes the file, also when it is read-only; fails (53) when it is missing.
+    virtual void DeleteFile(const QString& path) = 0;
+    // Creates one folder whose parent exists.
+    virtual void CreateFolder(const QString& path) = 0;
+    // One copy: create or truncate `target`, write `source`'s bytes; 1 success, 0 failure.
+    virtual int CopyFileA(const QString& source, const QString& target) = 0;
+    // Starts a batch of copies of `source` into `folder`. Never throws: a source or folder
+    // that cannot be opened gives a batch whose copies all return 0.
+    virtual std::unique_ptr<CopyBatch> beginCopies(const QString& source,
+                                                   const QString& folder) = 0;
+};
+
+// The operating system's file system.
+class PosixFileSystem final : public FileSystem {
+public:
+    bool FolderExists(const QString& path) override;
+    bool FileExists(const QString& path) override;
+    void DeleteFolder(const QString& path) override;
+    void DeleteFile(const QString& path) override;
+    void CreateFolder(const QString& path) override;
+    int CopyFileA(const QString& source, const QString& target) override;
+    std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override;
+};
+
+}  // namespace tolvarin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolvarin {
+
+// One line of the kernel's mount table, with its escapes undone.
+struct MountEntry {
+    std::string mountPoint;
+    std::string type;
+    std::string source;
+};
+
+// The mounts of /proc/self/mountinfo text in mount order; a mount point mounted over appears
+// once, as its last mount.
+std::vector<MountEntry> parseMountInfo(const std::string& text);
+// Undoes the kernel's octal escapes ("\040" for a blank) in a mount table field.
+std::string unescapeMountField(const std::string& field);
+// Undoes udev's "\x20" escapes in a /dev/disk/by-label name.
+std::string unescapeUdevLabel(const std::string& name);
+
+}  // namespace tolvarin

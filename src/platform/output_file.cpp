@@ -1,0 +1,127 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/code_page.h"
+#include "platform/unique_fd.h"
+#include "platform/vb_error.h"
+
+namespace tolvarin {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+bool pwriteFully(int fd, const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        ssize_t put = pwrite(fd, data, size, offset);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    return true;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const QString& path, OpenMode mode) {
+    // Opened without truncating: a read-only file must be refused before it loses its content.
+    UniqueFd fd;
+    do {
+        fd.reset(::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    } while (!fd.valid() && errno == EINTR);
+    if (!fd.valid()) throwFromErrno(errno, MissingMeans::Path);
+
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0) throwFromErrno(errno, MissingMeans::Path);
+    // Root may write anything; the missing write bits are what marks the file read-only.
+    if ((st.st_mode & 0222) == 0) throw VbError(kErrPermissionDenied);
+
+    if (mode == OpenMode::Append) {
+        bufferStart_ = st.st_size;
+    } else if (st.st_size != 0 && ftruncate(fd.get(), 0) != 0) {
+        throwFromErrno(errno, MissingMeans::Path);
+    }
+    buffer_.reserve(kBufferSize);
+    fd_ = fd.release();
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ < 0) return;
+    try {
+        flush();
+    } catch (...) {
+        // Closing silently: whoever cared about the data called close().
+    }
+    ::close(fd_);
+}
+
+void OutputFile::writeByte(std::int64_t position, std::uint8_t byte) {
+    if (fd_ < 0) throw VbError(kErrBadFileName);
+    if (position < 1) throw VbError(kErrInvalidCall);
+    const std::int64_t offset = position - 1;
+    if (!buffer_.empty() && offset != bufferStart_ + static_cast<std::int64_t>(buffer_.size())) {
+        flush();
+    }
+    if (buffer_.empty()) bufferStart_ = offset;
+    buffer_.push_back(static_cast<char>(byte));
+    if (buffer_.size() >= kBufferSize) flush();
+}
+
+void OutputFile::writeDelimited(const QString& text) {
+    if (fd_ < 0) throw VbError(kErrBadFileName);
+    const std::string bytes = toSingleByteCodePage(text);
+    writeAll("\"", 1);
+    writeAll(bytes.data(), bytes.size());
+    writeAll("\"\r\n", 3);
+}
+
+void OutputFile::close() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    try {
+        flush();
+    } catch (...) {
+        fd_ = -1;
+        ::close(fd);
+        throw;
+    }
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) throwFromErrno(errno, MissingMeans::Path);
+}
+
+void OutputFile::flush() {
+    if (buffer_.empty()) return;
+    const bool written =
+        pwriteFully(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(bufferStart_));
+    const int error = errno;
+    bufferStart_ += static_cast<std::int64_t>(buffer_.size());
+    buffer_.clear();
+    if (!written) throwFromErrno(error, MissingMeans::Path);
+}
+
+// Appends at the current position, after what was written last.
+void OutputFile::writeAll(const char* data, std::size_t size) {
+    while (size > 0) {
+        const std::size_t room = kBufferSize - buffer_.size();
+        const std::size_t part = size < room ? size : room;
+        buffer_.append(data, part);
+        data += part;
+        size -= part;
+        if (buffer_.size() >= kBufferSize) flush();
+    }
+}
+
+}  // namespace tolvarin

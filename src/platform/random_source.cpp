@@ -1,0 +1,37 @@
+#include "platform/random_source.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace tolvarin {
+
+namespace {
+
+std::uint64_t mix(std::uint64_t value) {
+    value += 0x9e3779b97f4a7c15ULL;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+    return value ^ (value >> 31);
+}
+
+}  // namespace
+
+SystemRandom::SystemRandom() { Randomize(); }
+
+void SystemRandom::Randomize() {
+    // The counter separates re-seeds that read the same timer value.
+    static std::atomic<std::uint64_t> reseeds{0};
+    const auto ticks = static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t seed = mix(ticks ^ mix(reseeds.fetch_add(1, std::memory_order_relaxed)));
+    std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
+    engine_.seed(sequence);
+}
+
+float SystemRandom::Rnd() {
+    // 24 random bits fill a float's mantissa exactly, so the value never rounds up to 1.
+    return static_cast<float>(engine_() >> 8) * (1.0f / 16777216.0f);
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <random>
+
+namespace tolvarin {
+
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // Re-seeds from the system timer.
+    virtual void Randomize() = 0;
+    // A single-precision fraction in [0, 1).
+    virtual float Rnd() = 0;
+};
+
+// A seeded standard generator, seeded from a high-resolution timer so that re-seeding twice in
+// one millisecond still gives different sequences.
+class SystemRandom final : public RandomSource {
+public:
+    SystemRandom();
+    void Randomize() override;
+    float Rnd() override;
+
+private:
+    std::mt19937 engine_;
+};
+
+}  // namespace tolvarin

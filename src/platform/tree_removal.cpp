@@ -1,0 +1,108 @@
+#include "platform/tree_removal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "platform/unique_fd.h"
+#include "platform/vb_error.h"
+
+namespace tolvarin {
+
+namespace {
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// Opens the folder `name` in `parentFd` without following a link. A folder its owner locked
+// (no read or search bit) is unlocked first, as removing a read-only folder asks for.
+int openFolderAt(int parentFd, const char* name) {
+    int fd = openat(parentFd, name, kDirectoryFlags);
+    if (fd < 0 && errno == EACCES) {
+        // AT_SYMLINK_NOFOLLOW: a link swapped in meanwhile is refused, never its target changed.
+        struct stat st;
+        if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+            fchmodat(parentFd, name, (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0) {
+            fd = openat(parentFd, name, kDirectoryFlags);
+        } else {
+            errno = EACCES;
+        }
+    }
+    return fd;
+}
+
+// Lets the owner remove entries of a folder that has no write or search bit for them.
+void unlockForRemoval(int folderFd, const struct stat& st) {
+    if ((st.st_mode & S_IRWXU) != S_IRWXU) fchmod(folderFd, (st.st_mode & 07777) | S_IRWXU);
+}
+
+bool isDirectoryEntry(int folderFd, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
+    struct stat st;
+    if (fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return S_ISDIR(st.st_mode);
+}
+
+// Empties the open folder `folderFd` (which it takes over); `device` is the tree's file system.
+void emptyFolder(UniqueFd folderFd, dev_t device) {
+    struct stat st;
+    if (fstat(folderFd.get(), &st) != 0) throwFromErrno(errno, MissingMeans::Path);
+    if (st.st_dev != device) throwFromErrno(EBUSY, MissingMeans::Path);  // a mount inside
+    unlockForRemoval(folderFd.get(), st);
+
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(folderFd.get()));
+    if (!dir) throwFromErrno(errno, MissingMeans::Path);
+    const int fd = folderFd.release();  // now owned by `dir`
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) throwFromErrno(errno, MissingMeans::Path);
+            break;
+        }
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        if (isDirectoryEntry(fd, *entry)) {
+            UniqueFd child(openFolderAt(fd, name));
+            if (!child.valid()) {
+                if (errno == ENOENT) continue;  // gone meanwhile
+                throwFromErrno(errno, MissingMeans::Path);
+            }
+            emptyFolder(std::move(child), device);
+            if (unlinkat(fd, name, AT_REMOVEDIR) != 0 && errno != ENOENT) {
+                throwFromErrno(errno, MissingMeans::Path);
+            }
+        } else if (unlinkat(fd, name, 0) != 0 && errno != ENOENT) {
+            throwFromErrno(errno, MissingMeans::Path);
+        }
+    }
+}
+
+}  // namespace
+
+void removeTree(const char* path) {
+    struct stat st;
+    if (lstat(path, &st) != 0) throwFromErrno(errno, MissingMeans::Path);
+    if (S_ISLNK(st.st_mode)) {
+        // The link is the entry the caller named; what it points to is not part of the tree.
+        if (unlink(path) != 0) throwFromErrno(errno, MissingMeans::Path);
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) throwFromErrno(ENOENT, MissingMeans::Path);
+
+    UniqueFd folder(openFolderAt(AT_FDCWD, path));
+    if (!folder.valid()) throwFromErrno(errno, MissingMeans::Path);
+    emptyFolder(std::move(folder), st.st_dev);
+    if (rmdir(path) != 0) throwFromErrno(errno, MissingMeans::Path);
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/prompt.h"
+
+namespace tolvarin {
+
+// A modal message box with an OK button only, shown on the window's thread.
+class MessageBoxPrompt final : public Prompt {
+public:
+    void showMessage(const QString& text, const QString& title) override;
+};
+
+}  // namespace tolvarin

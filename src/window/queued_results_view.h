@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/results_list.h"
+
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace tolvarin {
+
+// The results list's view for a run on a worker thread: the worker only queues what happened,
+// and the window's thread takes the queue and applies it to its list box now and then, so the
+// timed copy loop never waits for the window.
+class QueuedResultsView final : public ResultsListView {
+public:
+    struct Change {
+        bool clear = false;  // the list was cleared; else `line` was appended
+        QString line;
+    };
+
+    // `onRepaint` and `onFocus` run on the worker's thread at the run's repaint points and when the
+    // list is to take the focus; they must only hand the request over.
+    QueuedResultsView(std::function<void()> onRepaint, std::function<void()> onFocus);
+
+    void listCleared() override;
+    void lineAppended(const QString& line) override;
+    void repaintRequested() override;
+    void focusRequested() override;
+
+    // The changes since the last call, oldest first.
+    std::vector<Change> takeChanges();
+
+private:
+    std::function<void()> onRepaint_;
+    std::function<void()> onFocus_;
+    std::mutex mutex_;
+    std::vector<Change> changes_;
+};
+
+}  // namespace tolvarin

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace tolvarin {
+
+// The window's icon: 64 by 64 pixels, 24 bits per pixel, drawn here at start-up.
+QImage drawWindowIconImage();
+QIcon windowIcon();
+
+}  // namespace tolvarin

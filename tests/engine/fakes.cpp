@@ -1,0 +1,61 @@
+#include "fakes.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tolvarin::testing {
+
+namespace {
+
+class CountingBatch final : public CopyBatch {
+public:
+    CountingBatch(std::unique_ptr<CopyBatch> real, long& copies, long failFrom)
+        : real_(std::move(real)), copies_(copies), failFrom_(failFrom) {}
+    int CopyFileA(const char* targetPath, std::size_t nameOffset) override {
+        if (++copies_ >= failFrom_) return 0;
+        return real_->CopyFileA(targetPath, nameOffset);
+    }
+
+private:
+    std::unique_ptr<CopyBatch> real_;
+    long& copies_;
+    long failFrom_;
+};
+
+}  // namespace
+
+std::unique_ptr<CopyBatch> FailingCopies::beginCopies(const QString& source,
+                                                      const QString& folder) {
+    return std::make_unique<CountingBatch>(real_.beginCopies(source, folder), copies, failFrom_);
+}
+
+RunSettings smallRunSettings(const QString& drive) {
+    RunSettings settings;
+    settings.Text_Files_Portion = QStringLiteral("1");
+    settings.Text_Portion_Count = QStringLiteral("3");
+    settings.Text_Measurement_Count = QStringLiteral("2");
+    settings.Text_Size = QStringLiteral("16");
+    settings.Drive = drive;
+    return settings;
+}
+
+RunRig::RunRig() : settings(smallRunSettings(drive.path())) {}
+
+RunOutcome RunRig::run(const ModeFlags& flags) {
+    RunEnvironment environment{*fileSystem, clock,   tone,   random,
+                               prompt,      results, window, programFolder.path(),
+                               locale,      nullptr};
+    return Command_Test_One_Click(settings, flags, environment);
+}
+
+QByteArray RunRig::logBytes() const {
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+QStringList RunRig::resultFolders() const {
+    return QDir(drive.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+}  // namespace tolvarin::testing

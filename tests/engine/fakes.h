@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/measurement_run.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/random_source.h"
+#include "platform/tone.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tolvarin::testing {
+
+// A clock in whole milliseconds that reads like the whole-second clock: Sleep advances it, and
+// each reading may advance it by a fixed step so that portions take known times.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(double startSeconds = 3'900'000'000.0) : ms_(startSeconds * 1000) {}
+    double now() override {
+        const double seconds = std::floor(ms_ / 1000.0);
+        ms_ += stepPerReadingMs;
+        ++readings;
+        return seconds / kSecondsPerDay;
+    }
+    void Sleep(unsigned milliseconds) override {
+        ms_ += milliseconds;
+        ++sleeps;
+    }
+
+    double stepPerReadingMs = 0;
+    int readings = 0;
+    int sleeps = 0;
+
+private:
+    double ms_;
+};
+
+struct Message {
+    QString text;
+    QString title;
+};
+
+class RecordingPrompt final : public Prompt {
+public:
+    void showMessage(const QString& text, const QString& title) override {
+        messages.push_back({text, title});
+    }
+    std::vector<Message> messages;
+};
+
+class RecordingTone final : public Tone {
+public:
+    void Beep(unsigned hertz, unsigned milliseconds) override {
+        beeps.push_back({hertz, milliseconds});
+    }
+    std::vector<std::pair<unsigned, unsigned>> beeps;
+};
+
+class RecordingWindow final : public RunWindow {
+public:
+    void setWindowEnabled(bool enabled) override { states.push_back(enabled); }
+    std::vector<bool> states;
+};
+
+// Deterministic fractions: 0.5, 0.25, 0.125 ... and back, distinct enough for names.
+class CountingRandom final : public RandomSource {
+public:
+    void Randomize() override { ++reseeds; }
+    float Rnd() override {
+        ++draws;
+        return static_cast<float>((draws % 997) / 1000.0);
+    }
+    int reseeds = 0;
+    int draws = 0;
+};
+
+// The real file system, with copies that fail from a chosen copy on.
+class FailingCopies final : public FileSystem {
+public:
+    explicit FailingCopies(long failFromCopy) : failFrom_(failFromCopy) {}
+    bool FolderExists(const QString& path) override { return real_.FolderExists(path); }
+    bool FileExists(const QString& path) override { return real_.FileExists(path); }
+    void DeleteFolder(const QString& path) override { real_.DeleteFolder(path); }
+    void DeleteFile(const QString& path) override { real_.DeleteFile(path); }
+    void CreateFolder(const QString& path) override { real_.CreateFolder(path); }
+    int CopyFileA(const QString& source, const QString& target) override {
+        return real_.CopyFileA(source, target);
+    }
+    std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override;
+
+    long copies = 0;
+
+private:
+    PosixFileSystem real_;
+    long failFrom_;
+};
+
+// Everything a run needs, with fakes and real temporary folders for the drive and the
+// program folder.
+struct RunRig {
+    RunRig();
+    RunOutcome run(const ModeFlags& flags = {});
+    QStringList lines() const { return results.lines(); }
+    QString logPath() const { return programFolder.path() + QStringLiteral("/Лог.txt"); }
+    QByteArray logBytes() const;
+    QStringList resultFolders() const;
+
+    QTemporaryDir drive;
+    QTemporaryDir programFolder;
+    RunSettings settings;
+    FakeClock clock;
+    RecordingPrompt prompt;
+    RecordingTone tone;
+    RecordingWindow window;
+    CountingRandom random;
+    PosixFileSystem posixFileSystem;
+    FileSystem* fileSystem = &posixFileSystem;
+    ResultsList results;
+    QLocale locale{QLocale::Russian, QLocale::Russia};
+};
+
+// Small settings that make a whole run in a blink: 1 file per portion, 3 portions, 2 passes.
+RunSettings smallRunSettings(const QString& drive);
+
+}  // namespace tolvarin::testing

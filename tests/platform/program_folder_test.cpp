@@ -1,0 +1,30 @@
+#include "platform/program_folder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/tone.h"
+
+namespace tolvarin {
+namespace {
+
+TEST(ProgramFolder, IsTheFolderOfThisExecutable) {
+    const QString folder = executableFolder();
+    EXPECT_FALSE(folder.endsWith(QLatin1Char('/')));
+    const std::string self = folder.toStdString() + "/tolvarin_platform_tests";
+    EXPECT_EQ(access(self.c_str(), X_OK), 0) << self;
+}
+
+TEST(ProgramFolder, AvailableMemoryIsKnownOnLinux) {
+    const auto bytes = availableMemoryBytes();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GT(*bytes, 0u);
+}
+
+TEST(AlsaTone, ReturnsWithoutErrorWhetherOrNotThereIsASoundDevice) {
+    AlsaTone tone;
+    EXPECT_NO_THROW(tone.Beep(2500, 20));
+}
+
+}  // namespace
+}  // namespace tolvarin

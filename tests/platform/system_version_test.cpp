@@ -1,0 +1,47 @@
+#include "platform/system_version.h"
+
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <cstring>
+#include <string>
+
+namespace tolvarin {
+namespace {
+
+OSVERSIONINFO filledWith(unsigned char byte, std::uint32_t size) {
+    OSVERSIONINFO info;
+    std::memset(&info, byte, sizeof info);
+    info.dwOSVersionInfoSize = size;
+    return info;
+}
+
+TEST(GetVersionExA, RefusesARecordOfAnotherSizeAndLeavesItUntouched) {
+    for (std::uint32_t size : {0u, 147u, 149u, 156u}) {
+        OSVERSIONINFO info = filledWith(0xAB, size);
+        const OSVERSIONINFO before = info;
+        EXPECT_EQ(GetVersionExA(&info), 0) << size;
+        EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << size;
+    }
+}
+
+TEST(GetVersionExA, FillsTheRecordFromTheKernelRelease) {
+    OSVERSIONINFO info = filledWith(0xAB, 148);
+    ASSERT_NE(GetVersionExA(&info), 0);
+
+    struct utsname name;
+    ASSERT_EQ(uname(&name), 0);
+    const std::string release = name.release;
+    unsigned major = 0, minor = 0, build = 0;
+    std::sscanf(release.c_str(), "%u.%u.%u", &major, &minor, &build);
+    EXPECT_EQ(info.dwOSVersionInfoSize, 148u);
+    EXPECT_EQ(info.dwMajorVersion, major);
+    EXPECT_EQ(info.dwMinorVersion, minor);
+    EXPECT_EQ(info.dwBuildNumber, build);
+    EXPECT_EQ(info.dwPlatformId, 2u);
+    EXPECT_EQ(std::string(info.szCSDVersion), release.substr(0, 127));
+    EXPECT_EQ(info.szCSDVersion[127], '\0');
+}
+
+}  // namespace
+}  // namespace tolvarin

@@ -1,0 +1,74 @@
+#include "platform/vb_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace tolvarin {
+namespace {
+
+struct ErrnoCase {
+    int errnoValue;
+    MissingMeans missing;
+    int number;
+};
+
+class ErrnoMappingTest : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(ErrnoMappingTest, MapsOntoTheClassicNumber) {
+    EXPECT_EQ(vbErrorNumberFromErrno(GetParam().errnoValue, GetParam().missing),
+              GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErrnoMappingTest,
+    ::testing::Values(ErrnoCase{ENOENT, MissingMeans::File, 53},
+                      ErrnoCase{ENOENT, MissingMeans::Path, 76},
+                      ErrnoCase{ENOTDIR, MissingMeans::File, 76},
+                      ErrnoCase{EACCES, MissingMeans::File, 70},
+                      ErrnoCase{EPERM, MissingMeans::File, 70},
+                      ErrnoCase{EROFS, MissingMeans::Path, 70},
+                      ErrnoCase{ENOSPC, MissingMeans::File, 61},
+                      ErrnoCase{EDQUOT, MissingMeans::File, 61},
+                      ErrnoCase{ENOMEM, MissingMeans::File, 7},
+                      ErrnoCase{ENODEV, MissingMeans::File, 68},
+                      ErrnoCase{ENXIO, MissingMeans::File, 68},
+                      ErrnoCase{EEXIST, MissingMeans::File, 58},
+                      ErrnoCase{EMFILE, MissingMeans::File, 67},
+                      ErrnoCase{ENFILE, MissingMeans::File, 67},
+                      ErrnoCase{EIO, MissingMeans::File, 57},
+                      ErrnoCase{ENAMETOOLONG, MissingMeans::File, 52},
+                      ErrnoCase{EINVAL, MissingMeans::File, 5},
+                      ErrnoCase{EBUSY, MissingMeans::File, 75},
+                      ErrnoCase{EISDIR, MissingMeans::Path, 75}));
+
+TEST(VbError, CarriesItsNumberAndRussianDescription) {
+    const VbError diskFull(kErrDiskFull);
+    EXPECT_EQ(diskFull.number(), 61);
+    EXPECT_EQ(diskFull.description(), QStringLiteral("Диск заполнен"));
+
+    EXPECT_EQ(vbErrorDescription(5),
+              QStringLiteral("Неверный вызов процедуры или неверный аргумент"));
+    EXPECT_EQ(vbErrorDescription(75), QStringLiteral("Ошибка доступа к пути/файлу"));
+    EXPECT_EQ(vbErrorDescription(76), QStringLiteral("Путь не найден"));
+    EXPECT_EQ(vbErrorDescription(1234),
+              QStringLiteral("Ошибка, определяемая приложением или объектом"));
+
+    const VbError own(9, QStringLiteral("своё описание"));
+    EXPECT_EQ(own.number(), 9);
+    EXPECT_EQ(own.description(), QStringLiteral("своё описание"));
+}
+
+TEST(VbError, ThrowFromErrnoThrowsTheMappedNumber) {
+    try {
+        throwFromErrno(ENOENT, MissingMeans::Path);
+    } catch (const VbError& error) {
+        EXPECT_EQ(error.number(), kErrPathNotFound);
+        EXPECT_EQ(error.description(), QStringLiteral("Путь не найден"));
+        return;
+    }
+    ADD_FAILURE() << "nothing thrown";
+}
+
+}  // namespace
+}  // namespace tolvarin
