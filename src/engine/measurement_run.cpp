@@ -36,7 +36,9 @@ namespace {
 class MeasurementRun {
 public:
     MeasurementRun(const RunSettings& settings, const ModeFlags& flags, RunEnvironment& env)
-        : s_(settings), flags_(flags), env_(env), results_(env.results) {}
+        : s_(settings), flags_(flags), env_(env), results_(env.results), locale_(env.locale) {
+        locale_.setNumberOptions(locale_.numberOptions() | QLocale::OmitGroupSeparator);
+    }
 
     RunOutcome execute();
     int line() const { return line_; }
@@ -47,7 +49,7 @@ private:
     void detailed(const QString& text) {
         if (s_.Check_Log_Full == 1) results_.append(text);
     }
-    double number(const QString& text) const { return textToDouble(text, env_.locale); }
+    double number(const QString& text) const { return textToDouble(text, locale_); }
     PassEnd runPass(double p);
     QString prepareDestinationFolder();
     void buildTargetNames(const QString& folder);
@@ -57,13 +59,14 @@ private:
     void turnStampsIntoDurations(double p);
     void reportCopyFailure();
     RunOutcome ending(RunOutcome outcome);
-    QString stampText(double value) const { return formatDateValue(value, env_.locale); }
+    QString stampText(double value) const { return formatDateValue(value, locale_); }
 
     const RunSettings& s_;
     const ModeFlags& flags_;
     RunEnvironment& env_;
     ResultsList& results_;
     int line_ = 0;
+    QLocale locale_;  // the user's, writing numbers without grouping
 
     QString sourcePath_;
     double filesPerPortion_ = 0;  // F
@@ -75,7 +78,7 @@ private:
 };
 
 RunOutcome MeasurementRun::execute() {
-    if (!settingsCheck(s_, flags_, env_.locale, env_.prompt, line_)) return RunOutcome::Refused;
+    if (!settingsCheck(s_, flags_, locale_, env_.prompt, line_)) return RunOutcome::Refused;
 
     line_ = 21;
     sourcePath_ = env_.programFolder +
@@ -96,12 +99,12 @@ RunOutcome MeasurementRun::execute() {
     line_ = 27;
     filesPerPortion_ = number(s_.Text_Files_Portion);
     line_ = 28;
-    passes_ = textToInt16(s_.Text_Measurement_Count, env_.locale);
+    passes_ = textToInt16(s_.Text_Measurement_Count, locale_);
     line_ = 29;
     filesPerPass_ = number(s_.Text_Files_Portion) * number(s_.Text_Portion_Count);
     line_ = 30;
     const std::int16_t lastPass = toInt16(static_cast<double>(passes_) - 1);
-    portionTimes_ = PortionTimes(lastPass, textToInt32(s_.Text_Portion_Count, env_.locale));
+    portionTimes_ = PortionTimes(lastPass, textToInt32(s_.Text_Portion_Count, locale_));
     line_ = 31;
     const std::int32_t lastName = toInt32(filesPerPass_);
     // A rough name length already: a pass that cannot hold its names fails here, not later.
@@ -121,7 +124,7 @@ RunOutcome MeasurementRun::execute() {
         line_ = 98;
     }
 
-    analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, env_.locale, line_);
+    analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_);
     writeRunLog(env_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
     return ending(RunOutcome::Completed);
 }
@@ -160,7 +163,7 @@ QString MeasurementRun::prepareDestinationFolder() {
         line_ = 37;
         const float fraction = env_.random.Rnd();
         line_ = 38;
-        folder += formatDouble(static_cast<double>(fraction), env_.locale);
+        folder += formatDouble(static_cast<double>(fraction), locale_);
     } else {
         line_ = 40;
         if (env_.fileSystem.FolderExists(folder) && s_.Check_Folder_Erase == 1) {
@@ -191,7 +194,7 @@ void MeasurementRun::buildTargetNames(const QString& folder) {
         env_.random.Randomize();
         line_ = 50;
         name = folderBytes;
-        name += formatSingle(env_.random.Rnd(), env_.locale).toStdString();
+        name += formatSingle(env_.random.Rnd(), locale_).toStdString();
         name += std::to_string(static_cast<std::int64_t>(i));
         fileNames_.set(toInt32(i), name);
         line_ = 48;
@@ -265,7 +268,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
                 if (i > 0) {
                     line_ = 74;
                     results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
-                                    formatDouble(i / filesPerPortion_, env_.locale) +
+                                    formatDouble(i / filesPerPortion_, locale_) +
                                     QStringLiteral(" - ") + stampText(stamp) +
                                     QStringLiteral("."));
                 } else {
@@ -296,7 +299,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     line_ = 89;
     if (detailedLines) {
         results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
-                        formatDouble(lastBoundaryNumber, env_.locale) + QStringLiteral(" - ") +
+                        formatDouble(lastBoundaryNumber, locale_) + QStringLiteral(" - ") +
                         stampText(endStamp) + QStringLiteral("."));
     }
     return PassEnd::Completed;

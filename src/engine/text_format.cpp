@@ -10,10 +10,13 @@ namespace tolvarin {
 
 namespace {
 
-QLocale ungrouped(const QLocale& locale) {
-    QLocale plain(locale);
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain;
+// Numbers are written without grouping. A locale that already omits it is used as it is, which
+// spares a copy per number when a run writes hundreds of thousands of names.
+const QLocale& ungrouped(const QLocale& locale, QLocale& storage) {
+    if (locale.numberOptions() & QLocale::OmitGroupSeparator) return locale;
+    storage = locale;
+    storage.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return storage;
 }
 
 // The long time format without its time-zone field, which the log must not carry.
@@ -27,12 +30,14 @@ QString timeFormatWithoutZone(const QLocale& locale) {
 
 QString formatDouble(double value, const QLocale& locale) {
     if (value == 0.0) value = 0.0;  // no "-0"
-    return ungrouped(locale).toString(value, 'G', 15);
+    QLocale storage;
+    return ungrouped(locale, storage).toString(value, 'G', 15);
 }
 
 QString formatSingle(float value, const QLocale& locale) {
     if (value == 0.0f) value = 0.0f;
-    return ungrouped(locale).toString(static_cast<double>(value), 'G', 7);
+    QLocale storage;
+    return ungrouped(locale, storage).toString(static_cast<double>(value), 'G', 7);
 }
 
 QString formatWhole(std::int64_t value) { return QString::number(value); }

@@ -31,8 +31,7 @@ QDateTime localFromDateValue(double days) {
         whole += days >= 0 ? 1 : -1;
     }
     const QDate date = QDate::fromJulianDay(kEpochJulianDay + static_cast<qint64>(whole));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)),
-                     Qt::LocalTime);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)), Qt::LocalTime);
 }
 
 }  // namespace tolvarin

@@ -56,9 +56,7 @@ bool streamInto(int sourceFd, int targetFd, char* buffer) {
 }
 
 // Closes a freshly written target; a failed close means the data may not have arrived.
-bool closeWritten(UniqueFd& target) {
-    return ::close(target.release()) == 0 || errno == EINTR;
-}
+bool closeWritten(UniqueFd& target) { return ::close(target.release()) == 0 || errno == EINTR; }
 
 // The source's bytes are taken when the batch begins: held in memory when small, otherwise
 // streamed from the source kept open. Each copy is then the target's open, write and close.
@@ -75,7 +73,8 @@ public:
         if (S_ISREG(st.st_mode) && st.st_size <= kHeldSourceLimit) {
             data_.reset(new (std::nothrow) char[static_cast<std::size_t>(st.st_size) + 1]);
             if (!data_) return;
-            ssize_t got = readFully(source_.get(), data_.get(), static_cast<std::size_t>(st.st_size), 0);
+            ssize_t got =
+                readFully(source_.get(), data_.get(), static_cast<std::size_t>(st.st_size), 0);
             if (got < 0) return;
             size_ = static_cast<std::size_t>(got);
             held_ = true;

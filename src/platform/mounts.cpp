@@ -24,20 +24,19 @@ namespace {
 // through FUSE.
 const std::set<std::string>& virtualTypes() {
     static const std::set<std::string> types = {
-        "proc",       "sysfs",      "cgroup",      "cgroup2",           "devpts",
-        "devtmpfs",   "mqueue",     "debugfs",     "tracefs",           "securityfs",
-        "pstore",     "bpf",        "configfs",    "fusectl",           "hugetlbfs",
-        "autofs",     "binfmt_misc", "efivarfs",   "rpc_pipefs",        "nsfs",
-        "selinuxfs",  "squashfs",   "ramfs",       "fuse.gvfsd-fuse",   "fuse.portal",
-        "fuse.lxcfs", "nfsd",       "overlay",     "fuse.snapfuse",     "sunrpc",
+        "proc",        "sysfs",      "cgroup",    "cgroup2",    "devpts",        "devtmpfs",
+        "mqueue",      "debugfs",    "tracefs",   "securityfs", "pstore",        "bpf",
+        "configfs",    "fusectl",    "hugetlbfs", "autofs",     "binfmt_misc",   "efivarfs",
+        "rpc_pipefs",  "nsfs",       "selinuxfs", "squashfs",   "ramfs",         "fuse.gvfsd-fuse",
+        "fuse.portal", "fuse.lxcfs", "nfsd",      "overlay",    "fuse.snapfuse", "sunrpc",
     };
     return types;
 }
 
 // Network file systems are not probed: a server that is gone would hang the probe.
 bool isNetworkType(const std::string& type) {
-    static const std::set<std::string> types = {"nfs", "nfs4", "cifs", "smb3", "smbfs",
-                                                "9p", "afs", "ceph", "glusterfs"};
+    static const std::set<std::string> types = {"nfs", "nfs4", "cifs", "smb3",     "smbfs",
+                                                "9p",  "afs",  "ceph", "glusterfs"};
     return types.count(type) != 0 || type.rfind("fuse.sshfs", 0) == 0;
 }
 
@@ -131,9 +130,9 @@ std::string unescapeMountField(const std::string& field) {
     std::string out;
     out.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && field.size() - i >= 4 && field[i + 1] >= '0' && field[i + 1] <= '3' &&
-            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' &&
-            field[i + 3] <= '7') {
+        if (field[i] == '\\' && field.size() - i >= 4 && field[i + 1] >= '0' &&
+            field[i + 1] <= '3' && field[i + 2] >= '0' && field[i + 2] <= '7' &&
+            field[i + 3] >= '0' && field[i + 3] <= '7') {
             out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
                                             (field[i + 3] - '0')));
             i += 3;

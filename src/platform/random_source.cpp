@@ -22,16 +22,17 @@ SystemRandom::SystemRandom() { Randomize(); }
 void SystemRandom::Randomize() {
     // The counter separates re-seeds that read the same timer value.
     static std::atomic<std::uint64_t> reseeds{0};
-    const auto ticks = static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::uint64_t seed = mix(ticks ^ mix(reseeds.fetch_add(1, std::memory_order_relaxed)));
-    std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
-    engine_.seed(sequence);
+    // A run re-seeds before every target name, hundreds of thousands of times, so the generator
+    // must be cheap to seed; the mixed seed keeps neighbouring timer values apart.
+    engine_.seed(static_cast<std::uint32_t>(seed % 2147483646u) + 1u);
 }
 
 float SystemRandom::Rnd() {
     // 24 random bits fill a float's mantissa exactly, so the value never rounds up to 1.
-    return static_cast<float>(engine_() >> 8) * (1.0f / 16777216.0f);
+    return static_cast<float>(engine_() >> 7) * (1.0f / 16777216.0f);
 }
 
 }  // namespace tolvarin

@@ -22,7 +22,7 @@ public:
     float Rnd() override;
 
 private:
-    std::mt19937 engine_;
+    std::minstd_rand engine_;
 };
 
 }  // namespace tolvarin

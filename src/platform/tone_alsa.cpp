@@ -37,8 +37,8 @@ void AlsaTone::Beep(unsigned hertz, unsigned milliseconds) {
     snd_pcm_t* opened = nullptr;
     if (snd_pcm_open(&opened, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return;
     std::unique_ptr<snd_pcm_t, PcmCloser> pcm(opened);
-    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                           kRate, 1, kLatencyMicroseconds) < 0) {
+    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate,
+                           1, kLatencyMicroseconds) < 0) {
         return;
     }
 
@@ -52,8 +52,8 @@ void AlsaTone::Beep(unsigned hertz, unsigned milliseconds) {
             static_cast<snd_pcm_uframes_t>(std::min<std::uint64_t>(kChunkFrames, total - frame));
         for (snd_pcm_uframes_t i = 0; i < count; ++i) {
             const std::uint64_t n = frame + i;
-            const double edge =
-                std::min({1.0, static_cast<double>(n) / ramp, static_cast<double>(total - n) / ramp});
+            const double edge = std::min(
+                {1.0, static_cast<double>(n) / ramp, static_cast<double>(total - n) / ramp});
             samples[i] = static_cast<std::int16_t>(kAmplitude * edge * std::sin(step * n));
         }
         snd_pcm_uframes_t done = 0;

@@ -29,7 +29,8 @@ TEST(DateValue, RoundTripsToTheSecond) {
         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::LocalTime),
     };
     for (const QDateTime& local : cases) {
-        EXPECT_EQ(localFromDateValue(dateValueFromLocal(local)), local) << local.toString().toStdString();
+        EXPECT_EQ(localFromDateValue(dateValueFromLocal(local)), local)
+            << local.toString().toStdString();
     }
 }
 

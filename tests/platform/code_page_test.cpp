@@ -9,9 +9,9 @@ TEST(CodePage, RussianTextRoundTripsThroughWindows1251) {
     const QString text = QStringLiteral("Ёлка, ёж и Щука: Лог.txt №5");
     const std::string bytes = toSingleByteCodePage(text);
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(text.size()));
-    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xA8);   // Ё
-    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xEB);   // л
-    EXPECT_EQ(static_cast<unsigned char>(bytes.back() ), '5');
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xA8);  // Ё
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xEB);  // л
+    EXPECT_EQ(static_cast<unsigned char>(bytes.back()), '5');
     EXPECT_EQ(static_cast<unsigned char>(bytes[bytes.size() - 2]), 0xB9);  // №
     EXPECT_EQ(fromSingleByteCodePage(bytes), text);
 }

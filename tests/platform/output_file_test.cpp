@@ -41,16 +41,15 @@ TEST_P(OpenModeTest, OpensAsItsModeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, OpenModeTest,
-    ::testing::Values(
-        ModeCase{"BinaryEmptiesALongerFile", OpenMode::Binary,
-                 std::string("a much longer old content\r\n"), "\"new\"\r\n"},
-        ModeCase{"BinaryCreates", OpenMode::Binary, std::nullopt, "\"new\"\r\n"},
-        ModeCase{"OutputEmpties", OpenMode::Output, std::string("old old old old\r\n"),
-                 "\"new\"\r\n"},
-        ModeCase{"OutputCreates", OpenMode::Output, std::nullopt, "\"new\"\r\n"},
-        ModeCase{"AppendAppends", OpenMode::Append, std::string("\"old\"\r\n"),
-                 "\"old\"\r\n\"new\"\r\n"},
-        ModeCase{"AppendCreates", OpenMode::Append, std::nullopt, "\"new\"\r\n"}),
+    ::testing::Values(ModeCase{"BinaryEmptiesALongerFile", OpenMode::Binary,
+                               std::string("a much longer old content\r\n"), "\"new\"\r\n"},
+                      ModeCase{"BinaryCreates", OpenMode::Binary, std::nullopt, "\"new\"\r\n"},
+                      ModeCase{"OutputEmpties", OpenMode::Output,
+                               std::string("old old old old\r\n"), "\"new\"\r\n"},
+                      ModeCase{"OutputCreates", OpenMode::Output, std::nullopt, "\"new\"\r\n"},
+                      ModeCase{"AppendAppends", OpenMode::Append, std::string("\"old\"\r\n"),
+                               "\"old\"\r\n\"new\"\r\n"},
+                      ModeCase{"AppendCreates", OpenMode::Append, std::nullopt, "\"new\"\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputFile, BytesLandAtTheirPositions) {
@@ -59,7 +58,8 @@ TEST(OutputFile, BytesLandAtTheirPositions) {
     {
         OutputFile file(temp.qfile("File.tmp"), OpenMode::Binary);
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            file.writeByte(static_cast<std::int64_t>(i + 1), static_cast<std::uint8_t>(expected[i]));
+            file.writeByte(static_cast<std::int64_t>(i + 1),
+                           static_cast<std::uint8_t>(expected[i]));
         }
         file.close();
     }

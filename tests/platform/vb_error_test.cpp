@@ -16,31 +16,22 @@ struct ErrnoCase {
 class ErrnoMappingTest : public ::testing::TestWithParam<ErrnoCase> {};
 
 TEST_P(ErrnoMappingTest, MapsOntoTheClassicNumber) {
-    EXPECT_EQ(vbErrorNumberFromErrno(GetParam().errnoValue, GetParam().missing),
-              GetParam().number);
+    EXPECT_EQ(vbErrorNumberFromErrno(GetParam().errnoValue, GetParam().missing), GetParam().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ErrnoMappingTest,
-    ::testing::Values(ErrnoCase{ENOENT, MissingMeans::File, 53},
-                      ErrnoCase{ENOENT, MissingMeans::Path, 76},
-                      ErrnoCase{ENOTDIR, MissingMeans::File, 76},
-                      ErrnoCase{EACCES, MissingMeans::File, 70},
-                      ErrnoCase{EPERM, MissingMeans::File, 70},
-                      ErrnoCase{EROFS, MissingMeans::Path, 70},
-                      ErrnoCase{ENOSPC, MissingMeans::File, 61},
-                      ErrnoCase{EDQUOT, MissingMeans::File, 61},
-                      ErrnoCase{ENOMEM, MissingMeans::File, 7},
-                      ErrnoCase{ENODEV, MissingMeans::File, 68},
-                      ErrnoCase{ENXIO, MissingMeans::File, 68},
-                      ErrnoCase{EEXIST, MissingMeans::File, 58},
-                      ErrnoCase{EMFILE, MissingMeans::File, 67},
-                      ErrnoCase{ENFILE, MissingMeans::File, 67},
-                      ErrnoCase{EIO, MissingMeans::File, 57},
-                      ErrnoCase{ENAMETOOLONG, MissingMeans::File, 52},
-                      ErrnoCase{EINVAL, MissingMeans::File, 5},
-                      ErrnoCase{EBUSY, MissingMeans::File, 75},
-                      ErrnoCase{EISDIR, MissingMeans::Path, 75}));
+    ::testing::Values(
+        ErrnoCase{ENOENT, MissingMeans::File, 53}, ErrnoCase{ENOENT, MissingMeans::Path, 76},
+        ErrnoCase{ENOTDIR, MissingMeans::File, 76}, ErrnoCase{EACCES, MissingMeans::File, 70},
+        ErrnoCase{EPERM, MissingMeans::File, 70}, ErrnoCase{EROFS, MissingMeans::Path, 70},
+        ErrnoCase{ENOSPC, MissingMeans::File, 61}, ErrnoCase{EDQUOT, MissingMeans::File, 61},
+        ErrnoCase{ENOMEM, MissingMeans::File, 7}, ErrnoCase{ENODEV, MissingMeans::File, 68},
+        ErrnoCase{ENXIO, MissingMeans::File, 68}, ErrnoCase{EEXIST, MissingMeans::File, 58},
+        ErrnoCase{EMFILE, MissingMeans::File, 67}, ErrnoCase{ENFILE, MissingMeans::File, 67},
+        ErrnoCase{EIO, MissingMeans::File, 57}, ErrnoCase{ENAMETOOLONG, MissingMeans::File, 52},
+        ErrnoCase{EINVAL, MissingMeans::File, 5}, ErrnoCase{EBUSY, MissingMeans::File, 75},
+        ErrnoCase{EISDIR, MissingMeans::Path, 75}));
 
 TEST(VbError, CarriesItsNumberAndRussianDescription) {
     const VbError diskFull(kErrDiskFull);

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds Tolvarin into BUILD_DIR (default: build/ in the clone).
+# Extra arguments go to cmake's configure step.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build_dir" -G Ninja "$@"
+cmake --build "$build_dir" --parallel "$(nproc)"

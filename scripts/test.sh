@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Extra arguments go to cmake's
+# configure step (for instance -DTOLVARIN_SANITIZE=ON with BUILD_DIR set elsewhere).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${BUILD_DIR:-$root/build}"
+"$root/scripts/install-deps.sh"
+BUILD_DIR="$build_dir" "$root/scripts/build.sh" "$@"
+cd "$build_dir"
+ctest --output-on-failure --timeout 600 -j "$(nproc)"

@@ -1,0 +1,394 @@
+#include "engine/error_report.h"
+#include "engine/fill_byte.h"
+#include "engine/preset_runs.h"
+#include "formatting/formatting_launcher.h"
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/tone.h"
+#include "platform/vb_error.h"
+#include "window/drive_selector.h"
+#include "window/form_main.h"
+#include "window/locked_combo_box.h"
+#include "window_test_support.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tolvarin;
+using tolvarin::testing::RecordingMessages;
+using tolvarin::testing::waitForJobEnd;
+
+namespace {
+
+const QString kRunStartedLine =
+    QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
+const QString kLogWrittenLine = QStringLiteral("Запись в лог - успешно.");
+const QString kRefusedFilesPortion = QStringLiteral(
+    "Ошибка указания порции файлов. Не имеет смысла меньше 10 тысяч файлов: невозможно "
+    "рассчитать время создания меньших порций.");
+
+// The real file system, except that one folder's test fails with a chosen error.
+class FailingFolderTest final : public FileSystem {
+public:
+    QString failingPath;
+    int errorNumber = 0;
+
+    bool FolderExists(const QString& path) override {
+        if (path == failingPath) throw VbError(errorNumber);
+        return real_.FolderExists(path);
+    }
+    bool FileExists(const QString& path) override { return real_.FileExists(path); }
+    void DeleteFolder(const QString& path) override { real_.DeleteFolder(path); }
+    void DeleteFile(const QString& path) override { real_.DeleteFile(path); }
+    void CreateFolder(const QString& path) override { real_.CreateFolder(path); }
+    int CopyFileA(const QString& source, const QString& target) override {
+        return real_.CopyFileA(source, target);
+    }
+    std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override {
+        return real_.beginCopies(source, folder);
+    }
+
+private:
+    PosixFileSystem real_;
+};
+
+QStringList logRecords(const QString& programFolder) {
+    QFile log(programFolder + QStringLiteral("/Лог.txt"));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = log.readAll();
+    QStringList records = fromSingleByteCodePage(std::string_view(bytes.constData(), bytes.size()))
+                              .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (QString& record : records) record = record.mid(1, record.size() - 2);
+    return records;
+}
+
+QStringList listLines(const QListWidget* list) {
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) lines.append(list->item(i)->text());
+    return lines;
+}
+
+void writeStubUtility(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "#!/bin/sh\n"
+        "marker=\"$(dirname \"$0\")/marker\"\n"
+        "echo started >> \"$marker\"\n"
+        "sleep 0.3\n"
+        "echo ended >> \"$marker\"\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+}  // namespace
+
+class FormMainRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> programFolder_;
+    std::unique_ptr<QTemporaryDir> driveFolder_;
+    RecordingMessages messages_;
+    SilentTone tone_;
+    PreciseClock clock_;
+    std::vector<RunSettings> runs_;
+    std::unique_ptr<Form_Main> form_;
+
+    void makeForm(FormMainOptions options = {}) {
+        options.programFolder = programFolder_->path();
+        options.messages = &messages_;
+        options.tone = &tone_;
+        options.clock = &clock_;
+        options.runStarting = [this](const RunSettings& settings) { runs_.push_back(settings); };
+        form_ = std::make_unique<Form_Main>(options);
+        form_->Drive->addFolderDrive(driveFolder_->path());
+        QCOMPARE(form_->Drive->currentDrive(), driveFolder_->path());
+    }
+
+    // Settings that make a run of two passes of three one-file portions.
+    void smallSettings() {
+        form_->Text_Files_Portion->setText(QStringLiteral("1"));
+        form_->Text_Portion_Count->setText(QStringLiteral("3"));
+        form_->Text_Measurement_Count->setText(QStringLiteral("2"));
+    }
+
+    void clickAndWait(QPushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(waitForJobEnd(*form_));
+    }
+
+private slots:
+    void init() {
+        programFolder_ = std::make_unique<QTemporaryDir>();
+        driveFolder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(programFolder_->isValid() && driveFolder_->isValid());
+        messages_.messages.clear();
+        messages_.whileShown = nullptr;
+        runs_.clear();
+    }
+    void cleanup() {
+        if (form_) QVERIFY(waitForJobEnd(*form_));
+        form_.reset();
+    }
+
+    void smallRunFillsTheListAndTheLog() {
+        makeForm();
+        smallSettings();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        clickAndWait(form_->Command_Test_One);
+
+        QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
+        QCOMPARE(runs_.size(), 1u);
+        QCOMPARE(runs_[0].Drive, driveFolder_->path());
+        QCOMPARE(runs_[0].Text_Files_Portion, QStringLiteral("1"));
+        QCOMPARE(runs_[0].Check_Log_Full, 1);
+
+        const QStringList lines = listLines(form_->List_Times);
+        QCOMPARE(lines, form_->resultsList().lines());
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines.first(), kRunStartedLine);
+        QCOMPARE(lines.last(), kLogWrittenLine);
+        QVERIFY(!lines.contains(kResultsWindowLine));
+
+        // The log holds the separators and every line the list had when it was written.
+        const QStringList records = logRecords(programFolder_->path());
+        QCOMPARE(records.mid(0, 3), QStringList(3, QStringLiteral("**********")));
+        QCOMPARE(records.mid(3), lines.mid(0, lines.size() - 1));
+
+        // The window is back: enabled, the results list focused, the progress bar gone, the
+        // copies removed after each pass, the source file deleted.
+        QVERIFY(form_->isEnabled());
+        QVERIFY(!form_->isBusy());
+        QCOMPARE(form_->focusWidget(), form_->List_Times);
+        QVERIFY(form_->Progress_Run->isHidden());
+        QVERIFY(QDir(driveFolder_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
+        QVERIFY(!QFile::exists(programFolder_->filePath(QStringLiteral("File.tmp"))));
+    }
+
+    void refusedRunLeavesTheWindowAsItWas() {
+        makeForm();
+        form_->Text_Files_Portion->setText(QStringLiteral("9999"));
+        clickAndWait(form_->Command_Test_One);
+
+        QCOMPARE(messages_.texts(), QStringList{kRefusedFilesPortion});
+        QCOMPARE(messages_.messages[0].title, kApplicationTitle);
+        QCOMPARE(listLines(form_->List_Times), QStringList{kResultsWindowLine});
+        QVERIFY(form_->isEnabled());
+        QCOMPARE(form_->Text_Files_Portion->text(), QStringLiteral("9999"));
+        QVERIFY(!QFile::exists(programFolder_->filePath(QStringLiteral("Лог.txt"))));
+    }
+
+    // A message the run asks for in its middle is shown while the run waits: the window is
+    // disabled then and refuses to close; after the run it closes.
+    void windowRefusesToCloseDuringARun() {
+        makeForm();
+        smallSettings();
+        form_->Text_Combination->setText(QStringLiteral("1010 101"));  // the blank overflows
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        bool closedDuringRun = true;
+        bool enabledDuringRun = true;
+        messages_.whileShown = [&](const QString&) {
+            enabledDuringRun = form_->isEnabled();
+            closedDuringRun = form_->close();
+            QTest::mouseClick(form_->Command_Test_One, Qt::LeftButton);  // ignored
+        };
+        clickAndWait(form_->Command_Test_One);
+
+        QCOMPARE(messages_.messages.size(), 1u);
+        QVERIFY(messages_.messages[0].text.startsWith(kFillBytePrefix));
+        QVERIFY(!enabledDuringRun);
+        QVERIFY(!closedDuringRun);
+        QVERIFY(form_->isVisible());
+        QCOMPARE(runs_.size(), 1u);  // the click during the run started nothing
+        QCOMPARE(form_->List_Times->item(form_->List_Times->count() - 1)->text(),
+                 kLogWrittenLine);
+        QVERIFY(form_->close());
+    }
+
+    // The window takes input again also after a run that ended through its error trap.
+    void windowIsEnabledAfterAnErrorReport() {
+        makeForm();
+        smallSettings();
+        form_->Text_Measurement_Count->setText(QStringLiteral("0"));
+        clickAndWait(form_->Command_Test_One);
+        QCOMPARE(messages_.messages.size(), 1u);
+        QVERIFY(messages_.messages[0].text.startsWith(kRunErrorPrefix));
+        QVERIFY(form_->isEnabled());
+        QCOMPARE(listLines(form_->List_Times).first(), kRunStartedLine);
+    }
+
+    void seriesRunsEachSizeThrice() {
+        makeForm();
+        smallSettings();
+        clickAndWait(form_->Command_Test_Many);
+
+        QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
+        QStringList sizes;
+        for (const RunSettings& run : runs_) sizes.append(run.Text_Size);
+        QStringList expected;
+        for (int size : kSeriesSizes) {
+            for (int i = 0; i < kRunsPerPresetSetting; ++i) expected.append(QString::number(size));
+        }
+        QCOMPARE(sizes, expected);
+        QCOMPARE(form_->Text_Size->text(), QStringLiteral("65536"));
+        QCOMPARE(form_->Text_Files_Portion->text(), QStringLiteral("1"));
+        QVERIFY(!form_->modeFlags().testMany_Mode);
+        QVERIFY(form_->isEnabled());
+        // Every one of the thirty runs wrote its report to the log.
+        QCOMPARE(logRecords(programFolder_->path()).count(QStringLiteral("**********")), 90);
+        QCOMPARE(listLines(form_->List_Times).last(), kLogWrittenLine);
+
+        // A later single run takes what the series left in the window.
+        clickAndWait(form_->Command_Test_One);
+        QCOMPARE(runs_.back().Text_Size, QStringLiteral("65536"));
+    }
+
+    void largeFilePresetLeavesItsValues() {
+        makeForm();
+        smallSettings();
+        form_->Text_Files_Portion->setText(QStringLiteral("10000"));
+        form_->Check_Log_Full->setChecked(false);
+        QFile large(programFolder_->filePath(QStringLiteral("File.20GB")));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        large.write(QByteArray(8192, 'x'));
+        large.close();
+
+        clickAndWait(form_->Command_Test_20GB);
+
+        QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
+        QCOMPARE(runs_.size(), 3u);
+        for (const RunSettings& run : runs_) {
+            QCOMPARE(run.Text_Files_Portion, QStringLiteral("1"));
+            QCOMPARE(run.Check_Log_Full, 1);
+        }
+        QCOMPARE(form_->Text_Files_Portion->text(), QStringLiteral("1"));
+        QVERIFY(form_->Check_Log_Full->isChecked());
+        QVERIFY(!form_->modeFlags().test20GB_Mode);
+        QVERIFY(QFile::exists(large.fileName()));
+        QCOMPARE(logRecords(programFolder_->path()).count(QStringLiteral("**********")), 9);
+    }
+
+    void largeFilePresetWithoutTheFileShowsEachFailure() {
+        makeForm();
+        smallSettings();
+        clickAndWait(form_->Command_Test_20GB);
+        QCOMPARE(messages_.messages.size(), 3u);
+        for (const auto& message : messages_.messages) QCOMPARE(message.title, "Ошибка!");
+        QVERIFY(!form_->modeFlags().test20GB_Mode);
+        QVERIFY(form_->isEnabled());
+    }
+
+    void driveGuardFallsBackWhenTheFolderIsGone() {
+        makeForm();
+        QTemporaryDir other;
+        const QString gone = driveFolder_->path();
+        form_->Drive->addFolderDrive(other.path());
+        QVERIFY(messages_.messages.empty());  // present drives pass silently
+
+        QVERIFY(QDir(gone).removeRecursively());
+        form_->Drive->setCurrentDrive(gone);
+
+        QCOMPARE(messages_.texts(), QStringList{kDriveMissingMessage});
+        QCOMPARE(messages_.messages[0].title, kApplicationTitle);
+        QCOMPARE(form_->Drive->currentDrive(), kSystemDrive);
+    }
+
+    void driveGuardErrors_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("device unavailable ends silently") << int(kErrDeviceUnavailable)
+                                                          << QStringList();
+        QTest::newRow("other errors are reported")
+            << int(kErrPermissionDenied)
+            << QStringList{errorReportText(kDriveChangePrefix, kErrPermissionDenied,
+                                           vbErrorDescription(kErrPermissionDenied), 4)};
+    }
+    void driveGuardErrors() {
+        QFETCH(int, error);
+        QFETCH(QStringList, expected);
+        FailingFolderTest fileSystem;
+        fileSystem.errorNumber = error;
+        QTemporaryDir failing;
+        fileSystem.failingPath = failing.path();
+        FormMainOptions options;
+        options.fileSystem = &fileSystem;
+        makeForm(options);
+        form_->Drive->addFolderDrive(failing.path());
+        QCOMPARE(messages_.texts(), expected);
+        // The guard went no further: the selector stays where the failed step left it.
+        QCOMPARE(form_->Drive->currentDrive(), failing.path());
+        form_.reset();
+    }
+
+    void formattingControlsWhenShown() {
+        makeForm();
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 form_->Check_Drive_Format, form_->Combo_File_System, form_->Combo_Cluster_Size,
+                 form_->Command_Format}) {
+            widget->show();
+        }
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+
+        QTest::mouseClick(form_->Check_Drive_Format, Qt::LeftButton);
+        for (LockedComboBox* combo : {form_->Combo_File_System, form_->Combo_Cluster_Size}) {
+            QVERIFY(!combo->isLocked());
+            QVERIFY(combo->isEnabled());
+        }
+        QTest::mouseClick(form_->Check_Drive_Format, Qt::LeftButton);
+        for (LockedComboBox* combo : {form_->Combo_File_System, form_->Combo_Cluster_Size}) {
+            QVERIFY(combo->isLocked());
+            QVERIFY(!combo->isEnabled());
+        }
+
+        // The utility that suits this system runs to its end while the window takes no input.
+        const QString utility =
+            formatUtilityPath(programFolder_->path(), form_->versionInfo().dwMajorVersion);
+        writeStubUtility(utility);
+        QTest::mouseClick(form_->Command_Format, Qt::LeftButton);
+        QVERIFY(form_->isBusy());
+        QVERIFY(!form_->isEnabled());
+        QVERIFY(!form_->close());
+        QVERIFY(waitForJobEnd(*form_));
+        QFile marker(programFolder_->filePath(QStringLiteral("marker")));
+        QVERIFY(marker.open(QIODevice::ReadOnly));
+        QCOMPARE(marker.readAll(), QByteArray("started\nended\n"));
+        QVERIFY(form_->isEnabled());
+        QVERIFY(messages_.messages.empty());
+    }
+
+    // Pictures of the window for the documentation, only when asked for.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TOLVARIN_SCREENSHOT_DIR");
+        if (folder.isEmpty()) QSKIP("TOLVARIN_SCREENSHOT_DIR is not set");
+        makeForm();
+        form_->Drive->setCurrentDrive(kSystemDrive);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-start.png")));
+        form_->Drive->addFolderDrive(driveFolder_->path());
+        smallSettings();
+        form_->Text_Portion_Count->setText(QStringLiteral("5"));
+        form_->Text_Measurement_Count->setText(QStringLiteral("3"));
+        clickAndWait(form_->Command_Test_One);
+        QTest::qWait(100);
+        QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-after-run.png")));
+    }
+};
+
+QTEST_MAIN(FormMainRunTest)
+#include "form_main_run_test.moc"
