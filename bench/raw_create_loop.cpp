@@ -33,7 +33,7 @@ bool parseCount(const char* text, unsigned long long& value) {
 // Owns the scratch folder and every file created in it, so that they go away on every way out,
 // including a failed open or write halfway through the loop.
 class ScratchFolder {
-  public:
+public:
     explicit ScratchFolder(std::string path) : path_(std::move(path)) {}
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -49,14 +49,14 @@ class ScratchFolder {
     // Counts the files that exist, so that the loop records one with an increment only.
     size_t& created() { return created_; }
 
-  private:
+private:
     std::string path_;
     std::vector<std::string> names_;
     size_t created_ = 0;
 };
 
 class FileHandle {
-  public:
+public:
     explicit FileHandle(int fd) : fd_(fd) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -74,7 +74,7 @@ class FileHandle {
         return result;
     }
 
-  private:
+private:
     int fd_;
 };
 

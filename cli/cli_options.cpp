@@ -122,7 +122,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
         options.programFolder = executableFolder();
     } else {
         const QString path = fromLocal(programFolder);
-        if (!isFolder(path)) return usageError("--program-folder: no such folder: " + programFolder);
+        if (!isFolder(path))
+            return usageError("--program-folder: no such folder: " + programFolder);
         options.programFolder = QFileInfo(path).absoluteFilePath();
     }
     while (options.programFolder.size() > 1 && options.programFolder.endsWith(QLatin1Char('/'))) {

@@ -79,8 +79,8 @@ int runFromCommandLine(const CliOptions& options) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem, *clock,  *tone,  random,
-                               terminal,   results, window, options.programFolder,
+    RunEnvironment environment{fileSystem,        *clock,   *tone,  random,
+                               terminal,          results,  window, options.programFolder,
                                QLocale::system(), &progress};
 
     RunOutcome outcome = RunOutcome::Completed;

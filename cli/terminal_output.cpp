@@ -106,8 +106,9 @@ std::string TerminalOutput::progressText() {
                                     static_cast<double>(portions - boundary);
         const double secondsLeft =
             portionsLeft * progress_->filesPerPortion.load() / filesPerSecond_;
-        std::snprintf(text, sizeof text, "проход %d/%d, порция %d/%d, %.0f файлов/с, осталось ~%.0f с",
-                      pass + 1, passes, boundary, portions, filesPerSecond_, secondsLeft);
+        std::snprintf(text, sizeof text,
+                      "проход %d/%d, порция %d/%d, %.0f файлов/с, осталось ~%.0f с", pass + 1,
+                      passes, boundary, portions, filesPerSecond_, secondsLeft);
     } else {
         std::snprintf(text, sizeof text, "проход %d/%d, порция %d/%d", pass + 1, passes, boundary,
                       portions);

@@ -81,8 +81,8 @@ RunOutcome MeasurementRun::execute() {
     if (!settingsCheck(s_, flags_, locale_, env_.prompt, line_)) return RunOutcome::Refused;
 
     line_ = 21;
-    sourcePath_ = env_.programFolder +
-                  (flags_.test20GB_Mode ? texts::kLargeSourceFile : texts::kSourceFile);
+    sourcePath_ =
+        env_.programFolder + (flags_.test20GB_Mode ? texts::kLargeSourceFile : texts::kSourceFile);
     line_ = 22;
     env_.window.setWindowEnabled(false);
     line_ = 23;
@@ -115,7 +115,8 @@ RunOutcome MeasurementRun::execute() {
     if (env_.progress) {
         env_.progress->passes = passes_;
         env_.progress->portions = toInt32(number(s_.Text_Portion_Count));
-        env_.progress->filesPerPortion = static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
+        env_.progress->filesPerPortion =
+            static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
     }
 
     line_ = 33;
@@ -269,8 +270,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
                     line_ = 74;
                     results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
                                     formatDouble(i / filesPerPortion_, locale_) +
-                                    QStringLiteral(" - ") + stampText(stamp) +
-                                    QStringLiteral("."));
+                                    QStringLiteral(" - ") + stampText(stamp) + QStringLiteral("."));
                 } else {
                     line_ = 75;
                     results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPassStart +
@@ -279,8 +279,8 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             }
         }
         line_ = 78;
-        const auto result = static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file),
-                                                                       nameOffset));
+        const auto result =
+            static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file), nameOffset));
         line_ = 79;
         if (result != 1) {
             if (progress) progress->copying = false;

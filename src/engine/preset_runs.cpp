@@ -18,8 +18,8 @@ void presetErrorTrap(PresetHost& host, const QString& prefix, int line, bool& fl
     } catch (const VbError& error) {
         showErrorReport(host.prompt(), prefix, error.number(), error.description(), line);
     } catch (...) {
-        showErrorReport(host.prompt(), prefix, kErrInvalidCall,
-                        vbErrorDescription(kErrInvalidCall), line);
+        showErrorReport(host.prompt(), prefix, kErrInvalidCall, vbErrorDescription(kErrInvalidCall),
+                        line);
     }
 }
 

@@ -2,8 +2,8 @@
 
 namespace tolvarin {
 
-void showErrorReport(Prompt& prompt, const QString& prefix, int number,
-                     const QString& description, int line) {
+void showErrorReport(Prompt& prompt, const QString& prefix, int number, const QString& description,
+                     int line) {
     prompt.showMessage(errorReportText(prefix, number, description, line), kApplicationTitle);
 }
 

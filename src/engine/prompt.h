@@ -14,7 +14,7 @@ public:
 };
 
 // Shows an error trap's report as a message box with the application title.
-void showErrorReport(Prompt& prompt, const QString& prefix, int number,
-                     const QString& description, int line);
+void showErrorReport(Prompt& prompt, const QString& prefix, int number, const QString& description,
+                     int line);
 
 }  // namespace tolvarin

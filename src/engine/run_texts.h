@@ -9,8 +9,8 @@ inline const QString kRefusedFilesPortion = QStringLiteral(
     "рассчитать время создания меньших порций.");
 inline const QString kRefusedPortionCount = QStringLiteral("Порций меньше 3. Не имеет смысла.");
 
-inline const QString kRunStarted = QStringLiteral(
-    "Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
+inline const QString kRunStarted =
+    QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
 inline const QString kSizeLineStart = QStringLiteral("Размер файла - ");
 inline const QString kDeletingFolder = QStringLiteral("Удаление папки-приемника.");
 inline const QString kFillingNames = QStringLiteral("Заполнение имен файлов в массив.");

@@ -147,7 +147,7 @@ Form_Main::Form_Main(FormMainOptions options, QWidget* parent)
 
     setFont(windowFont());
     setFixedSize(775, 340);
-    setWindowIcon(windowIcon());
+    setWindowIcon(makeWindowIcon());
 
     createControls();
     results_.append(kResultsWindowLine);

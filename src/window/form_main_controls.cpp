@@ -180,8 +180,12 @@ void Form_Main::createControls() {
         Label_Measurement_Count, Text_Portion_Difference_Max, Label_Portion_Difference_Max,
         Check_Log_Erase,    Check_Log_Full,     Command_Test_Many,
         Command_Test_20GB};
-    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    QWidget* previous = nullptr;
+    for (QWidget* widget : tabOrder) {
+        // A label is no stop of its own, and Qt leaves it out of the chain.
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) setTabOrder(previous, widget);
+        previous = widget;
     }
 
     // The free space below the results list, right of the hidden formatting controls.

@@ -57,6 +57,6 @@ QImage drawWindowIconImage() {
     return image;
 }
 
-QIcon windowIcon() { return QIcon(QPixmap::fromImage(drawWindowIconImage())); }
+QIcon makeWindowIcon() { return QIcon(QPixmap::fromImage(drawWindowIconImage())); }
 
 }  // namespace tolvarin

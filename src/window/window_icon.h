@@ -7,6 +7,6 @@ namespace tolvarin {
 
 // The window's icon: 64 by 64 pixels, 24 bits per pixel, drawn here at start-up.
 QImage drawWindowIconImage();
-QIcon windowIcon();
+QIcon makeWindowIcon();
 
 }  // namespace tolvarin

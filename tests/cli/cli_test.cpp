@@ -41,9 +41,8 @@ protected:
 };
 
 TEST_F(CommandLine, ARefusalPrintsTheMessageAndCreatesNothing) {
-    const CliResult result = runCli(QStringList{QStringLiteral("--files-portion"),
-                                                QStringLiteral("9999")} +
-                                    folders());
+    const CliResult result =
+        runCli(QStringList{QStringLiteral("--files-portion"), QStringLiteral("9999")} + folders());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err,
               QStringLiteral("Ошибка указания порции файлов. Не имеет смысла меньше 10 тысяч "
@@ -66,10 +65,10 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLine) {
 }
 
 TEST_F(CommandLine, ASmallRunPrintsItsLinesLogsThemAndCleansUp) {
-    const CliResult result = runCli(QStringList{QStringLiteral("--portion-count"),
-                                                QStringLiteral("3"), QStringLiteral("--passes"),
-                                                QStringLiteral("2")} +
-                                    folders());
+    const CliResult result =
+        runCli(QStringList{QStringLiteral("--portion-count"), QStringLiteral("3"),
+                           QStringLiteral("--passes"), QStringLiteral("2")} +
+               folders());
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
@@ -91,17 +90,17 @@ TEST_F(CommandLine, ASmallRunPrintsItsLinesLogsThemAndCleansUp) {
 
 TEST_F(CommandLine, ExitCodesTellCopyFailureAndErrorReportApart) {
     // No File.20GB in the program folder: every run of the preset fails its first copy.
-    const CliResult failure = runCli(QStringList{QStringLiteral("--preset"),
-                                                 QStringLiteral("large-file"),
-                                                 QStringLiteral("--passes"), QStringLiteral("1")} +
-                                     folders());
+    const CliResult failure =
+        runCli(QStringList{QStringLiteral("--preset"), QStringLiteral("large-file"),
+                           QStringLiteral("--passes"), QStringLiteral("1")} +
+               folders());
     EXPECT_EQ(failure.exitCode, 3);
     EXPECT_EQ(failure.err.count(QStringLiteral("Выполнение программы прервано.")), 3);
 
-    const CliResult error = runCli(QStringList{QStringLiteral("--files-portion"),
-                                               QStringLiteral("1"), QStringLiteral("--passes"),
-                                               QStringLiteral("0")} +
-                                   folders());
+    const CliResult error =
+        runCli(QStringList{QStringLiteral("--files-portion"), QStringLiteral("1"),
+                           QStringLiteral("--passes"), QStringLiteral("0")} +
+               folders());
     EXPECT_EQ(error.exitCode, 4);
     EXPECT_TRUE(error.err.startsWith(QStringLiteral("Ошибка функции Command_Test_One_Click №9, '")))
         << error.err.toStdString();

@@ -25,9 +25,8 @@ void expectLines(const QStringList& lines, const QStringList& patterns) {
     ASSERT_EQ(lines.size(), patterns.size()) << lines.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < lines.size(); ++i) {
         const QRegularExpression re(QRegularExpression::anchoredPattern(patterns[i]));
-        EXPECT_TRUE(re.match(lines[i]).hasMatch())
-            << "line " << i << ": " << lines[i].toStdString() << "\n  pattern "
-            << patterns[i].toStdString();
+        EXPECT_TRUE(re.match(lines[i]).hasMatch()) << "line " << i << ": " << lines[i].toStdString()
+                                                   << "\n  pattern " << patterns[i].toStdString();
     }
 }
 
@@ -60,9 +59,10 @@ TEST(MeasurementRun, DetailedRunReportsEveryStepInOrderAndCleansUp) {
     rig.clock.stepPerReadingMs = 1000;  // every stamp a second after the one before
     ASSERT_EQ(rig.run(), RunOutcome::Completed);
 
-    QStringList expected{literal(texts::kRunStarted), literal(QStringLiteral("Размер файла - 16."))};
-    expected << passLines(1, true) << passLines(2, false)
-             << literal(texts::kComputingAverages) << literal(texts::kFirstPortionLeftOut)
+    QStringList expected{literal(texts::kRunStarted),
+                         literal(QStringLiteral("Размер файла - 16."))};
+    expected << passLines(1, true) << passLines(2, false) << literal(texts::kComputingAverages)
+             << literal(texts::kFirstPortionLeftOut)
              << literal(QStringLiteral("Усредненное время создания порции 2: 1 сек."))
              << literal(QStringLiteral("Усредненное время создания порции 3: 1 сек."))
              << literal(QStringLiteral("Усредненное время создания порциЙ: 1 сек."))
@@ -108,7 +108,8 @@ TEST(MeasurementRun, RandomFoldersWithoutErasingKeepEveryPassesCopies) {
     const QStringList folders = rig.resultFolders();
     ASSERT_EQ(folders.size(), 2);
     for (const QString& folder : folders) {
-        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Результат0,\d+$)")).match(folder).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral(R"(^Результат0,\d+$)")).match(folder).hasMatch())
             << folder.toStdString();
         const QString path = rig.drive.path() + QLatin1Char('/') + folder;
         const QStringList copies = filesIn(path);

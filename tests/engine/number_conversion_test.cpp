@@ -1,5 +1,5 @@
-#include "engine/error_report.h"
 #include "engine/number_conversion.h"
+#include "engine/error_report.h"
 #include "engine/text_format.h"
 #include "platform/date_value.h"
 #include "platform/vb_error.h"
@@ -22,13 +22,21 @@ struct DoubleCase {
 
 TEST(TextToDouble, ReadsTheLocalesDecimalNumbersAndFailsOtherwise) {
     const DoubleCase cases[] = {
-        {"1,5", 1.5, std::nullopt},  {"1.5", std::nullopt, 1.5}, {"", std::nullopt, std::nullopt},
-        {"abc", std::nullopt, std::nullopt}, {" 3 ", 3.0, 3.0}, {"1e3", 1000.0, 1000.0},
-        {"-5", -5.0, -5.0},          {"1,000", 1.0, std::nullopt}, {"nan", std::nullopt, std::nullopt},
-        {"inf", std::nullopt, std::nullopt}, {"10000,5", 10000.5, std::nullopt},
+        {"1,5", 1.5, std::nullopt},
+        {"1.5", std::nullopt, 1.5},
+        {"", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {" 3 ", 3.0, 3.0},
+        {"1e3", 1000.0, 1000.0},
+        {"-5", -5.0, -5.0},
+        {"1,000", 1.0, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"10000,5", 10000.5, std::nullopt},
     };
     for (const DoubleCase& c : cases) {
-        for (const auto& [locale, expected] : {std::pair{kRussian, c.ru}, std::pair{kEnglish, c.en}}) {
+        for (const auto& [locale, expected] :
+             {std::pair{kRussian, c.ru}, std::pair{kEnglish, c.en}}) {
             SCOPED_TRACE(std::string(c.text) + " in " + locale.name().toStdString());
             if (expected) {
                 EXPECT_DOUBLE_EQ(textToDouble(QString::fromUtf8(c.text), locale), *expected);
@@ -45,8 +53,8 @@ TEST(TextToDouble, ReadsTheLocalesDecimalNumbersAndFailsOtherwise) {
 }
 
 TEST(IntegerConversion, RoundsHalvesToEvenAndFailsOutOfRange) {
-    const std::pair<const char*, int> in16[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2},
-                                                {"32767", 32767}, {"-32768", -32768}, {"1e3", 1000}};
+    const std::pair<const char*, int> in16[] = {
+        {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"32767", 32767}, {"-32768", -32768}, {"1e3", 1000}};
     for (const auto& [text, expected] : in16) {
         EXPECT_EQ(textToInt16(QString::fromUtf8(text), kEnglish), expected) << text;
     }

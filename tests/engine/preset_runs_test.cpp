@@ -48,8 +48,8 @@ TEST(PresetRuns, SeriesRunsThreeTimesPerSizeInTheTablesOrder) {
     RigPresetHost host(rig);
     EXPECT_EQ(Command_Test_Many_Click(host), RunOutcome::Completed);
 
-    const QStringList sizes{"4096", "1", "4097", "512", "1024", "2048", "8192", "16384", "32768",
-                            "65536"};
+    const QStringList sizes{"4096", "1",    "4097",  "512",   "1024",
+                            "2048", "8192", "16384", "32768", "65536"};
     EXPECT_EQ(host.sizesWritten, sizes);
     ASSERT_EQ(host.sizesRun.size(), 30);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(host.sizesRun[i], sizes[i / 3]);

@@ -74,8 +74,8 @@ TEST(SettingsCheck, RefusesAtMostOnceAndFailsANonNumberAtItsLine) {
             case Expect::ErrorAt:
                 EXPECT_EQ(outcome, RunOutcome::ErrorReport);
                 ASSERT_EQ(rig.prompt.messages.size(), 1u);
-                EXPECT_TRUE(rig.prompt.messages[0].text.endsWith(
-                    QStringLiteral("строка ") + QString::number(c.line)))
+                EXPECT_TRUE(rig.prompt.messages[0].text.endsWith(QStringLiteral("строка ") +
+                                                                 QString::number(c.line)))
                     << rig.prompt.messages[0].text.toStdString();
                 break;
         }

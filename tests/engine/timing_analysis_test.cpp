@@ -60,7 +60,8 @@ QString warning(const char* value) {
         .arg(QString::fromUtf8(value));
 }
 QString overall(const char* value) {
-    return QStringLiteral("Усредненное время создания порциЙ: %1 сек.").arg(QString::fromUtf8(value));
+    return QStringLiteral("Усредненное время создания порциЙ: %1 сек.")
+        .arg(QString::fromUtf8(value));
 }
 
 TEST(TimingAnalysis, WarnsWithTheLargestStrayingDifferenceNotTheLatest) {
@@ -72,8 +73,8 @@ TEST(TimingAnalysis, WarnsWithTheLargestStrayingDifferenceNotTheLatest) {
 
 TEST(TimingAnalysis, ComparesNumbersNotTexts) {
     const Analysis a = analyse({{1, 10, 1}, {1, 20, 1}}, QStringLiteral("2"), 0);
-    EXPECT_EQ(a.lines, (QStringList{average(2, "15"), warning("10"), average(3, "1"),
-                                    overall("8")}));
+    EXPECT_EQ(a.lines,
+              (QStringList{average(2, "15"), warning("10"), average(3, "1"), overall("8")}));
 }
 
 TEST(TimingAnalysis, ADifferenceEqualToTheLimitGivesNoWarning) {

@@ -217,12 +217,18 @@ private slots:
 
     void keyboardOrderFollowsTheTabColumn() {
         Form_Main form(options());
-        // The focus chain holds all 25 controls in tab order.
+        // The focus chain holds the controls that can take the focus, hidden ones included, in
+        // tab order; labels take none.
         std::vector<ExpectedControl> byTab = expectedControls();
         std::sort(byTab.begin(), byTab.end(),
                   [](const ExpectedControl& a, const ExpectedControl& b) { return a.tab < b.tab; });
         QStringList expectedChain;
-        for (const ExpectedControl& row : byTab) expectedChain.append(row.name);
+        for (const ExpectedControl& row : byTab) {
+            if (QByteArray(row.kind) != "QLabel") expectedChain.append(row.name);
+        }
+        for (QLabel* label : form.findChildren<QLabel*>()) {
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        }
         QStringList chain;
         QWidget* widget = form.Text_Combination;
         do {
@@ -264,7 +270,8 @@ private slots:
         const QImage icon = drawWindowIconImage();
         QCOMPARE(icon.size(), QSize(64, 64));
         QCOMPARE(icon.depth(), 24);
-        QVERIFY(form.windowIcon().availableSizes().contains(QSize(64, 64)));
+        QCOMPARE(form.windowIcon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_RGB888),
+                 icon);
         QCOMPARE(form.focusWidget(), form.Text_Combination);
     }
 

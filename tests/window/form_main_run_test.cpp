@@ -208,8 +208,10 @@ private slots:
         };
         clickAndWait(form_->Command_Test_One);
 
-        QCOMPARE(messages_.messages.size(), 1u);
-        QVERIFY(messages_.messages[0].text.startsWith(kFillBytePrefix));
+        QCOMPARE(messages_.messages.size(), 2u);  // the byte is formed once per pass
+        for (const auto& message : messages_.messages) {
+            QVERIFY(message.text.startsWith(kFillBytePrefix));
+        }
         QVERIFY(!enabledDuringRun);
         QVERIFY(!closedDuringRun);
         QVERIFY(form_->isVisible());
