@@ -88,17 +88,17 @@ std::string TerminalOutput::progressText() {
     const int pass = progress_->pass.load();
     const int boundary = progress_->boundary.load(std::memory_order_relaxed);
     const auto now = std::chrono::steady_clock::now();
+    // The rate over the pass so far: steadier than the last poll's few boundaries.
     if (pass != lastPass_) {
         lastPass_ = pass;
         lastBoundary_ = boundary;
         lastBoundaryTime_ = now;
+        filesPerSecond_ = 0;
     } else if (boundary > lastBoundary_) {
         const double seconds = std::chrono::duration<double>(now - lastBoundaryTime_).count();
         const double files =
             static_cast<double>(boundary - lastBoundary_) * progress_->filesPerPortion.load();
         if (seconds > 0) filesPerSecond_ = files / seconds;
-        lastBoundary_ = boundary;
-        lastBoundaryTime_ = now;
     }
     char text[160];
     if (filesPerSecond_ > 0 && portions > 0) {

@@ -52,7 +52,7 @@ private:
     std::mutex terminalMutex_;  // standard output and standard error
     bool progressShown_ = false;
 
-    // Files per second, from the boundaries seen by the progress thread.
+    // Files per second since the first boundary the progress thread saw in the current pass.
     int lastPass_ = -1;
     int lastBoundary_ = 0;
     std::chrono::steady_clock::time_point lastBoundaryTime_;
