@@ -23,8 +23,8 @@ public:
 // The preset's controls are the options' settings, changed as the preset writes them.
 class CliPresetHost final : public PresetHost {
 public:
-    CliPresetHost(RunSettings settings, RunEnvironment& environment)
-        : settings_(std::move(settings)), environment_(environment) {}
+    CliPresetHost(RunSettings settings, RunEnvironment& environment, PreciseClock* preciseClock)
+        : settings_(std::move(settings)), environment_(environment), preciseClock_(preciseClock) {}
 
     ModeFlags& modeFlags() override { return flags_; }
     void setText_Size(const QString& text) override { settings_.Text_Size = text; }
@@ -34,6 +34,7 @@ public:
     void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
     RunOutcome clickCommand_Test_One() override {
         if (environment_.progress) environment_.progress->reset();
+        if (preciseClock_) preciseClock_->reanchor();
         return Command_Test_One_Click(settings_, flags_, environment_);
     }
     Prompt& prompt() override { return environment_.prompt; }
@@ -42,6 +43,7 @@ private:
     RunSettings settings_;
     ModeFlags flags_;
     RunEnvironment& environment_;
+    PreciseClock* preciseClock_;
 };
 
 int exitCodeOf(RunOutcome outcome) {
@@ -66,8 +68,11 @@ int runFromCommandLine(const CliOptions& options) {
     ResultsList results(&terminal);
     PosixFileSystem fileSystem;
     std::unique_ptr<Clock> clock;
+    PreciseClock* preciseClock = nullptr;
     if (options.preciseClock) {
-        clock = std::make_unique<PreciseClock>();
+        auto precise = std::make_unique<PreciseClock>();
+        preciseClock = precise.get();
+        clock = std::move(precise);
     } else {
         clock = std::make_unique<WholeSecondClock>();
     }
@@ -87,7 +92,7 @@ int runFromCommandLine(const CliOptions& options) {
     if (options.preset == Preset::None) {
         outcome = Command_Test_One_Click(options.settings, ModeFlags{}, environment);
     } else {
-        CliPresetHost host(options.settings, environment);
+        CliPresetHost host(options.settings, environment, preciseClock);
         outcome = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                    : Command_Test_20GB_Click(host);
     }

@@ -20,11 +20,9 @@ void runTrapped(Prompt& prompt, const QString& prefix, const int& line, Body&& b
     } catch (const VbError& error) {
         showErrorReport(prompt, prefix, error.number(), error.description(), line);
     } catch (const std::bad_alloc&) {
-        showErrorReport(prompt, prefix, kErrOutOfMemory, vbErrorDescription(kErrOutOfMemory),
-                        line);
+        showErrorReport(prompt, prefix, kErrOutOfMemory, vbErrorDescription(kErrOutOfMemory), line);
     } catch (const std::exception&) {
-        showErrorReport(prompt, prefix, kErrInvalidCall, vbErrorDescription(kErrInvalidCall),
-                        line);
+        showErrorReport(prompt, prefix, kErrInvalidCall, vbErrorDescription(kErrInvalidCall), line);
     }
 }
 

@@ -28,6 +28,11 @@ PreciseClock::PreciseClock()
     : anchorDays_(dateValueFromLocal(QDateTime::currentDateTime())),
       anchor_(std::chrono::steady_clock::now()) {}
 
+void PreciseClock::reanchor() {
+    anchorDays_ = dateValueFromLocal(QDateTime::currentDateTime());
+    anchor_ = std::chrono::steady_clock::now();
+}
+
 double PreciseClock::now() {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - anchor_;
     return anchorDays_ + elapsed.count() / kSecondsPerDay;

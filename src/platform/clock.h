@@ -29,6 +29,8 @@ public:
 class PreciseClock final : public Clock {
 public:
     PreciseClock();
+    // Anchors anew at the wall clock's present time; a front-end does it as each run starts.
+    void reanchor();
     double now() override;
     void Sleep(unsigned milliseconds) override;
 

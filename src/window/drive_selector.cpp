@@ -15,10 +15,9 @@ DriveSelector::DriveSelector(std::function<QString()> chooseFolder, QWidget* par
     {
         const QSignalBlocker blocker(this);
         for (const MountedDrive& drive : listMountedDrives()) {
-            const QString text = drive.label.isEmpty()
-                                     ? drive.mountPoint
-                                     : drive.mountPoint + QStringLiteral(" [") + drive.label +
-                                           QLatin1Char(']');
+            const QString text = drive.label.isEmpty() ? drive.mountPoint
+                                                       : drive.mountPoint + QStringLiteral(" [") +
+                                                             drive.label + QLatin1Char(']');
             addItem(text, drive.mountPoint);
         }
         if (indexOfDrive(QStringLiteral("/")) < 0) insertItem(0, QStringLiteral("/"), "/");

@@ -37,9 +37,9 @@ namespace {
 constexpr int kRefreshMilliseconds = 250;
 
 QFont windowFont() {
-    // DejaVu Sans carries Cyrillic and is on every machine the program is set up on; the size is
-    // that of the 8.25-point font the window was laid out for.
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // DejaVu Sans carries Cyrillic and is on every machine the program is set up on; its
+    // condensed face fits the labels' widths, which were laid out for a narrow 8.25-point font.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPointSizeF(8.25);
     return font;
 }
@@ -107,9 +107,8 @@ private:
 };
 
 Form_Main::Form_Main(FormMainOptions options, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       options_(std::move(options)),
       resultsView_([this] { postToThreadOf(this, [this] { showRunState(); }); },
                    [this] {
@@ -118,8 +117,7 @@ Form_Main::Form_Main(FormMainOptions options, QWidget* parent)
                            List_Times->setFocus();
                        });
                    }) {
-    programFolder_ =
-        options_.programFolder.isEmpty() ? executableFolder() : options_.programFolder;
+    programFolder_ = options_.programFolder.isEmpty() ? executableFolder() : options_.programFolder;
 
     fileSystem_ = options_.fileSystem;
     if (fileSystem_ == nullptr) {
@@ -192,8 +190,7 @@ void Form_Main::Form_Load() {
     int line = 0;
     runTrapped(*prompt_, kFormLoadPrefix, line, [&] {
         line = 1;
-        setWindowTitle(kApplicationTitle +
-                       QStringLiteral(" (" TOLVARIN_MAKER_ADDRESS ")"));
+        setWindowTitle(kApplicationTitle + QStringLiteral(" (" TOLVARIN_MAKER_ADDRESS ")"));
         line = 2;
         osVersion_Info.dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
         line = 3;
@@ -251,9 +248,8 @@ RunSettings Form_Main::settingsFromControls() {
 
 RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
     progress_.reset();
-    RunEnvironment environment{*fileSystem_, *clock_,    *tone_,        random_,
-                               *prompt_,     results_,   *runWindow_,   programFolder_,
-                               runLocale_,   &progress_};
+    RunEnvironment environment{*fileSystem_, *clock_,     *tone_,         random_,    *prompt_,
+                               results_,     *runWindow_, programFolder_, runLocale_, &progress_};
     return tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
 }
 

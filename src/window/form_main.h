@@ -46,11 +46,11 @@ inline const QString kResultsWindowLine = QStringLiteral("Окно резуль�
 // What the window takes from its surroundings. Every service left empty is the real one; tests
 // replace some. Services given here are not owned and must outlive the window.
 struct FormMainOptions {
-    QString programFolder;               // empty: the folder of the running executable
-    Prompt* messages = nullptr;          // shows message boxes on the window's thread
-    FileSystem* fileSystem = nullptr;    // the operating system's file system
-    Clock* clock = nullptr;              // whole seconds of the wall clock
-    Tone* tone = nullptr;                // ALSA's default device
+    QString programFolder;                  // empty: the folder of the running executable
+    Prompt* messages = nullptr;             // shows message boxes on the window's thread
+    FileSystem* fileSystem = nullptr;       // the operating system's file system
+    Clock* clock = nullptr;                 // whole seconds of the wall clock
+    Tone* tone = nullptr;                   // ALSA's default device
     std::function<QString()> chooseFolder;  // the folder chooser of "Другая папка…"
     // Told, on the window's thread, of the settings of every run the window starts.
     std::function<void(const RunSettings&)> runStarting;

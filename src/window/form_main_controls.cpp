@@ -29,8 +29,8 @@ Widget* place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
-QLabel* settingLabel(QWidget* parent, const char* name, const QString& text,
-                     const QString& toolTip, int top, int height) {
+QLabel* settingLabel(QWidget* parent, const char* name, const QString& text, const QString& toolTip,
+                     int top, int height) {
     auto* label = place(new QLabel(text, parent), name, 120, top, 2295, height);
     label->setWordWrap(true);
     label->setToolTip(toolTip);
@@ -68,9 +68,9 @@ void Form_Main::createControls() {
                               3720, 3135, 255);
     Check_Log_Full->setToolTip(QStringLiteral("Рекомендуется при ознакомлении с ПО."));
 
-    Check_Log_Erase = checkBox(this, "Check_Log_Erase",
-                               QStringLiteral("Очищать лог при создании файлов"), false, 120, 3480,
-                               3372, 255);
+    Check_Log_Erase =
+        checkBox(this, "Check_Log_Erase", QStringLiteral("Очищать лог при создании файлов"), false,
+                 120, 3480, 3372, 255);
 
     Text_Portion_Difference_Max =
         settingText(this, "Text_Portion_Difference_Max", QStringLiteral("2"), 2040);
@@ -79,12 +79,13 @@ void Form_Main::createControls() {
                            "Command_Format", 3600, 4560, 3375, 375);
     Command_Format->hide();
 
-    Text_Measurement_Count = settingText(this, "Text_Measurement_Count", QStringLiteral("16"), 1680);
+    Text_Measurement_Count =
+        settingText(this, "Text_Measurement_Count", QStringLiteral("16"), 1680);
 
     Combo_Cluster_Size =
         place(new LockedComboBox(this), "Combo_Cluster_Size", 3240, 3600, 3135, 288);
-    Combo_Cluster_Size->addItems({"512", "1024", "2048", "4096", "8192", "16384", "32768", "65536",
-                                  "131072", "262144"});
+    Combo_Cluster_Size->addItems(
+        {"512", "1024", "2048", "4096", "8192", "16384", "32768", "65536", "131072", "262144"});
     Combo_File_System = place(new LockedComboBox(this), "Combo_File_System", 3240, 3960, 3135, 288);
     Combo_File_System->addItems({"NTFS", "FAT32", "FAT"});
     for (LockedComboBox* combo : {Combo_Cluster_Size, Combo_File_System}) {
@@ -94,21 +95,21 @@ void Form_Main::createControls() {
         combo->hide();
     }
 
-    Check_Drive_Format = checkBox(this, "Check_Drive_Format",
-                                  QStringLiteral("Форматировать носитель"), false, 3480, 4680,
-                                  3375, 255);
+    Check_Drive_Format =
+        checkBox(this, "Check_Drive_Format", QStringLiteral("Форматировать носитель"), false, 3480,
+                 4680, 3375, 255);
     Check_Drive_Format->hide();
 
-    Check_Folder_Erase = checkBox(this, "Check_Folder_Erase",
-                                  QStringLiteral("Очищать после прохода"), true, 120, 3120, 3135,
-                                  255);
+    Check_Folder_Erase =
+        checkBox(this, "Check_Folder_Erase", QStringLiteral("Очищать после прохода"), true, 120,
+                 3120, 3135, 255);
     Check_Folder_Erase->setToolTip(
         QStringLiteral("Желательная опция, т.к. NTFS начинает тормозить при достижении "
                        "200-300тыс. файлов в папке."));
 
-    Check_Folder_Const = checkBox(this, "Check_Folder_Const",
-                                  QStringLiteral("Постоянная папка результатов"), false, 120, 2880,
-                                  3375, 255);
+    Check_Folder_Const =
+        checkBox(this, "Check_Folder_Const", QStringLiteral("Постоянная папка результатов"), false,
+                 120, 2880, 3375, 255);
     Check_Folder_Const->setToolTip(QStringLiteral(
         "Для предотвращения какого-либо кеширования данных, данную опцию лучше не включать."));
 
@@ -170,16 +171,31 @@ void Form_Main::createControls() {
         QStringLiteral("Размер тестового файла в байтах. Сохраняется в директории ПО."), 480, 255);
 
     // Keyboard order; labels and hidden controls take no focus, so Tab skips them.
-    const std::vector<QWidget*> tabOrder = {
-        Text_Combination,   Text_Size,          Text_Files_Portion,
-        Text_Portion_Count, Text_Measurement_Count, Drive,
-        Check_Folder_Const, Check_Folder_Erase, Check_Drive_Format,
-        Combo_File_System,  Combo_Cluster_Size, Command_Test_One,
-        Command_Format,     List_Times,         Label_Size,
-        Label_Count,        Label_Combination,  Label_Files_Portion,
-        Label_Measurement_Count, Text_Portion_Difference_Max, Label_Portion_Difference_Max,
-        Check_Log_Erase,    Check_Log_Full,     Command_Test_Many,
-        Command_Test_20GB};
+    const std::vector<QWidget*> tabOrder = {Text_Combination,
+                                            Text_Size,
+                                            Text_Files_Portion,
+                                            Text_Portion_Count,
+                                            Text_Measurement_Count,
+                                            Drive,
+                                            Check_Folder_Const,
+                                            Check_Folder_Erase,
+                                            Check_Drive_Format,
+                                            Combo_File_System,
+                                            Combo_Cluster_Size,
+                                            Command_Test_One,
+                                            Command_Format,
+                                            List_Times,
+                                            Label_Size,
+                                            Label_Count,
+                                            Label_Combination,
+                                            Label_Files_Portion,
+                                            Label_Measurement_Count,
+                                            Text_Portion_Difference_Max,
+                                            Label_Portion_Difference_Max,
+                                            Check_Log_Erase,
+                                            Check_Log_Full,
+                                            Command_Test_Many,
+                                            Command_Test_20GB};
     QWidget* previous = nullptr;
     for (QWidget* widget : tabOrder) {
         // A label is no stop of its own, and Qt leaves it out of the chain.

@@ -1,6 +1,6 @@
+#include "formatting/formatting_launcher.h"
 #include "engine/error_report.h"
 #include "engine/prompt.h"
-#include "formatting/formatting_launcher.h"
 #include "formatting/module_process.h"
 #include "platform/file_system.h"
 #include "platform/vb_error.h"
@@ -106,10 +106,10 @@ private slots:
             << 10u << QStringList{"format_xp.com", "format_7.com"} << "format_7.com";
         QTest::newRow("old system, both there")
             << 5u << QStringList{"format_xp.com", "format_7.com"} << "format_xp.com";
-        QTest::newRow("new system, only the old one") << 6u << QStringList{"format_xp.com"}
-                                                      << QString();
-        QTest::newRow("old system, only the new one") << 0u << QStringList{"format_7.com"}
-                                                      << QString();
+        QTest::newRow("new system, only the old one")
+            << 6u << QStringList{"format_xp.com"} << QString();
+        QTest::newRow("old system, only the new one")
+            << 0u << QStringList{"format_7.com"} << QString();
         QTest::newRow("none there") << 6u << QStringList{} << QString();
     }
     void formatRunsTheSuitingUtilityToItsEnd() {
@@ -131,8 +131,8 @@ private slots:
             return;
         }
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QStringLiteral("started %1 args=0 pwd=%2")
-                               .arg(started, QDir::currentPath()));
+        QCOMPARE(lines[0],
+                 QStringLiteral("started %1 args=0 pwd=%2").arg(started, QDir::currentPath()));
         QCOMPARE(lines[1], QStringLiteral("ended"));
     }
 
@@ -196,10 +196,9 @@ private slots:
         RecordingPrompt prompt;
         Check_Drive_Format_Click(value, lists, prompt);
         QCOMPARE(lists.calls.size(), failAtCall);
-        const QString report =
-            kApplicationTitle + QStringLiteral(": ") +
-            errorReportText(kCheckDriveFormatPrefix, kErrInvalidCall,
-                            vbErrorDescription(kErrInvalidCall), line);
+        const QString report = kApplicationTitle + QStringLiteral(": ") +
+                               errorReportText(kCheckDriveFormatPrefix, kErrInvalidCall,
+                                               vbErrorDescription(kErrInvalidCall), line);
         QCOMPARE(prompt.messages, QStringList{report});
     }
 };

@@ -48,8 +48,8 @@ const std::vector<ExpectedControl>& expectedControls() {
     static const std::vector<ExpectedControl> rows = {
         {"Command_Test_20GB", "QPushButton", "20ГБ, 1 файл (см. исходники)", 120, 4800, 3372, 252,
          24, None, "Копирование файла \"File.20GB\" в количестве 1шт."},
-        {"Command_Test_Many", "QPushButton", "Пакетная обработка (см. исходники)", 120, 4440,
-         3372, 252, 23, None,
+        {"Command_Test_Many", "QPushButton", "Пакетная обработка (см. исходники)", 120, 4440, 3372,
+         252, 23, None,
          "Многократный запуск стандартной кнопки создания файлов, но с применением различных "
          "настроек. Настройки задаются в исходном коде кнопки."},
         {"Check_Log_Full", "QCheckBox", "Подробный лог", 120, 3720, 3135, 255, 22, Checked,
@@ -71,8 +71,8 @@ const std::vector<ExpectedControl>& expectedControls() {
          Checked,
          "Желательная опция, т.к. NTFS начинает тормозить при достижении 200-300тыс. файлов в "
          "папке."},
-        {"Check_Folder_Const", "QCheckBox", "Постоянная папка результатов", 120, 2880, 3375, 255,
-         6, None,
+        {"Check_Folder_Const", "QCheckBox", "Постоянная папка результатов", 120, 2880, 3375, 255, 6,
+         None,
          "Для предотвращения какого-либо кеширования данных, данную опцию лучше не включать."},
         {"Text_Files_Portion", "QLineEdit", "10000", 2520, 840, 975, 285, 2, None, ""},
         {"List_Times", "QListWidget", "Окно результатов.", 3600, 120, 7935, 4155, 13, None, ""},
@@ -242,12 +242,21 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), form.Text_Combination);
-        const QStringList expectedVisits = {
-            "Text_Size",          "Text_Files_Portion", "Text_Portion_Count",
-            "Text_Measurement_Count", "Drive",          "Check_Folder_Const",
-            "Check_Folder_Erase", "Command_Test_One",   "List_Times",
-            "Text_Portion_Difference_Max", "Check_Log_Erase", "Check_Log_Full",
-            "Command_Test_Many",  "Command_Test_20GB",  "Text_Combination"};
+        const QStringList expectedVisits = {"Text_Size",
+                                            "Text_Files_Portion",
+                                            "Text_Portion_Count",
+                                            "Text_Measurement_Count",
+                                            "Drive",
+                                            "Check_Folder_Const",
+                                            "Check_Folder_Erase",
+                                            "Command_Test_One",
+                                            "List_Times",
+                                            "Text_Portion_Difference_Max",
+                                            "Check_Log_Erase",
+                                            "Check_Log_Full",
+                                            "Command_Test_Many",
+                                            "Command_Test_20GB",
+                                            "Text_Combination"};
         QStringList visits;
         for (int i = 0; i < expectedVisits.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -277,11 +286,12 @@ private slots:
 
     void fontsCarryCyrillic() {
         Form_Main form(options());
-        const QString letters = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрст"
-                                               "уфхцчшщъыьэюя№");
-        for (QWidget* widget : {static_cast<QWidget*>(&form),
-                                static_cast<QWidget*>(form.Command_Test_One),
-                                static_cast<QWidget*>(form.List_Times)}) {
+        const QString letters = QStringLiteral(
+            "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрст"
+            "уфхцчшщъыьэюя№");
+        for (QWidget* widget :
+             {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Command_Test_One),
+              static_cast<QWidget*>(form.List_Times)}) {
             const QFontMetrics metrics(widget->font());
             for (const QChar letter : letters) {
                 QVERIFY2(metrics.inFont(letter),

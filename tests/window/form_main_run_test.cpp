@@ -173,7 +173,8 @@ private slots:
         QVERIFY(!form_->isBusy());
         QCOMPARE(form_->focusWidget(), form_->List_Times);
         QVERIFY(form_->Progress_Run->isHidden());
-        QVERIFY(QDir(driveFolder_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+        QVERIFY(QDir(driveFolder_->path())
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                     .isEmpty());
         QVERIFY(!QFile::exists(programFolder_->filePath(QStringLiteral("File.tmp"))));
     }
@@ -216,8 +217,7 @@ private slots:
         QVERIFY(!closedDuringRun);
         QVERIFY(form_->isVisible());
         QCOMPARE(runs_.size(), 1u);  // the click during the run started nothing
-        QCOMPARE(form_->List_Times->item(form_->List_Times->count() - 1)->text(),
-                 kLogWrittenLine);
+        QCOMPARE(form_->List_Times->item(form_->List_Times->count() - 1)->text(), kLogWrittenLine);
         QVERIFY(form_->close());
     }
 
@@ -312,8 +312,8 @@ private slots:
     void driveGuardErrors_data() {
         QTest::addColumn<int>("error");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("device unavailable ends silently") << int(kErrDeviceUnavailable)
-                                                          << QStringList();
+        QTest::newRow("device unavailable ends silently")
+            << int(kErrDeviceUnavailable) << QStringList();
         QTest::newRow("other errors are reported")
             << int(kErrPermissionDenied)
             << QStringList{errorReportText(kDriveChangePrefix, kErrPermissionDenied,
@@ -338,9 +338,9 @@ private slots:
 
     void formattingControlsWhenShown() {
         makeForm();
-        for (QWidget* widget : std::initializer_list<QWidget*>{
-                 form_->Check_Drive_Format, form_->Combo_File_System, form_->Combo_Cluster_Size,
-                 form_->Command_Format}) {
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{form_->Check_Drive_Format, form_->Combo_File_System,
+                                             form_->Combo_Cluster_Size, form_->Command_Format}) {
             widget->show();
         }
         form_->show();
