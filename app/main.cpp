@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
@@ -18,9 +19,21 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// The front-end beside this program, or where the build put it.
+QString commandLineFrontEnd() {
+    const QString beside = tolvarin::executableFolder() + QStringLiteral("/tolvarin-cli");
+#ifdef TOLVARIN_CLI_BUILD_PATH
+    if (!QFileInfo::exists(beside)) {
+        const QString built = QStringLiteral(TOLVARIN_CLI_BUILD_PATH);
+        if (QFileInfo::exists(built)) return built;
+    }
+#endif
+    return beside;
+}
+
 int runCommandLineFrontEnd(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const QString cli = tolvarin::executableFolder() + QStringLiteral("/tolvarin-cli");
+    const QString cli = commandLineFrontEnd();
     std::fprintf(stderr,
                  "tolvarin: нет дисплея (DISPLAY и WAYLAND_DISPLAY не заданы), запускается %s с "
                  "настройками окна по умолчанию.\n",

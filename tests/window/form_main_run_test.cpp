@@ -42,8 +42,10 @@ class FailingFolderTest final : public FileSystem {
 public:
     QString failingPath;
     int errorNumber = 0;
+    bool nothingExists = false;
 
     bool FolderExists(const QString& path) override {
+        if (nothingExists) return false;
         if (path == failingPath) throw VbError(errorNumber);
         return real_.FolderExists(path);
     }
@@ -202,8 +204,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         bool closedDuringRun = true;
         bool enabledDuringRun = true;
+        bool progressShown = false;
         messages_.whileShown = [&](const QString&) {
             enabledDuringRun = form_->isEnabled();
+            progressShown = form_->Progress_Run->isVisible();
             closedDuringRun = form_->close();
             QTest::mouseClick(form_->Command_Test_One, Qt::LeftButton);  // ignored
         };
@@ -214,6 +218,8 @@ private slots:
             QVERIFY(message.text.startsWith(kFillBytePrefix));
         }
         QVERIFY(!enabledDuringRun);
+        QVERIFY(progressShown);
+        QVERIFY(form_->Progress_Run->isHidden());
         QVERIFY(!closedDuringRun);
         QVERIFY(form_->isVisible());
         QCOMPARE(runs_.size(), 1u);  // the click during the run started nothing
@@ -333,6 +339,21 @@ private slots:
         QCOMPARE(messages_.texts(), expected);
         // The guard went no further: the selector stays where the failed step left it.
         QCOMPARE(form_->Drive->currentDrive(), failing.path());
+        form_.reset();
+    }
+
+    // Going back to "/" changes the drive again, and the guard runs once more for it; even when
+    // "/" fails too, that ends there.
+    void driveGuardFallbackEndsWhenTheSystemDriveFailsToo() {
+        FailingFolderTest fileSystem;
+        FormMainOptions options;
+        options.fileSystem = &fileSystem;
+        makeForm(options);
+        QTemporaryDir other;
+        fileSystem.nothingExists = true;
+        form_->Drive->addFolderDrive(other.path());
+        QCOMPARE(messages_.texts(), QStringList(2, kDriveMissingMessage));
+        QCOMPARE(form_->Drive->currentDrive(), kSystemDrive);
         form_.reset();
     }
 
