@@ -25,6 +25,9 @@ struct ModeCase {
     std::string after;
 };
 
+// Keeps test names short in ctest's listing: the case's name says all.
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
 class OpenModeTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(OpenModeTest, OpensAsItsModeSays) {
