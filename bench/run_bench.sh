@@ -148,8 +148,9 @@ measure_folder() { # parent folder
     local parent=$1 work fstype
     work=$(mktemp -d "$parent/tolvarin-bench.XXXXXX")
     scratch+=("$work")
-    fstype=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null ||
-        stat -f -c %T "$work" 2>/dev/null || echo "?")
+    # findmnt lists every mount stacked on the point (/dev/shm often twice): take the top one.
+    fstype=$({ findmnt -n -o FSTYPE -T "$work" 2>/dev/null ||
+        stat -f -c %T "$work" 2>/dev/null || echo "?"; } | tail -n 1)
     local files_per_pass=$((FILES_PORTION * PORTION_COUNT))
     local cli_rate="" cli_wall_rate="" cli_rss="" cli_mem_rss="" fsmark_rate="" raw_rate=""
     local raw_all=""
