@@ -41,9 +41,14 @@ int runCommandLineFrontEnd(int argc, char** argv) {
     std::fflush(stderr);
     // The front-end shares this program's standard input, output and error.
     const int exitCode = QProcess::execute(cli, {});
-    if (exitCode < 0) {
+    // -2: the front-end could not be started; -1: it was started but crashed.
+    if (exitCode == -2) {
         std::fprintf(stderr, "tolvarin: не удалось запустить %s.\n", cli.toLocal8Bit().constData());
         return 127;
+    }
+    if (exitCode < 0) {
+        std::fprintf(stderr, "tolvarin: %s завершилась аварийно.\n", cli.toLocal8Bit().constData());
+        return 134;
     }
     return exitCode;
 }

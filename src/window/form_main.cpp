@@ -54,6 +54,10 @@ public:
         Form_Main* form = &form_;
         postToThreadOf(form, [form, enabled] {
             form->showRunState();
+            // Between the runs of a preset the window stays disabled: the next run starts at
+            // once, and input taken in between (during the closing tone) would change the
+            // settings that run reads. The chain's end enables it.
+            if (enabled && form->chainRunning_) return;
             form->setEnabled(enabled);
         });
     }
@@ -114,7 +118,12 @@ Form_Main::Form_Main(FormMainOptions options, QWidget* parent)
                    [this] {
                        postToThreadOf(this, [this] {
                            showRunState();
-                           List_Times->setFocus();
+                           // A disabled window takes no focus; the chain's end gives it.
+                           if (isEnabled()) {
+                               List_Times->setFocus();
+                           } else {
+                               focusPending_ = true;
+                           }
                        });
                    }) {
     programFolder_ = options_.programFolder.isEmpty() ? executableFolder() : options_.programFolder;
@@ -261,6 +270,7 @@ void Form_Main::Command_Test_One_Click() {
 
 void Form_Main::Command_Test_Many_Click() {
     if (busy_) return;
+    chainRunning_ = true;
     startJob([this] {
         Presets presets(*this);
         tolvarin::Command_Test_Many_Click(presets);
@@ -269,6 +279,7 @@ void Form_Main::Command_Test_Many_Click() {
 
 void Form_Main::Command_Test_20GB_Click() {
     if (busy_) return;
+    chainRunning_ = true;
     startJob([this] {
         Presets presets(*this);
         tolvarin::Command_Test_20GB_Click(presets);
@@ -295,6 +306,8 @@ bool Form_Main::startJob(std::function<void()> job) {
     if (worker_.joinable()) worker_.join();
     busy_ = true;
     runLocale_ = QLocale::system();
+    // A job that is no run must not show the last run's progress.
+    progress_.reset();
     workerDone_ = false;
     refreshTimer_->start();
     worker_ = std::thread([this, job = std::move(job)] {
@@ -317,6 +330,9 @@ void Form_Main::finishJob() {
     // Also after a run that ended through its error trap: the window must take input again, or
     // it could neither be used nor closed.
     setEnabled(true);
+    if (focusPending_) List_Times->setFocus();
+    focusPending_ = false;
+    chainRunning_ = false;
     busy_ = false;
     emit jobFinished();
 }

@@ -171,6 +171,10 @@ private:
     std::atomic<bool> workerDone_{true};
     QTimer* refreshTimer_ = nullptr;
     int driveGuardDepth_ = 0;
+    // Window's thread only: a preset chain is the job, and a run asked for the focus while the
+    // window was disabled.
+    bool chainRunning_ = false;
+    bool focusPending_ = false;
 };
 
 }  // namespace tolvarin

@@ -105,6 +105,7 @@ private:
     SilentTone tone_;
     PreciseClock clock_;
     std::vector<RunSettings> runs_;
+    std::vector<bool> enabledAtRunStart_;
     std::unique_ptr<Form_Main> form_;
 
     void makeForm(FormMainOptions options = {}) {
@@ -112,7 +113,10 @@ private:
         options.messages = &messages_;
         options.tone = &tone_;
         options.clock = &clock_;
-        options.runStarting = [this](const RunSettings& settings) { runs_.push_back(settings); };
+        options.runStarting = [this](const RunSettings& settings) {
+            runs_.push_back(settings);
+            enabledAtRunStart_.push_back(form_->isEnabled());
+        };
         form_ = std::make_unique<Form_Main>(options);
         form_->Drive->addFolderDrive(driveFolder_->path());
         QCOMPARE(form_->Drive->currentDrive(), driveFolder_->path());
@@ -138,6 +142,7 @@ private slots:
         messages_.messages.clear();
         messages_.whileShown = nullptr;
         runs_.clear();
+        enabledAtRunStart_.clear();
     }
     void cleanup() {
         if (form_) QVERIFY(waitForJobEnd(*form_));
@@ -288,6 +293,53 @@ private slots:
         QVERIFY(!form_->modeFlags().test20GB_Mode);
         QVERIFY(QFile::exists(large.fileName()));
         QCOMPARE(logRecords(programFolder_->path()).count(QStringLiteral("**********")), 9);
+    }
+
+    // A preset's next run starts at once: the window takes no input between its runs (the
+    // closing tone of one run included), only after the chain, with the results list focused.
+    void presetKeepsTheWindowDisabledBetweenItsRuns() {
+        makeForm();
+        smallSettings();
+        QFile large(programFolder_->filePath(QStringLiteral("File.20GB")));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        large.write(QByteArray(64, 'x'));
+        large.close();
+        form_->Text_Combination->setFocus();
+
+        clickAndWait(form_->Command_Test_20GB);
+
+        QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
+        QCOMPARE(enabledAtRunStart_, (std::vector<bool>{true, false, false}));
+        QVERIFY(form_->isEnabled());
+        QCOMPARE(form_->focusWidget(), form_->List_Times);
+    }
+
+    // A job that is no run (the formatting utility's wait) shows no progress, also after a run.
+    void formattingWaitShowsNoProgress() {
+        makeForm();
+        smallSettings();
+        clickAndWait(form_->Command_Test_One);
+        form_->Command_Format->show();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QString utility =
+            formatUtilityPath(programFolder_->path(), form_->versionInfo().dwMajorVersion);
+        const QString release = programFolder_->filePath(QStringLiteral("release"));
+        QFile file(utility);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "#!/bin/sh\nwhile [ ! -e \"$(dirname \"$0\")/release\" ]; do sleep 0.02; done\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QTest::mouseClick(form_->Command_Format, Qt::LeftButton);
+        const bool busy = form_->isBusy();
+        QTest::qWait(600);  // the window refreshes its run state meanwhile
+        const bool progressShown = form_->Progress_Run->isVisible();
+        QFile(release).open(QIODevice::WriteOnly);  // lets the utility end
+        QVERIFY(waitForJobEnd(*form_));
+        QVERIFY(busy);
+        QVERIFY(!progressShown);
     }
 
     void largeFilePresetWithoutTheFileShowsEachFailure() {
