@@ -1,10 +1,12 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "platform/terminal.h"
 
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    tolvarin::ignoreBrokenPipe();
     try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) return parsed.exitCode;

@@ -1,6 +1,6 @@
 #include "cli/terminal_output.h"
 
-#include <unistd.h>
+#include "platform/terminal.h"
 
 #include <cstdio>
 
@@ -11,7 +11,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 }
 
 TerminalOutput::TerminalOutput(RunProgress* progress)
-    : progress_(progress), progressOnTerminal_(progress && isatty(STDERR_FILENO) == 1) {
+    : progress_(progress), progressOnTerminal_(progress && standardErrorIsTerminal()) {
     writer_ = std::thread([this] { writerLoop(); });
     if (progressOnTerminal_) progressThread_ = std::thread([this] { progressLoop(); });
 }
@@ -38,11 +38,15 @@ void TerminalOutput::lineAppended(const QString& line) {
     queueChanged_.notify_all();
 }
 
-void TerminalOutput::showMessage(const QString& text, const QString&) {
+void TerminalOutput::showMessage(const QString& text, const QString& title) {
     drain();
     std::lock_guard<std::mutex> lock(terminalMutex_);
     clearProgressLocked();
-    std::fputs((text + QLatin1Char('\n')).toStdString().c_str(), stderr);
+    // A box's own title (the copy failure's "Ошибка!") leads its text; the application title,
+    // which every other box carries, would only be noise.
+    const QString shown =
+        title.isEmpty() || title == kApplicationTitle ? text : title + QLatin1Char(' ') + text;
+    std::fputs((shown + QLatin1Char('\n')).toStdString().c_str(), stderr);
     std::fflush(stderr);
 }
 
@@ -66,8 +70,13 @@ void TerminalOutput::writerLoop() {
         {
             std::lock_guard<std::mutex> terminal(terminalMutex_);
             clearProgressLocked();
-            for (const std::string& line : batch) std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fflush(stdout);
+            for (const std::string& line : batch) {
+                if (outputClosed_) break;
+                if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
+                    outputClosed_ = true;
+                }
+            }
+            if (!outputClosed_ && std::fflush(stdout) != 0) outputClosed_ = true;
         }
         lock.lock();
         writing_ = false;
@@ -87,7 +96,12 @@ std::string TerminalOutput::progressText() {
     const int portions = progress_->portions.load();
     const int pass = progress_->pass.load();
     const int boundary = progress_->boundary.load(std::memory_order_relaxed);
+    const int run = progress_->run.load();
     const auto now = std::chrono::steady_clock::now();
+    if (run != lastRun_) {
+        lastRun_ = run;
+        lastPass_ = -1;
+    }
     // The rate over the pass so far: steadier than the last poll's few boundaries.
     if (pass != lastPass_) {
         lastPass_ = pass;

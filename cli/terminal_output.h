@@ -51,8 +51,10 @@ private:
 
     std::mutex terminalMutex_;  // standard output and standard error
     bool progressShown_ = false;
+    bool outputClosed_ = false;  // standard output went away: the run goes on without it
 
     // Files per second since the first boundary the progress thread saw in the current pass.
+    int lastRun_ = -1;
     int lastPass_ = -1;
     int lastBoundary_ = 0;
     std::chrono::steady_clock::time_point lastBoundaryTime_;

@@ -7,6 +7,18 @@
 
 namespace tolvarin {
 
+namespace {
+
+void reportSafely(Prompt& prompt, int number, const QString& description, int line) {
+    try {
+        showErrorReport(prompt, kFillBytePrefix, number, description, line);
+    } catch (...) {
+        // The caller goes on with the byte either way; a report that cannot be shown is lost.
+    }
+}
+
+}  // namespace
+
 std::uint8_t byteNumber_Calculate(const QString& Text_Combination, Prompt& prompt) {
     int line = 0;
     int result = 0;
@@ -30,10 +42,9 @@ std::uint8_t byteNumber_Calculate(const QString& Text_Combination, Prompt& promp
             line = 7;
         }
     } catch (const VbError& error) {
-        showErrorReport(prompt, kFillBytePrefix, error.number(), error.description(), line);
-    } catch (const std::exception&) {
-        showErrorReport(prompt, kFillBytePrefix, kErrInvalidCall,
-                        vbErrorDescription(kErrInvalidCall), line);
+        reportSafely(prompt, error.number(), error.description(), line);
+    } catch (...) {
+        reportSafely(prompt, kErrInvalidCall, vbErrorDescription(kErrInvalidCall), line);
     }
     return static_cast<std::uint8_t>(result);
 }

@@ -254,6 +254,13 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         if (portionDivisor == 0) throw VbError(kErrInvalidCall);
     }
     if (progress) progress->copying = true;
+    // Cleared however the loop ends, the error trap included.
+    struct CopyingFlag {
+        RunProgress* progress;
+        ~CopyingFlag() {
+            if (progress) progress->copying = false;
+        }
+    } copyingFlag{progress};
     double i = 0;
     for (; i <= lastFile; i += 1) {
         line_ = 71;
@@ -283,7 +290,6 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file), nameOffset));
         line_ = 79;
         if (result != 1) {
-            if (progress) progress->copying = false;
             reportCopyFailure();
             return PassEnd::CopyFailed;
         }
@@ -355,7 +361,7 @@ RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& 
     } catch (const std::bad_alloc&) {
         number = kErrOutOfMemory;
         description = vbErrorDescription(kErrOutOfMemory);
-    } catch (const std::exception&) {
+    } catch (...) {
         number = kErrInvalidCall;
         description = vbErrorDescription(kErrInvalidCall);
     }

@@ -14,8 +14,11 @@ struct RunProgress {
     std::atomic<int> boundary{0};      // last portion boundary reached in the current pass
     std::atomic<bool> copying{false};  // inside a pass's timed copy loop
     std::atomic<std::int64_t> filesPerPortion{0};
+    std::atomic<int> run{0};  // counts the runs of a preset chain
 
+    // Makes ready for the next run.
     void reset() {
+        ++run;
         passes = 0;
         portions = 0;
         pass = 0;

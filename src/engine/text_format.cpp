@@ -19,11 +19,20 @@ const QLocale& ungrouped(const QLocale& locale, QLocale& storage) {
     return storage;
 }
 
-// The long time format without its time-zone field, which the log must not carry.
+// The long time format without its time-zone field, which the log must not carry: unquoted
+// 't' tokens go, with the blanks and brackets that stood around them.
 QString timeFormatWithoutZone(const QLocale& locale) {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return format.trimmed();
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) continue;
+        kept += c;
+    }
+    kept.replace(QStringLiteral("()"), QString());
+    kept.replace(QStringLiteral("[]"), QString());
+    return kept.simplified();
 }
 
 }  // namespace

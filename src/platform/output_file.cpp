@@ -37,17 +37,29 @@ bool pwriteFully(int fd, const char* data, std::size_t size, off_t offset) {
 }  // namespace
 
 OutputFile::OutputFile(const QString& path, OpenMode mode) {
+    const QByteArray name = path.toUtf8();
     // Opened without truncating: a read-only file must be refused before it loses its content.
+    // Only a file that was already there can be read-only; one created here under a strict
+    // umask is ours to write.
     UniqueFd fd;
-    do {
-        fd.reset(::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    } while (!fd.valid() && errno == EINTR);
-    if (!fd.valid()) throwFromErrno(errno, MissingMeans::Path);
+    bool created = false;
+    for (;;) {
+        fd.reset(::open(name.constData(), O_WRONLY | O_CLOEXEC));
+        if (fd.valid()) break;
+        if (errno == EINTR) continue;
+        if (errno != ENOENT) throwFromErrno(errno, MissingMeans::Path);
+        fd.reset(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.valid()) {
+            created = true;
+            break;
+        }
+        if (errno != EEXIST && errno != EINTR) throwFromErrno(errno, MissingMeans::Path);
+    }
 
     struct stat st;
     if (fstat(fd.get(), &st) != 0) throwFromErrno(errno, MissingMeans::Path);
     // Root may write anything; the missing write bits are what marks the file read-only.
-    if ((st.st_mode & 0222) == 0) throw VbError(kErrPermissionDenied);
+    if (!created && (st.st_mode & 0222) == 0) throw VbError(kErrPermissionDenied);
 
     if (mode == OpenMode::Append) {
         bufferStart_ = st.st_size;
@@ -86,6 +98,9 @@ void OutputFile::writeDelimited(const QString& text) {
     writeAll("\"", 1);
     writeAll(bytes.data(), bytes.size());
     writeAll("\"\r\n", 3);
+    // Each record reaches the file before the next is written, so that a full disk is reported
+    // at the record that did not fit, not only when the file is closed.
+    flush();
 }
 
 void OutputFile::close() {

@@ -13,7 +13,8 @@ enum class OpenMode {
     Append,  // created when missing, writes land after the old content
 };
 
-// A file open for writing; always closed, also on failure (RAII). Writes are buffered; close()
+// A file open for writing; always closed, also on failure (RAII). Byte writes are buffered and
+// every delimited record is written through at once; close()
 // reports a failure to get the data into the file, the destructor closes silently.
 // A file whose permission bits allow nobody to write counts as read-only and cannot be opened,
 // also for root, as the read-only attribute behaves on the original platform.

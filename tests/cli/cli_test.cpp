@@ -88,6 +88,20 @@ TEST_F(CommandLine, ASmallRunPrintsItsLinesLogsThemAndCleansUp) {
     EXPECT_TRUE(bytes.startsWith("\"**********\"\r\n"));
 }
 
+TEST_F(CommandLine, AReaderThatGoesAwayDoesNotCutTheRunShort) {
+    QProcess process;
+    process.start(QStringLiteral(TOLVARIN_CLI_PATH),
+                  QStringList{QStringLiteral("--portion-count"), QStringLiteral("3"),
+                              QStringLiteral("--passes"), QStringLiteral("2")} +
+                      folders());
+    ASSERT_TRUE(process.waitForStarted());
+    process.closeReadChannel(QProcess::StandardOutput);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(everythingMade(), QStringList{QStringLiteral("Лог.txt")});
+}
+
 TEST_F(CommandLine, ExitCodesTellCopyFailureAndErrorReportApart) {
     // No File.20GB in the program folder: every run of the preset fails its first copy.
     const CliResult failure =
@@ -95,7 +109,7 @@ TEST_F(CommandLine, ExitCodesTellCopyFailureAndErrorReportApart) {
                            QStringLiteral("--passes"), QStringLiteral("1")} +
                folders());
     EXPECT_EQ(failure.exitCode, 3);
-    EXPECT_EQ(failure.err.count(QStringLiteral("Выполнение программы прервано.")), 3);
+    EXPECT_EQ(failure.err.count(QStringLiteral("Ошибка! Файл не записался")), 3);
 
     const CliResult error =
         runCli(QStringList{QStringLiteral("--files-portion"), QStringLiteral("1"),

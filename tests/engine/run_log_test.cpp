@@ -1,5 +1,6 @@
 #include "engine/run_texts.h"
 #include "fakes.h"
+#include "mount_guard.h"
 #include "platform/code_page.h"
 
 #include <QFile>
@@ -65,6 +66,30 @@ TEST(RunLog, AReadOnlyLogFailsAtLine119AndStaysUnchanged) {
     // The trap leaves the source file behind and sounds no tone.
     EXPECT_TRUE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
     EXPECT_TRUE(rig.tone.beeps.empty());
+}
+
+TEST(RunLog, AFullDiskIsReportedAtTheRecordThatDidNotFit) {
+    RunRig rig;
+    testing::TmpfsMount full(rig.programFolder.path(), "size=64k");
+    if (!full.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    // Large-file mode writes no source file, so the log is the first thing the full disk refuses.
+    QFile large(rig.programFolder.path() + QStringLiteral("/File.20GB"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    large.close();
+    QFile filler(rig.programFolder.path() + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+
+    ModeFlags flags;
+    flags.test20GB_Mode = true;
+    ASSERT_EQ(rig.run(flags), RunOutcome::ErrorReport);
+    ASSERT_EQ(rig.prompt.messages.size(), 1u);
+    EXPECT_EQ(rig.prompt.messages[0].text,
+              QStringLiteral("Ошибка функции Command_Test_One_Click №61, 'Диск заполнен', "
+                             "строка 120"));
 }
 
 }  // namespace

@@ -108,6 +108,22 @@ TEST(OutputFile, ReadOnlyFileIsRefusedAndLeftUnchanged) {
     EXPECT_EQ(readFile(path), "\"keep\"\r\n");
 }
 
+TEST(OutputFile, AFileItCreatesUnderAStrictUmaskIsWritable) {
+    TempFolder temp;
+    const mode_t previous = umask(0222);
+    bool opened = false;
+    try {
+        OutputFile file(temp.qfile("Лог.txt"), OpenMode::Append);
+        file.writeDelimited(QStringLiteral("x"));
+        file.close();
+        opened = true;
+    } catch (const VbError&) {
+    }
+    umask(previous);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(readFile(temp.file("Лог.txt")), "\"x\"\r\n");
+}
+
 TEST(OutputFile, MissingFolderIsPathNotFound) {
     TempFolder temp;
     try {
