@@ -7,7 +7,7 @@
 
 namespace tolvarin {
 
-// The system's single-byte code page of the specification is Windows-1251 on Linux. It is used
+// The system's single-byte code page is Windows-1251, as on a Russian desktop. It is used
 // for the log file's contents and for the fill-byte pattern; file names stay UTF-8.
 // A character the code page lacks becomes '?', the code page's replacement character.
 std::string toSingleByteCodePage(const QString& text);
