@@ -1,5 +1,6 @@
 #include "engine/fill_byte.h"
 
+#include "engine/error_trap.h"
 #include "platform/code_page.h"
 #include "platform/vb_error.h"
 
@@ -7,22 +8,10 @@
 
 namespace tolvarin {
 
-namespace {
-
-void reportSafely(Prompt& prompt, int number, const QString& description, int line) {
-    try {
-        showErrorReport(prompt, kFillBytePrefix, number, description, line);
-    } catch (...) {
-        // The caller goes on with the byte either way; a report that cannot be shown is lost.
-    }
-}
-
-}  // namespace
-
 std::uint8_t byteNumber_Calculate(const QString& Text_Combination, Prompt& prompt) {
     int line = 0;
     int result = 0;
-    try {
+    runTrapped(prompt, kFillBytePrefix, line, [&] {
         line = 3;
         const std::string bytes = toSingleByteCodePage(Text_Combination);
         const int n = static_cast<int>(bytes.size());
@@ -41,11 +30,7 @@ std::uint8_t byteNumber_Calculate(const QString& Text_Combination, Prompt& promp
             }
             line = 7;
         }
-    } catch (const VbError& error) {
-        reportSafely(prompt, error.number(), error.description(), line);
-    } catch (...) {
-        reportSafely(prompt, kErrInvalidCall, vbErrorDescription(kErrInvalidCall), line);
-    }
+    });
     return static_cast<std::uint8_t>(result);
 }
 

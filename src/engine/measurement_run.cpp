@@ -1,5 +1,6 @@
 #include "engine/measurement_run.h"
 
+#include "engine/error_trap.h"
 #include "engine/fill_byte.h"
 #include "engine/number_conversion.h"
 #include "engine/run_log.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <new>
 
 namespace tolvarin {
 
@@ -41,7 +41,8 @@ public:
     }
 
     RunOutcome execute();
-    int line() const { return line_; }
+    // The line label of the step in progress, which the error trap reports.
+    const int& line() const { return line_; }
 
 private:
     enum class PassEnd { Completed, CopyFailed };
@@ -351,26 +352,9 @@ RunOutcome MeasurementRun::ending(RunOutcome outcome) {
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
                                   RunEnvironment& environment) {
     MeasurementRun run(settings, flags, environment);
-    int number = 0;
-    QString description;
-    try {
-        return run.execute();
-    } catch (const VbError& error) {
-        number = error.number();
-        description = error.description();
-    } catch (const std::bad_alloc&) {
-        number = kErrOutOfMemory;
-        description = vbErrorDescription(kErrOutOfMemory);
-    } catch (...) {
-        number = kErrInvalidCall;
-        description = vbErrorDescription(kErrInvalidCall);
-    }
-    try {
-        showErrorReport(environment.prompt, kRunErrorPrefix, number, description, run.line());
-    } catch (...) {
-        // A prompt that cannot show the report must not take the program down with it.
-    }
-    return RunOutcome::ErrorReport;
+    RunOutcome outcome = RunOutcome::ErrorReport;
+    runTrapped(environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); });
+    return outcome;
 }
 
 }  // namespace tolvarin

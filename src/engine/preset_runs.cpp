@@ -1,6 +1,6 @@
 #include "engine/preset_runs.h"
 
-#include "platform/vb_error.h"
+#include "engine/error_trap.h"
 
 namespace tolvarin {
 
@@ -9,26 +9,12 @@ namespace {
 const QString kSeriesPrefix = QStringLiteral("Ошибка функции Command_Test_Many №");
 const QString kLargeFilePrefix = QStringLiteral("Ошибка функции Command_Test_20GB_Click №");
 
-// A preset's own error trap. The flag is lowered here too, so that a later single run does not
-// keep behaving as a run of the preset.
-void presetErrorTrap(PresetHost& host, const QString& prefix, int line, bool& flag) {
-    flag = false;
-    try {
-        throw;
-    } catch (const VbError& error) {
-        showErrorReport(host.prompt(), prefix, error.number(), error.description(), line);
-    } catch (...) {
-        showErrorReport(host.prompt(), prefix, kErrInvalidCall, vbErrorDescription(kErrInvalidCall),
-                        line);
-    }
-}
-
 }  // namespace
 
 RunOutcome Command_Test_Many_Click(PresetHost& host) {
     int line = 1;
     RunOutcome last = RunOutcome::Completed;
-    try {
+    const bool ended = runTrapped(host.prompt(), kSeriesPrefix, line, [&] {
         line = 2;
         host.modeFlags().testMany_Mode = true;
         int k = 1;
@@ -43,17 +29,18 @@ RunOutcome Command_Test_Many_Click(PresetHost& host) {
         }
         line = 43;
         host.modeFlags().testMany_Mode = false;
-    } catch (...) {
-        presetErrorTrap(host, kSeriesPrefix, line, host.modeFlags().testMany_Mode);
-        return RunOutcome::ErrorReport;
-    }
-    return last;
+    });
+    if (ended) return last;
+    // The flag is lowered after the trap too, so that a later single run does not keep
+    // behaving as a run of the preset.
+    host.modeFlags().testMany_Mode = false;
+    return RunOutcome::ErrorReport;
 }
 
 RunOutcome Command_Test_20GB_Click(PresetHost& host) {
     int line = 1;
     RunOutcome last = RunOutcome::Completed;
-    try {
+    const bool ended = runTrapped(host.prompt(), kLargeFilePrefix, line, [&] {
         line = 2;
         host.modeFlags().test20GB_Mode = true;
         line = 3;
@@ -66,11 +53,12 @@ RunOutcome Command_Test_20GB_Click(PresetHost& host) {
         }
         line = 8;
         host.modeFlags().test20GB_Mode = false;
-    } catch (...) {
-        presetErrorTrap(host, kLargeFilePrefix, line, host.modeFlags().test20GB_Mode);
-        return RunOutcome::ErrorReport;
-    }
-    return last;
+    });
+    if (ended) return last;
+    // The flag is lowered after the trap too, so that a later single run does not keep
+    // behaving as a run of the preset.
+    host.modeFlags().test20GB_Mode = false;
+    return RunOutcome::ErrorReport;
 }
 
 }  // namespace tolvarin

@@ -1,6 +1,6 @@
 #include "formatting/formatting_launcher.h"
 
-#include "formatting/handler_trap.h"
+#include "engine/error_trap.h"
 #include "formatting/module_process.h"
 #include "platform/file_system.h"
 

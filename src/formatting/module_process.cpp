@@ -1,6 +1,6 @@
 #include "formatting/module_process.h"
 
-#include "formatting/handler_trap.h"
+#include "engine/error_trap.h"
 #include "platform/process.h"
 
 namespace tolvarin {

@@ -1,7 +1,7 @@
 #include "window/form_main.h"
 
+#include "engine/error_trap.h"
 #include "engine/preset_runs.h"
-#include "formatting/handler_trap.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/program_folder.h"
@@ -220,22 +220,21 @@ void Form_Main::Drive_Change() {
     } depthGuard{driveGuardDepth_};
 
     int line = 1;
-    try {
-        line = 3;
-        const QString drive = Drive->currentDrive();
-        line = 4;
-        if (fileSystem_->FolderExists(drive)) return;
-        line = 5;
-        prompt_->showMessage(kDriveMissingMessage, kApplicationTitle);
-        line = 6;
-        Drive->setCurrentDrive(kSystemDrive);
-    } catch (const VbError& error) {
-        if (error.number() == kErrDeviceUnavailable) return;
-        showErrorReport(*prompt_, kDriveChangePrefix, error.number(), error.description(), line);
-    } catch (const std::exception&) {
-        showErrorReport(*prompt_, kDriveChangePrefix, kErrInvalidCall,
-                        vbErrorDescription(kErrInvalidCall), line);
-    }
+    runTrapped(*prompt_, kDriveChangePrefix, line, [&] {
+        try {
+            line = 3;
+            const QString drive = Drive->currentDrive();
+            line = 4;
+            if (fileSystem_->FolderExists(drive)) return;
+            line = 5;
+            prompt_->showMessage(kDriveMissingMessage, kApplicationTitle);
+            line = 6;
+            Drive->setCurrentDrive(kSystemDrive);
+        } catch (const VbError& error) {
+            // A device that is unavailable ends the guard silently; anything else is reported.
+            if (error.number() != kErrDeviceUnavailable) throw;
+        }
+    });
 }
 
 RunSettings Form_Main::settingsFromControls() {
