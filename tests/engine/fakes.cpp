@@ -26,7 +26,8 @@ private:
 
 std::unique_ptr<CopyBatch> FailingCopies::beginCopies(const QString& source,
                                                       const QString& folder) {
-    return std::make_unique<CountingBatch>(real_.beginCopies(source, folder), copies, failFrom_);
+    return std::make_unique<CountingBatch>(ForwardingFileSystem::beginCopies(source, folder),
+                                           copies, failFrom_);
 }
 
 RunSettings smallRunSettings(const QString& drive) {

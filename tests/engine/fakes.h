@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/random_source.h"
 #include "platform/tone.h"
+#include "support/forwarding_file_system.h"
 
 #include <QLocale>
 #include <QString>
@@ -81,23 +82,14 @@ public:
 };
 
 // The real file system, with copies that fail from a chosen copy on.
-class FailingCopies final : public FileSystem {
+class FailingCopies final : public ForwardingFileSystem {
 public:
     explicit FailingCopies(long failFromCopy) : failFrom_(failFromCopy) {}
-    bool FolderExists(const QString& path) override { return real_.FolderExists(path); }
-    bool FileExists(const QString& path) override { return real_.FileExists(path); }
-    void DeleteFolder(const QString& path) override { real_.DeleteFolder(path); }
-    void DeleteFile(const QString& path) override { real_.DeleteFile(path); }
-    void CreateFolder(const QString& path) override { real_.CreateFolder(path); }
-    int CopyFileA(const QString& source, const QString& target) override {
-        return real_.CopyFileA(source, target);
-    }
     std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override;
 
     long copies = 0;
 
 private:
-    PosixFileSystem real_;
     long failFrom_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/tone.h"
 #include "platform/vb_error.h"
+#include "support/forwarding_file_system.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window/locked_combo_box.h"
@@ -38,7 +39,7 @@ const QString kRefusedFilesPortion = QStringLiteral(
     "рассчитать время создания меньших порций.");
 
 // The real file system, except that one folder's test fails with a chosen error.
-class FailingFolderTest final : public FileSystem {
+class FailingFolderTest final : public testing::ForwardingFileSystem {
 public:
     QString failingPath;
     int errorNumber = 0;
@@ -47,21 +48,8 @@ public:
     bool FolderExists(const QString& path) override {
         if (nothingExists) return false;
         if (path == failingPath) throw VbError(errorNumber);
-        return real_.FolderExists(path);
+        return ForwardingFileSystem::FolderExists(path);
     }
-    bool FileExists(const QString& path) override { return real_.FileExists(path); }
-    void DeleteFolder(const QString& path) override { real_.DeleteFolder(path); }
-    void DeleteFile(const QString& path) override { real_.DeleteFile(path); }
-    void CreateFolder(const QString& path) override { real_.CreateFolder(path); }
-    int CopyFileA(const QString& source, const QString& target) override {
-        return real_.CopyFileA(source, target);
-    }
-    std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override {
-        return real_.beginCopies(source, folder);
-    }
-
-private:
-    PosixFileSystem real_;
 };
 
 QStringList logRecords(const QString& programFolder) {
