@@ -110,23 +110,6 @@ private:
 
 }  // namespace
 
-bool writeFully(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 int copyFile(const char* source, const char* target) noexcept {
     UniqueFd from(openRetrying(AT_FDCWD, source, O_RDONLY | O_CLOEXEC));
     if (!from.valid()) return 0;

@@ -16,24 +16,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-bool pwriteFully(int fd, const char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        ssize_t put = pwrite(fd, data, size, offset);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += put;
-        size -= static_cast<std::size_t>(put);
-        offset += put;
-    }
-    return true;
-}
-
 }  // namespace
 
 OutputFile::OutputFile(const QString& path, OpenMode mode) {
