@@ -98,20 +98,20 @@ std::string TerminalOutput::progressText() {
     const int boundary = progress_->boundary.load(std::memory_order_relaxed);
     const int run = progress_->run.load();
     const auto now = std::chrono::steady_clock::now();
-    if (run != lastRun_) {
-        lastRun_ = run;
-        lastPass_ = -1;
+    if (run != shownRun_) {
+        shownRun_ = run;
+        shownPass_ = -1;
     }
     // The rate over the pass so far: steadier than the last poll's few boundaries.
-    if (pass != lastPass_) {
-        lastPass_ = pass;
-        lastBoundary_ = boundary;
-        lastBoundaryTime_ = now;
+    if (pass != shownPass_) {
+        shownPass_ = pass;
+        passFirstBoundary_ = boundary;
+        passFirstBoundaryTime_ = now;
         filesPerSecond_ = 0;
-    } else if (boundary > lastBoundary_) {
-        const double seconds = std::chrono::duration<double>(now - lastBoundaryTime_).count();
+    } else if (boundary > passFirstBoundary_) {
+        const double seconds = std::chrono::duration<double>(now - passFirstBoundaryTime_).count();
         const double files =
-            static_cast<double>(boundary - lastBoundary_) * progress_->filesPerPortion.load();
+            static_cast<double>(boundary - passFirstBoundary_) * progress_->filesPerPortion.load();
         if (seconds > 0) filesPerSecond_ = files / seconds;
     }
     char text[160];

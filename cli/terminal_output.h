@@ -54,10 +54,10 @@ private:
     bool outputClosed_ = false;  // standard output went away: the run goes on without it
 
     // Files per second since the first boundary the progress thread saw in the current pass.
-    int lastRun_ = -1;
-    int lastPass_ = -1;
-    int lastBoundary_ = 0;
-    std::chrono::steady_clock::time_point lastBoundaryTime_;
+    int shownRun_ = -1;
+    int shownPass_ = -1;
+    int passFirstBoundary_ = 0;
+    std::chrono::steady_clock::time_point passFirstBoundaryTime_;
     double filesPerSecond_ = 0;
 
     std::thread writer_;

@@ -105,7 +105,8 @@ RunOutcome MeasurementRun::execute() {
     filesPerPass_ = number(s_.Text_Files_Portion) * number(s_.Text_Portion_Count);
     line_ = 30;
     const std::int16_t lastPass = toInt16(static_cast<double>(passes_) - 1);
-    portionTimes_ = PortionTimes(lastPass, textToInt32(s_.Text_Portion_Count, locale_));
+    const std::int32_t lastBoundary = textToInt32(s_.Text_Portion_Count, locale_);
+    portionTimes_ = PortionTimes(lastPass, lastBoundary);
     line_ = 31;
     const std::int32_t lastName = toInt32(filesPerPass_);
     // A rough name length already: a pass that cannot hold its names fails here, not later.
@@ -115,7 +116,7 @@ RunOutcome MeasurementRun::execute() {
 
     if (env_.progress) {
         env_.progress->passes = passes_;
-        env_.progress->portions = toInt32(number(s_.Text_Portion_Count));
+        env_.progress->portions = lastBoundary;
         env_.progress->filesPerPortion =
             static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
     }
