@@ -1,8 +1,8 @@
 #include "cli/cli_options.h"
 
-#include "engine/error_report.h"
 #include "platform/mounts.h"
 #include "platform/program_folder.h"
+#include "trap/error_report.h"
 
 #include <CLI/CLI.hpp>
 #include <QDir>

@@ -50,6 +50,16 @@ void TerminalOutput::showMessage(const QString& text, const QString& title) {
     std::fflush(stderr);
 }
 
+void TerminalOutput::noteFailureDetail(const QString& detail) {
+    drain();
+    std::lock_guard<std::mutex> lock(terminalMutex_);
+    clearProgressLocked();
+    std::fputs(
+        (QStringLiteral("tolvarin-cli: ") + detail + QLatin1Char('\n')).toStdString().c_str(),
+        stderr);
+    std::fflush(stderr);
+}
+
 void TerminalOutput::drain() {
     std::unique_lock<std::mutex> lock(queueMutex_);
     queueChanged_.wait(lock, [this] { return queue_.empty() && !writing_; });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/prompt.h"
 #include "engine/results_list.h"
 #include "engine/run_progress.h"
+#include "trap/prompt.h"
 
 #include <QString>
 
@@ -30,6 +30,8 @@ public:
     void listCleared() override {}
     void lineAppended(const QString& line) override;
     void showMessage(const QString& text, const QString& title) override;
+    // The operating system's reason behind an error report, on its own line before the report.
+    void noteFailureDetail(const QString& detail) override;
 
     // Waits until every handed-over line is written.
     void drain();

@@ -1,8 +1,8 @@
 #include "engine/fill_byte.h"
 
-#include "engine/error_trap.h"
 #include "platform/code_page.h"
-#include "platform/vb_error.h"
+#include "trap/error_trap.h"
+#include "trap/vb_error.h"
 
 #include <string>
 

@@ -1,6 +1,5 @@
 #include "engine/measurement_run.h"
 
-#include "engine/error_trap.h"
 #include "engine/fill_byte.h"
 #include "engine/number_conversion.h"
 #include "engine/run_log.h"
@@ -15,7 +14,8 @@
 #include "platform/output_file.h"
 #include "platform/random_source.h"
 #include "platform/tone.h"
-#include "platform/vb_error.h"
+#include "trap/error_trap.h"
+#include "trap/vb_error.h"
 
 #include <algorithm>
 #include <cmath>

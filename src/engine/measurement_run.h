@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/prompt.h"
 #include "engine/results_list.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
+#include "trap/prompt.h"
 
 #include <QLocale>
 #include <QString>

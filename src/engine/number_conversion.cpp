@@ -1,6 +1,6 @@
 #include "engine/number_conversion.h"
 
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "engine/preset_runs.h"
 
-#include "engine/error_trap.h"
+#include "trap/error_trap.h"
 
 namespace tolvarin {
 

@@ -1,7 +1,7 @@
 #include "engine/run_tables.h"
 
 #include "platform/program_folder.h"
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/prompt.h"
 #include "engine/run_settings.h"
+#include "trap/prompt.h"
 
 #include <QLocale>
 

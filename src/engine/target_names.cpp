@@ -1,7 +1,7 @@
 #include "engine/target_names.h"
 
 #include "engine/run_tables.h"
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 #include <limits>
 #include <new>

@@ -3,7 +3,7 @@
 #include "engine/number_conversion.h"
 #include "engine/run_texts.h"
 #include "engine/text_format.h"
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 #include <cmath>
 

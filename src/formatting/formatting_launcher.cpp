@@ -1,8 +1,8 @@
 #include "formatting/formatting_launcher.h"
 
-#include "engine/error_trap.h"
 #include "formatting/module_process.h"
 #include "platform/file_system.h"
+#include "trap/error_trap.h"
 
 namespace tolvarin {
 

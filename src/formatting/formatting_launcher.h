@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/prompt.h"
 #include "platform/system_version.h"
+#include "trap/prompt.h"
 
 #include <QString>
 

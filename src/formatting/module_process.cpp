@@ -1,7 +1,7 @@
 #include "formatting/module_process.h"
 
-#include "engine/error_trap.h"
 #include "platform/process.h"
+#include "trap/error_trap.h"
 
 namespace tolvarin {
 

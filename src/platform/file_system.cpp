@@ -7,7 +7,7 @@
 
 #include "platform/file_copy.h"
 #include "platform/tree_removal.h"
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 namespace tolvarin {
 

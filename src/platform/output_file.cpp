@@ -8,7 +8,7 @@
 
 #include "platform/code_page.h"
 #include "platform/unique_fd.h"
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 namespace tolvarin {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/unique_fd.h"
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 namespace tolvarin {
 

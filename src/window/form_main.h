@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/measurement_run.h"
-#include "engine/prompt.h"
 #include "engine/results_list.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
 #include "formatting/formatting_launcher.h"
 #include "platform/random_source.h"
 #include "platform/system_version.h"
+#include "trap/prompt.h"
 #include "window/gui_thread_prompt.h"
 #include "window/queued_results_view.h"
 

@@ -1,8 +1,8 @@
 #include "engine/number_conversion.h"
-#include "engine/error_report.h"
 #include "engine/text_format.h"
 #include "platform/date_value.h"
-#include "platform/vb_error.h"
+#include "trap/error_report.h"
+#include "trap/vb_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/timing_analysis.h"
 
 #include "platform/clock.h"
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "formatting/formatting_launcher.h"
-#include "engine/error_report.h"
-#include "engine/prompt.h"
 #include "formatting/module_process.h"
 #include "platform/file_system.h"
-#include "platform/vb_error.h"
+#include "trap/error_report.h"
+#include "trap/prompt.h"
+#include "trap/vb_error.h"
 
 #include <QDir>
 #include <QFile>

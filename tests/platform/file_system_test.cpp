@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/vb_error.h"
 #include "root_tmpfs.h"
 #include "temp_folder.h"
+#include "trap/vb_error.h"
 
 namespace tolvarin {
 namespace {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/vb_error.h"
 #include "root_tmpfs.h"
 #include "temp_folder.h"
+#include "trap/vb_error.h"
 
 namespace tolvarin {
 namespace {

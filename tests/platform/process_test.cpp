@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/vb_error.h"
 #include "temp_folder.h"
+#include "trap/vb_error.h"
 
 namespace tolvarin {
 namespace {

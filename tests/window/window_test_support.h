@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/prompt.h"
+#include "trap/prompt.h"
 #include "window/form_main.h"
 
 #include <QString>

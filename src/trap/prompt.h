@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/error_report.h"
+#include "trap/error_report.h"
 
 #include <QString>
 
@@ -11,6 +11,10 @@ class Prompt {
 public:
     virtual ~Prompt() = default;
     virtual void showMessage(const QString& text, const QString& title = kApplicationTitle) = 0;
+    // What the operating system said about the failure an error report is about to show
+    // ("openat: No such file or directory"). Only diagnostic channels show it; the report
+    // itself stays as the user knows it.
+    virtual void noteFailureDetail(const QString& detail) { (void)detail; }
 };
 
 // Shows an error trap's report as a message box with the application title.

@@ -1,6 +1,7 @@
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace tolvarin {
 
@@ -50,6 +51,18 @@ VbError::VbError(int number, QString description)
       number_(number),
       description_(std::move(description)) {}
 
+VbError::VbError(int number, int osError, const char* call) : VbError(number) {
+    osError_ = osError;
+    call_ = call ? call : "";
+}
+
+QString VbError::detail() const {
+    if (osError_ == 0) return {};
+    const QString reason = QString::fromLocal8Bit(std::strerror(osError_));
+    if (*call_ == '\0') return reason;
+    return QString::fromLatin1(call_) + QStringLiteral(": ") + reason;
+}
+
 int vbErrorNumberFromErrno(int errnoValue, MissingMeans missing) {
     switch (errnoValue) {
         case ENOENT:
@@ -84,8 +97,8 @@ int vbErrorNumberFromErrno(int errnoValue, MissingMeans missing) {
     }
 }
 
-void throwFromErrno(int errnoValue, MissingMeans missing) {
-    throw VbError(vbErrorNumberFromErrno(errnoValue, missing));
+void throwFromErrno(int errnoValue, MissingMeans missing, const char* call) {
+    throw VbError(vbErrorNumberFromErrno(errnoValue, missing), errnoValue, call);
 }
 
 }  // namespace tolvarin

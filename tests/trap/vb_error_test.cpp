@@ -1,6 +1,9 @@
-#include "platform/vb_error.h"
+#include "trap/vb_error.h"
+#include "trap/error_trap.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <cerrno>
 
@@ -59,6 +62,45 @@ TEST(VbError, ThrowFromErrnoThrowsTheMappedNumber) {
         return;
     }
     ADD_FAILURE() << "nothing thrown";
+}
+
+TEST(VbError, KeepsErrnoAndTheFailedCallBesideTheReport) {
+    try {
+        throwFromErrno(ENOSPC, "write");
+    } catch (const VbError& error) {
+        EXPECT_EQ(error.number(), kErrDiskFull);
+        EXPECT_EQ(error.description(), QStringLiteral("Диск заполнен"));
+        EXPECT_EQ(error.osError(), ENOSPC);
+        EXPECT_STREQ(error.call(), "write");
+        EXPECT_EQ(error.detail(), QStringLiteral("write: No space left on device"));
+        return;
+    }
+    ADD_FAILURE() << "nothing thrown";
+}
+
+class ReportCollector final : public Prompt {
+public:
+    void showMessage(const QString& text, const QString&) override { shown << text; }
+    void noteFailureDetail(const QString& detail) override { details << detail; }
+    QStringList shown;
+    QStringList details;
+};
+
+TEST(ErrorTrap, ShowsTheReportAndHandsTheSystemsReasonToDiagnostics) {
+    ReportCollector prompt;
+    int line = 57;
+    const bool ran = runTrapped(prompt, QStringLiteral("Ошибка функции F №"), line,
+                                [] { throwFromErrno(EACCES, MissingMeans::Path, "openat"); });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(
+        prompt.shown,
+        QStringList{QStringLiteral("Ошибка функции F №70, 'Отказано в разрешении', строка 57")});
+    EXPECT_EQ(prompt.details, QStringList{QStringLiteral("openat: Permission denied")});
+
+    ReportCollector quiet;
+    EXPECT_FALSE(runTrapped(quiet, QStringLiteral("P №"), line, [] { throw VbError(13); }));
+    EXPECT_TRUE(quiet.details.isEmpty());
+    EXPECT_EQ(quiet.shown, QStringList{QStringLiteral("P №13, 'Несоответствие типа', строка 57")});
 }
 
 }  // namespace

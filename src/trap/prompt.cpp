@@ -1,4 +1,4 @@
-#include "engine/prompt.h"
+#include "trap/prompt.h"
 
 namespace tolvarin {
 

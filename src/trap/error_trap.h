@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/prompt.h"
-#include "platform/vb_error.h"
+#include "trap/prompt.h"
+#include "trap/vb_error.h"
 
 #include <QString>
 
@@ -17,18 +17,21 @@ template <typename Body>
 bool runTrapped(Prompt& prompt, const QString& prefix, const int& line, Body&& body) {
     int number = kErrInvalidCall;
     QString description;
+    QString detail;
     try {
         body();
         return true;
     } catch (const VbError& error) {
         number = error.number();
         description = error.description();
+        detail = error.detail();
     } catch (const std::bad_alloc&) {
         number = kErrOutOfMemory;
     } catch (...) {
     }
     if (description.isEmpty()) description = vbErrorDescription(number);
     try {
+        if (!detail.isEmpty()) prompt.noteFailureDetail(detail);
         showErrorReport(prompt, prefix, number, description, line);
     } catch (...) {
     }

@@ -1,4 +1,4 @@
-#include "engine/error_report.h"
+#include "trap/error_report.h"
 
 namespace tolvarin {
 
