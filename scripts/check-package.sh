@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Checks what Tolvarin installs and the Debian package made of it: installs into a scratch
+# folder, validates the desktop entry, the AppStream metainfo, the man pages, the icons and the
+# bash completion, builds the .deb, unpacks it into a scratch root and runs the programs from
+# there. Uses the build in BUILD_DIR (default: build/ in the clone), building it when needed.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${BUILD_DIR:-$root/build}"
+
+tools=(desktop-file-utils appstream help2man man-db dpkg-dev file)
+missing=()
+for package in "${tools[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} > 0)); then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+"$root/scripts/install-deps.sh"
+BUILD_DIR="$build_dir" "$root/scripts/build.sh" >/dev/null
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+failed=0
+fail() {
+    echo "check-package: $*" >&2
+    failed=1
+}
+step() { echo "--- $*"; }
+
+app_id="$(sed -n 's/^TOLVARIN_APP_ID:STRING=//p' "$build_dir/CMakeCache.txt")"
+window_built="$(sed -n 's/^TOLVARIN_BUILD_WINDOW:BOOL=//p' "$build_dir/CMakeCache.txt")"
+
+step "cmake --install into a scratch folder"
+stage="$scratch/stage"
+DESTDIR="$stage" cmake --install "$build_dir" --prefix /usr >/dev/null
+(cd "$stage" && find . ! -type d | sort)
+
+step "man pages"
+for page in "$stage"/usr/share/man/man1/*.1.gz; do
+    # Warnings of the formatter (bad requests, characters it cannot set) fail the page.
+    warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+        man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)" ||
+        fail "man cannot format $page"
+    [[ -z "$warnings" ]] || fail "$page: $warnings"
+    LC_ALL=C.UTF-8 MANPAGER=cat man -l "$page" >/dev/null || fail "man -l $page"
+done
+[[ -f "$stage/usr/share/man/man1/tolvarin-cli.1.gz" ]] || fail "no man page for tolvarin-cli"
+
+step "bash completion"
+completion="$stage/usr/share/bash-completion/completions/tolvarin-cli"
+bash -n "$completion" || fail "the completion script does not parse"
+bash "$root/packaging/check-completion.sh" "$completion" "$stage/usr/bin/tolvarin-cli" ||
+    fail "the completion does not follow tolvarin-cli --help"
+
+if [[ "$window_built" != OFF ]]; then
+    step "desktop entry and AppStream metainfo"
+    desktop-file-validate "$stage/usr/share/applications/$app_id.desktop" ||
+        fail "desktop-file-validate"
+    appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml" ||
+        fail "appstreamcli validate"
+
+    step "icons"
+    for size in 16 22 24 32 48 64 128 256; do
+        icon="$stage/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+        file --brief "$icon" | grep -q "^PNG image data, $size x $size," ||
+            fail "$icon: $(file --brief "$icon" 2>&1)"
+    done
+fi
+
+step "cpack -G DEB"
+(cd "$build_dir" && cpack -G DEB -B "$scratch/cpack" >/dev/null)
+deb="$(find "$scratch/cpack" -maxdepth 1 -name '*.deb' | head -n 1)"
+[[ -n "$deb" ]] || {
+    echo "check-package: cpack made no .deb" >&2
+    exit 1
+}
+dpkg-deb --info "$deb"
+depends="$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | awk '{ print $1 }')"
+expected_depends=(libqt6core6 libasound2 libstdc++6)
+[[ "$window_built" != OFF ]] && expected_depends+=(libqt6gui6 libqt6widgets6 qt6-qpa-plugins)
+for dependency in "${expected_depends[@]}"; do
+    grep -qxF "$dependency" <<<"$depends" || fail "Depends lacks $dependency"
+done
+
+# Every dependency must be a package apt can find and install beside what is there.
+apt-get install --simulate "$deb" >/dev/null || fail "apt cannot satisfy the package's Depends"
+
+step "the programs from the unpacked package"
+unpacked="$scratch/root"
+dpkg -x "$deb" "$unpacked"
+cli="$unpacked/usr/bin/tolvarin-cli"
+"$cli" --help >/dev/null || fail "tolvarin-cli --help"
+drive="$scratch/drive"
+mkdir "$drive"
+run_output="$scratch/run-output"
+if "$cli" --drive "$drive" --files-portion 1 --portion-count 3 --passes 2 --precise-clock \
+    >"$run_output" 2>&1; then
+    grep -q "Запись в лог - успешно." "$run_output" || fail "the run did not write its log"
+    # The log lies beside the executable, in Windows-1251.
+    log="$unpacked/usr/bin/Лог.txt"
+    if [[ -f "$log" ]]; then
+        iconv -f WINDOWS-1251 -t UTF-8 "$log" | grep -q '^"Усредненное время создания порциЙ: ' ||
+            fail "$log does not read as Windows-1251"
+    else
+        fail "no $log"
+    fi
+else
+    cat "$run_output" >&2
+    fail "a small run of the unpacked tolvarin-cli failed"
+fi
+if [[ "$window_built" != OFF ]]; then
+    # The window waits for its user: still running after a moment means it came up.
+    status=0
+    QT_QPA_PLATFORM=offscreen timeout 3 "$unpacked/usr/bin/tolvarin" >/dev/null 2>&1 ||
+        status=$?
+    ((status == 124)) || fail "the unpacked window program stopped at once (status $status)"
+fi
+
+if ((failed)); then
+    echo "check-package: FAILED" >&2
+    exit 1
+fi
+echo "check-package: all passed"
