@@ -32,7 +32,7 @@ QString destinationBaseFolder(const QString& drive) {
 namespace {
 
 // One run of the start button: the steps in their order, each setting `line_` to its label
-// before it acts, so that the error trap reports the statement that failed.
+// before it acts, so that the error trap reports the step that failed.
 class MeasurementRun {
 public:
     MeasurementRun(const RunSettings& settings, const ModeFlags& flags, RunEnvironment& env)
@@ -70,9 +70,9 @@ private:
     QLocale locale_;  // the user's, writing numbers without grouping
 
     QString sourcePath_;
-    double filesPerPortion_ = 0;  // F
-    std::int16_t passes_ = 0;     // R
-    double filesPerPass_ = 0;     // T
+    double filesPerPortion_ = 0;  // read as a double: a fraction is kept
+    std::int16_t passes_ = 0;
+    double filesPerPass_ = 0;  // files per portion times portions per pass
     PortionTimes portionTimes_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
