@@ -33,7 +33,7 @@ public:
     }
     void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
     RunOutcome clickCommand_Test_One() override {
-        if (environment_.progress) environment_.progress->reset();
+        environment_.progress.reset();
         if (preciseClock_) preciseClock_->reanchor();
         return Command_Test_One_Click(settings_, flags_, environment_);
     }
@@ -84,9 +84,9 @@ int runFromCommandLine(const CliOptions& options) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,   *tone,  random,
-                               terminal,          results,  window, options.programFolder,
-                               QLocale::system(), &progress};
+    RunEnvironment environment{fileSystem,        *clock,  *tone,  random,
+                               terminal,          results, window, options.programFolder,
+                               QLocale::system(), progress};
 
     RunOutcome outcome = RunOutcome::Completed;
     if (options.preset == Preset::None) {

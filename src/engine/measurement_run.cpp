@@ -32,7 +32,7 @@ QString destinationBaseFolder(const QString& drive) {
 namespace {
 
 // One run of the start button: the steps in their order, each setting `line_` to its label
-// before it acts, so that the error trap reports the statement that failed.
+// before it acts, so that the error trap reports the step that failed.
 class MeasurementRun {
 public:
     MeasurementRun(const RunSettings& settings, const ModeFlags& flags, RunEnvironment& env)
@@ -70,9 +70,9 @@ private:
     QLocale locale_;  // the user's, writing numbers without grouping
 
     QString sourcePath_;
-    double filesPerPortion_ = 0;  // F
-    std::int16_t passes_ = 0;     // R
-    double filesPerPass_ = 0;     // T
+    double filesPerPortion_ = 0;  // read as a double: a fraction is kept
+    std::int16_t passes_ = 0;
+    double filesPerPass_ = 0;  // files per portion times portions per pass
     PortionTimes portionTimes_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
@@ -114,12 +114,9 @@ RunOutcome MeasurementRun::execute() {
     line_ = 32;
     portionAverage_ = PortionAverages(toInt32(number(s_.Text_Portion_Count) - 1));
 
-    if (env_.progress) {
-        env_.progress->passes = passes_;
-        env_.progress->portions = lastBoundary;
-        env_.progress->filesPerPortion =
-            static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
-    }
+    env_.progress.passes = passes_;
+    env_.progress.portions = lastBoundary;
+    env_.progress.filesPerPortion = static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
 
     line_ = 33;
     for (double p = 0; p <= lastPass; p += 1) {
@@ -133,10 +130,8 @@ RunOutcome MeasurementRun::execute() {
 }
 
 MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
-    if (env_.progress) {
-        env_.progress->pass = static_cast<int>(p);
-        env_.progress->boundary = 0;
-    }
+    env_.progress.pass = static_cast<int>(p);
+    env_.progress.boundary = 0;
     const QString folder = prepareDestinationFolder();
     buildTargetNames(folder);
     line_ = 52;
@@ -245,7 +240,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     const std::size_t nameOffset = static_cast<std::size_t>(folder.toStdString().size()) + 1;
     // Opened before the timed section: the source's bytes and the folder are taken once.
     const std::unique_ptr<CopyBatch> batch = env_.fileSystem.beginCopies(sourcePath_, folder);
-    RunProgress* const progress = env_.progress;
+    RunProgress& progress = env_.progress;
 
     line_ = 70;
     const double lastFile = filesPerPass_ - 1;
@@ -255,14 +250,12 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         portionDivisor = toInt32(filesPerPortion_);
         if (portionDivisor == 0) throw VbError(kErrInvalidCall);
     }
-    if (progress) progress->copying = true;
+    progress.copying = true;
     // Cleared however the loop ends, the error trap included.
     struct CopyingFlag {
-        RunProgress* progress;
-        ~CopyingFlag() {
-            if (progress) progress->copying = false;
-        }
-    } copyingFlag{progress};
+        std::atomic<bool>& copying;
+        ~CopyingFlag() { copying = false; }
+    } copyingFlag{progress.copying};
     double i = 0;
     for (; i <= lastFile; i += 1) {
         line_ = 71;
@@ -272,7 +265,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             const std::int32_t boundary = toInt32(i / filesPerPortion_);
             double& stamp = portionTimes_.at(pass, boundary);
             stamp = env_.clock.now();
-            if (progress) progress->boundary.store(boundary, std::memory_order_relaxed);
+            progress.boundary.store(boundary, std::memory_order_relaxed);
             line_ = 73;
             if (detailedLines) {
                 if (i > 0) {
@@ -300,10 +293,8 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     const double lastBoundaryNumber = i / filesPerPortion_;
     double& endStamp = portionTimes_.at(pass, toInt32(lastBoundaryNumber));
     endStamp = env_.clock.now();
-    if (progress) {
-        progress->boundary.store(toInt32(lastBoundaryNumber), std::memory_order_relaxed);
-        progress->copying = false;
-    }
+    progress.boundary.store(toInt32(lastBoundaryNumber), std::memory_order_relaxed);
+    progress.copying = false;
     line_ = 89;
     if (detailedLines) {
         results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +

@@ -34,9 +34,9 @@ struct RunEnvironment {
     Prompt& prompt;
     ResultsList& results;
     RunWindow& window;
-    QString programFolder;  // without a trailing separator
-    QLocale locale;         // the user's locale for numbers and dates
-    RunProgress* progress = nullptr;
+    QString programFolder;                           // without a trailing separator
+    QLocale locale;                                  // the user's locale for numbers and dates
+    RunProgress& progress = unwatchedRunProgress();  // a front-end's, when one watches
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

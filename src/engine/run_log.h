@@ -6,9 +6,9 @@
 
 namespace tolvarin {
 
-// Lines 118 to 127: three separator records and one record per results-list line, rewriting
-// the log when `rewrite`, else appending; then the success line. Throws VbError with `line`.
-// The file is closed on every path.
+// Writes the run's log: three separator records and one record per results-list line,
+// rewriting the log when `rewrite`, else appending; then appends the success line. Throws
+// VbError with `line` at the failing step. The file is closed on every path.
 void writeRunLog(const QString& logPath, bool rewrite, ResultsList& results, int& line);
 
 }  // namespace tolvarin

@@ -6,7 +6,8 @@
 namespace tolvarin {
 
 // Where a run stands, stored only at portion boundaries so that the copy loop does no work for
-// a front-end; front-ends poll it.
+// a front-end; front-ends poll it. Every run has one to write to: a run that no front-end
+// watches writes to unwatchedRunProgress(), so the run never asks whether anyone is watching.
 struct RunProgress {
     std::atomic<int> passes{0};        // passes of the run
     std::atomic<int> portions{0};      // portions per pass
@@ -27,5 +28,11 @@ struct RunProgress {
         filesPerPortion = 0;
     }
 };
+
+// The progress of the runs that no front-end watches; nobody reads it.
+inline RunProgress& unwatchedRunProgress() {
+    static RunProgress nobody;
+    return nobody;
+}
 
 }  // namespace tolvarin

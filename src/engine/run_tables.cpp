@@ -1,6 +1,6 @@
 #include "engine/run_tables.h"
 
-#include "platform/program_folder.h"
+#include "platform/available_memory.h"
 #include "trap/vb_error.h"
 
 #include <new>

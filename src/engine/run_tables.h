@@ -6,7 +6,8 @@
 namespace tolvarin {
 
 // `portion_Times`: pass 0..lastPass by boundary 0..lastBoundary, date-time values, then
-// durations. Indices out of range throw VbError 9, as the original's arrays do.
+// durations. An index out of range throws VbError 9 (subscript out of range), so that it ends
+// in the error report and never touches memory outside the table.
 class PortionTimes {
 public:
     PortionTimes() = default;

@@ -10,9 +10,10 @@
 
 namespace tolvarin {
 
-// Lines 99 to 117: per-portion averages of portions 2..P over all passes, warnings for
-// portions that strayed by more than the limit, the overall average. Throws VbError with
-// `line` at the failing step.
+// The run's analysis once every pass is done: each portion's average duration over the passes,
+// from the second portion to the last (the first is left out), a warning for every portion
+// whose duration strayed between two consecutive passes by more than the limit, then the
+// average of those averages. Throws VbError with `line` at the failing step.
 void analyseTimings(const RunSettings& settings, std::int16_t passes, PortionTimes& portionTimes,
                     PortionAverages& portionAverage, ResultsList& results, const QLocale& locale,
                     int& line);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/full_write.h"
 #include "platform/unique_fd.h"
 
 namespace tolvarin {
@@ -109,27 +110,6 @@ private:
 };
 
 }  // namespace
-
-int copyFile(const char* source, const char* target) noexcept {
-    UniqueFd from(openRetrying(AT_FDCWD, source, O_RDONLY | O_CLOEXEC));
-    if (!from.valid()) return 0;
-    struct stat sourceStat;
-    if (fstat(from.get(), &sourceStat) != 0 || S_ISDIR(sourceStat.st_mode)) return 0;
-    // Truncating the target would destroy the source when both are one file.
-    struct stat targetStat;
-    if (stat(target, &targetStat) == 0 && targetStat.st_dev == sourceStat.st_dev &&
-        targetStat.st_ino == sourceStat.st_ino) {
-        return 0;
-    }
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
-    if (!buffer) return 0;
-    UniqueFd to(openRetrying(AT_FDCWD, target, kTargetFlags, kTargetMode));
-    if (!to.valid()) return 0;
-    if (streamInto(from.get(), to.get(), buffer.get()) && closeWritten(to)) return 1;
-    to.reset();
-    unlink(target);
-    return 0;
-}
 
 std::unique_ptr<CopyBatch> makeCopyBatch(const char* source, const char* folder) {
     return std::make_unique<PosixCopyBatch>(source, folder);

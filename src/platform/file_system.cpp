@@ -33,22 +33,15 @@ void PosixFileSystem::DeleteFolder(const QString& path) {
 
 void PosixFileSystem::DeleteFile(const QString& path) {
     // Removing an entry asks for write access to its folder only, so a read-only file goes too.
-    if (unlink(nativeName(path).constData()) != 0) throwFromErrno(errno, MissingMeans::File);
+    if (unlink(nativeName(path).constData()) != 0) throwFromErrno(errno, "unlink");
 }
 
 void PosixFileSystem::CreateFolder(const QString& path) {
     if (mkdir(nativeName(path).constData(), 0777) == 0) return;
-    // A folder that is already there is a path/file access error, as creating it always was.
-    if (errno == EEXIST) throw VbError(kErrPathFileAccess);
-    throwFromErrno(errno, MissingMeans::Path);
-}
-
-int PosixFileSystem::CopyFileA(const QString& source, const QString& target) {
-    try {
-        return copyFile(nativeName(source).constData(), nativeName(target).constData());
-    } catch (...) {
-        return 0;  // only the names' conversion can throw (out of memory)
-    }
+    // An entry already standing at the path is a path/file access error (75), not an existing
+    // file (58): the name the folder was to take is taken.
+    if (errno == EEXIST) throw VbError(kErrPathFileAccess, EEXIST, "mkdir");
+    throwFromErrno(errno, MissingMeans::Path, "mkdir");
 }
 
 std::unique_ptr<CopyBatch> PosixFileSystem::beginCopies(const QString& source,

@@ -35,8 +35,6 @@ public:
     virtual void DeleteFile(const QString& path) = 0;
     // Creates one folder whose parent exists.
     virtual void CreateFolder(const QString& path) = 0;
-    // One copy: create or truncate `target`, write `source`'s bytes; 1 success, 0 failure.
-    virtual int CopyFileA(const QString& source, const QString& target) = 0;
     // Starts a batch of copies of `source` into `folder`. Never throws: a source or folder
     // that cannot be opened gives a batch whose copies all return 0.
     virtual std::unique_ptr<CopyBatch> beginCopies(const QString& source,
@@ -51,7 +49,6 @@ public:
     void DeleteFolder(const QString& path) override;
     void DeleteFile(const QString& path) override;
     void CreateFolder(const QString& path) override;
-    int CopyFileA(const QString& source, const QString& target) override;
     std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override;
 };
 

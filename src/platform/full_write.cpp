@@ -1,4 +1,6 @@
-#include "platform/unique_fd.h"
+#include "platform/full_write.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 

@@ -1,6 +1,5 @@
 #include "platform/mounts.h"
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dir_stream.h"
 #include "platform/mount_table.h"
 
 namespace tolvarin {
@@ -60,14 +60,13 @@ std::string canonical(const std::string& path) {
 std::map<std::string, std::string> labelsByDevice() {
     std::map<std::string, std::string> labels;
     const std::string folder = "/dev/disk/by-label/";
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return labels;
-    while (const dirent* entry = readdir(dir)) {
+    const DirStream dir(opendir(folder.c_str()));
+    if (!dir) return labels;
+    while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         labels.emplace(canonical(folder + name), unescapeUdevLabel(name));
     }
-    closedir(dir);
     return labels;
 }
 

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/code_page.h"
-#include "platform/unique_fd.h"
+#include "platform/full_write.h"
 #include "trap/vb_error.h"
 
 namespace tolvarin {
@@ -29,41 +30,40 @@ OutputFile::OutputFile(const QString& path, OpenMode mode) {
         fd.reset(::open(name.constData(), O_WRONLY | O_CLOEXEC));
         if (fd.valid()) break;
         if (errno == EINTR) continue;
-        if (errno != ENOENT) throwFromErrno(errno, MissingMeans::Path);
+        if (errno != ENOENT) throwFromErrno(errno, MissingMeans::Path, "open");
         fd.reset(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.valid()) {
             created = true;
             break;
         }
-        if (errno != EEXIST && errno != EINTR) throwFromErrno(errno, MissingMeans::Path);
+        if (errno != EEXIST && errno != EINTR) throwFromErrno(errno, MissingMeans::Path, "open");
     }
 
     struct stat st;
-    if (fstat(fd.get(), &st) != 0) throwFromErrno(errno, MissingMeans::Path);
+    if (fstat(fd.get(), &st) != 0) throwFromErrno(errno, MissingMeans::Path, "fstat");
     // Root may write anything; the missing write bits are what marks the file read-only.
     if (!created && (st.st_mode & 0222) == 0) throw VbError(kErrPermissionDenied);
 
     if (mode == OpenMode::Append) {
         bufferStart_ = st.st_size;
     } else if (st.st_size != 0 && ftruncate(fd.get(), 0) != 0) {
-        throwFromErrno(errno, MissingMeans::Path);
+        throwFromErrno(errno, MissingMeans::Path, "ftruncate");
     }
     buffer_.reserve(kBufferSize);
-    fd_ = fd.release();
+    fd_ = std::move(fd);
 }
 
 OutputFile::~OutputFile() {
-    if (fd_ < 0) return;
+    if (!fd_.valid()) return;
     try {
         flush();
     } catch (...) {
         // Closing silently: whoever cared about the data called close().
     }
-    ::close(fd_);
 }
 
 void OutputFile::writeByte(std::int64_t position, std::uint8_t byte) {
-    if (fd_ < 0) throw VbError(kErrBadFileName);
+    if (!fd_.valid()) throw VbError(kErrBadFileName);
     if (position < 1) throw VbError(kErrInvalidCall);
     const std::int64_t offset = position - 1;
     if (!buffer_.empty() && offset != bufferStart_ + static_cast<std::int64_t>(buffer_.size())) {
@@ -75,7 +75,7 @@ void OutputFile::writeByte(std::int64_t position, std::uint8_t byte) {
 }
 
 void OutputFile::writeDelimited(const QString& text) {
-    if (fd_ < 0) throw VbError(kErrBadFileName);
+    if (!fd_.valid()) throw VbError(kErrBadFileName);
     const std::string bytes = toSingleByteCodePage(text);
     writeAll("\"", 1);
     writeAll(bytes.data(), bytes.size());
@@ -86,27 +86,26 @@ void OutputFile::writeDelimited(const QString& text) {
 }
 
 void OutputFile::close() {
-    if (fd_ < 0) return;
-    const int fd = fd_;
+    if (!fd_.valid()) return;
     try {
         flush();
     } catch (...) {
-        fd_ = -1;
-        ::close(fd);
+        fd_.reset();
         throw;
     }
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) throwFromErrno(errno, MissingMeans::Path);
+    if (::close(fd_.release()) != 0 && errno != EINTR) {
+        throwFromErrno(errno, MissingMeans::Path, "close");
+    }
 }
 
 void OutputFile::flush() {
     if (buffer_.empty()) return;
     const bool written =
-        pwriteFully(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(bufferStart_));
+        pwriteFully(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(bufferStart_));
     const int error = errno;
     bufferStart_ += static_cast<std::int64_t>(buffer_.size());
     buffer_.clear();
-    if (!written) throwFromErrno(error, MissingMeans::Path);
+    if (!written) throwFromErrno(error, MissingMeans::Path, "pwrite");
 }
 
 // Appends at the current position, after what was written last.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace tolvarin {
 
 enum class OpenMode {
@@ -14,10 +16,10 @@ enum class OpenMode {
 };
 
 // A file open for writing; always closed, also on failure (RAII). Byte writes are buffered and
-// every delimited record is written through at once; close()
-// reports a failure to get the data into the file, the destructor closes silently.
+// every delimited record is written through at once; close() reports a failure to get the data
+// into the file, the destructor closes silently.
 // A file whose permission bits allow nobody to write counts as read-only and cannot be opened,
-// also for root, as the read-only attribute behaves on the original platform.
+// also for root: a user who took the write bits away meant the file to be kept.
 class OutputFile {
 public:
     OutputFile(const QString& path, OpenMode mode);  // throws VbError
@@ -36,7 +38,7 @@ private:
     void flush();
     void writeAll(const char* data, std::size_t size);
 
-    int fd_ = -1;
+    UniqueFd fd_;
     std::int64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::string buffer_;
 };

@@ -10,8 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "trap/vb_error.h"
-
 extern char** environ;
 
 namespace tolvarin {
@@ -37,39 +35,20 @@ void reapPending() {
     }
 }
 
-void reapWhenEnded(pid_t pid) {
+void reapWhenEnded(pid_t pid) noexcept {
     try {
         std::thread([pid] {
             while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
         }).detach();
     } catch (...) {
-        std::lock_guard<std::mutex> lock(pendingMutex);
-        pendingChildren.push_back(pid);
-    }
-}
-
-// Blank-separated words; double quotes group blanks into a word and are dropped themselves.
-std::vector<std::string> splitCommandLine(const std::string& line) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (inWord) words.push_back(std::move(word));
-            word.clear();
-            inWord = false;
-        } else {
-            word.push_back(c);
-            inWord = true;
+        try {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            pendingChildren.push_back(pid);
+        } catch (...) {
+            // Out of threads and memory: the child stays a zombie until this program ends.
         }
     }
-    if (inWord) words.push_back(std::move(word));
-    return words;
 }
 
 // The child starts with no signal blocked and SIGPIPE at its default, whatever thread and
@@ -98,55 +77,44 @@ private:
 
 }  // namespace
 
-void startWithoutWaiting(const QString& commandLine) {
+std::optional<ChildProcess> ChildProcess::start(const QString& path) {
     reapPending();
-    std::vector<std::string> words = splitCommandLine(commandLine.toUtf8().toStdString());
-    if (words.empty()) throw VbError(kErrInvalidCall);
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    SpawnAttributes attributes;
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, attributes.get(), argv.data(), environ) != 0) {
-        throw VbError(kErrFileNotFound);
-    }
-    reapWhenEnded(pid);
-}
-
-ProcessHandle::~ProcessHandle() { CloseHandle(this); }
-
-bool CreateProcessA(const QString& path, ProcessHandle* handle) {
-    if (handle == nullptr) return false;
-    CloseHandle(handle);
     std::string program = path.toUtf8().toStdString();
     char* argv[] = {program.data(), nullptr};
     SpawnAttributes attributes;
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), nullptr, attributes.get(), argv, environ) != 0) {
-        return false;
+        return std::nullopt;
     }
-    handle->pid = pid;
-    handle->ended = false;
-    return true;
+    return ChildProcess(pid);
 }
 
-void WaitForSingleObject(ProcessHandle* handle) {
-    if (handle == nullptr || handle->pid <= 0 || handle->ended) return;
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        release();
+        pid_ = other.pid_;
+        other.pid_ = -1;
+    }
+    return *this;
+}
+
+ChildProcess::~ChildProcess() { release(); }
+
+void ChildProcess::wait() {
+    if (pid_ <= 0) return;
     int status = 0;
     pid_t done;
     do {
-        done = waitpid(handle->pid, &status, 0);
+        done = waitpid(pid_, &status, 0);
     } while (done < 0 && errno == EINTR);
-    handle->ended = true;  // also after ECHILD: there is nothing left to wait for
+    pid_ = -1;  // also after ECHILD: there is nothing left to wait for
 }
 
-void CloseHandle(ProcessHandle* handle) {
-    if (handle == nullptr) return;
-    if (handle->pid > 0 && !handle->ended) reapWhenEnded(handle->pid);
-    handle->pid = -1;
-    handle->ended = false;
+void ChildProcess::release() noexcept {
+    if (pid_ > 0) reapWhenEnded(pid_);
+    pid_ = -1;
 }
 
 }  // namespace tolvarin

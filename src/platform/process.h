@@ -4,31 +4,34 @@
 
 #include <sys/types.h>
 
+#include <optional>
+
 namespace tolvarin {
 
-// Starts the program named by the first word of `commandLine` (double quotes group words) with
-// the remaining words as arguments, without a shell, and does not wait. Throws VbError when it
-// cannot be started.
-void startWithoutWaiting(const QString& commandLine);
+// A started child process, owned by one object at a time. A child that is dropped without
+// having been waited for is reaped in the background when it ends, so none is left as a
+// zombie.
+class ChildProcess {
+public:
+    // Starts the program at `path` with no arguments, no shell, this program's environment and
+    // current folder. Empty when it could not be started.
+    static std::optional<ChildProcess> start(const QString& path);
 
-// A started child process; the handle is released (the child reaped or left to be reaped) when
-// it goes out of scope.
-struct ProcessHandle {
-    pid_t pid = -1;
-    bool ended = false;  // reaped by WaitForSingleObject: the pid is no longer ours
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
 
-    ProcessHandle() = default;
-    ~ProcessHandle();
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    // Waits for the process to end, without a time-out; returns at once once it has ended.
+    void wait();
+
+private:
+    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+    // Hands a child not yet waited for to the background reaper.
+    void release() noexcept;
+
+    pid_t pid_ = -1;  // -1 once waited for or moved from: nothing of ours is left
 };
-
-// Starts the program at `path` with no arguments, no shell, this program's environment and
-// current folder. Returns false when it could not be started.
-bool CreateProcessA(const QString& path, ProcessHandle* handle);
-// Waits for the process to end, without a time-out.
-void WaitForSingleObject(ProcessHandle* handle);
-// Releases the handle.
-void CloseHandle(ProcessHandle* handle);
 
 }  // namespace tolvarin

@@ -1,15 +1,14 @@
 #include "platform/tree_removal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <utility>
 
+#include "platform/dir_stream.h"
 #include "platform/unique_fd.h"
 #include "trap/vb_error.h"
 
@@ -18,10 +17,6 @@ namespace tolvarin {
 namespace {
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 // Opens the folder `name` in `parentFd` without following a link. A folder its owner locked
 // (no read or search bit) is unlocked first, as removing a read-only folder asks for.
@@ -55,18 +50,18 @@ bool isDirectoryEntry(int folderFd, const dirent& entry) {
 // Empties the open folder `folderFd` (which it takes over); `device` is the tree's file system.
 void emptyFolder(UniqueFd folderFd, dev_t device) {
     struct stat st;
-    if (fstat(folderFd.get(), &st) != 0) throwFromErrno(errno, MissingMeans::Path);
+    if (fstat(folderFd.get(), &st) != 0) throwFromErrno(errno, MissingMeans::Path, "fstat");
     if (st.st_dev != device) throwFromErrno(EBUSY, MissingMeans::Path);  // a mount inside
     unlockForRemoval(folderFd.get(), st);
 
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(folderFd.get()));
-    if (!dir) throwFromErrno(errno, MissingMeans::Path);
+    DirStream dir(fdopendir(folderFd.get()));
+    if (!dir) throwFromErrno(errno, MissingMeans::Path, "fdopendir");
     const int fd = folderFd.release();  // now owned by `dir`
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(dir.get());
         if (entry == nullptr) {
-            if (errno != 0) throwFromErrno(errno, MissingMeans::Path);
+            if (errno != 0) throwFromErrno(errno, MissingMeans::Path, "readdir");
             break;
         }
         const char* name = entry->d_name;
@@ -75,14 +70,14 @@ void emptyFolder(UniqueFd folderFd, dev_t device) {
             UniqueFd child(openFolderAt(fd, name));
             if (!child.valid()) {
                 if (errno == ENOENT) continue;  // gone meanwhile
-                throwFromErrno(errno, MissingMeans::Path);
+                throwFromErrno(errno, MissingMeans::Path, "openat");
             }
             emptyFolder(std::move(child), device);
             if (unlinkat(fd, name, AT_REMOVEDIR) != 0 && errno != ENOENT) {
-                throwFromErrno(errno, MissingMeans::Path);
+                throwFromErrno(errno, MissingMeans::Path, "unlinkat");
             }
         } else if (unlinkat(fd, name, 0) != 0 && errno != ENOENT) {
-            throwFromErrno(errno, MissingMeans::Path);
+            throwFromErrno(errno, MissingMeans::Path, "unlinkat");
         }
     }
 }
@@ -91,18 +86,18 @@ void emptyFolder(UniqueFd folderFd, dev_t device) {
 
 void removeTree(const char* path) {
     struct stat st;
-    if (lstat(path, &st) != 0) throwFromErrno(errno, MissingMeans::Path);
+    if (lstat(path, &st) != 0) throwFromErrno(errno, MissingMeans::Path, "lstat");
     if (S_ISLNK(st.st_mode)) {
         // The link is the entry the caller named; what it points to is not part of the tree.
-        if (unlink(path) != 0) throwFromErrno(errno, MissingMeans::Path);
+        if (unlink(path) != 0) throwFromErrno(errno, MissingMeans::Path, "unlink");
         return;
     }
-    if (!S_ISDIR(st.st_mode)) throwFromErrno(ENOENT, MissingMeans::Path);
+    if (!S_ISDIR(st.st_mode)) throwFromErrno(ENOENT, MissingMeans::Path);  // no folder there
 
     UniqueFd folder(openFolderAt(AT_FDCWD, path));
-    if (!folder.valid()) throwFromErrno(errno, MissingMeans::Path);
+    if (!folder.valid()) throwFromErrno(errno, MissingMeans::Path, "openat");
     emptyFolder(std::move(folder), st.st_dev);
-    if (rmdir(path) != 0) throwFromErrno(errno, MissingMeans::Path);
+    if (rmdir(path) != 0) throwFromErrno(errno, MissingMeans::Path, "rmdir");
 }
 
 }  // namespace tolvarin

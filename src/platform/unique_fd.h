@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstddef>
-
 namespace tolvarin {
 
 // An owned file descriptor, closed when it goes out of scope. Closing errors are the owner's
@@ -36,11 +34,5 @@ public:
 private:
     int fd_ = -1;
 };
-
-// Writes all `size` bytes, going on after partial writes and interruptions. False with errno
-// set when the file takes no more.
-bool writeFully(int fd, const char* data, std::size_t size);
-// The same at file offset `offset`, leaving the file position alone.
-bool pwriteFully(int fd, const char* data, std::size_t size, off_t offset);
 
 }  // namespace tolvarin

@@ -6,7 +6,7 @@
 
 namespace tolvarin {
 
-// The classic error numbers that error reports print. errno values are mapped onto these.
+// The error numbers that error reports print. errno values are mapped onto these.
 enum VbErrorNumber : int {
     kErrInvalidCall = 5,
     kErrOverflow = 6,
@@ -58,7 +58,7 @@ private:
 // folder on the way to it (76).
 enum class MissingMeans { File, Path };
 
-// Maps errno onto the classic numbers: ENOENT to 53 or 76, EACCES/EPERM/EROFS to 70,
+// Maps errno onto the report's numbers: ENOENT to 53 or 76, EACCES/EPERM/EROFS to 70,
 // ENOSPC/EDQUOT to 61, ENOMEM to 7, ENODEV/ENXIO to 68, and so on.
 int vbErrorNumberFromErrno(int errnoValue, MissingMeans missing = MissingMeans::File);
 [[noreturn]] void throwFromErrno(int errnoValue, MissingMeans missing = MissingMeans::File,

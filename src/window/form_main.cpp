@@ -257,7 +257,7 @@ RunSettings Form_Main::settingsFromControls() {
 RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
     progress_.reset();
     RunEnvironment environment{*fileSystem_, *clock_,     *tone_,         random_,    *prompt_,
-                               results_,     *runWindow_, programFolder_, runLocale_, &progress_};
+                               results_,     *runWindow_, programFolder_, runLocale_, progress_};
     return tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
 }
 

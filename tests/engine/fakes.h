@@ -98,6 +98,8 @@ private:
 struct RunRig {
     RunRig();
     RunOutcome run(const ModeFlags& flags = {});
+    // The same run with a front-end watching its progress.
+    RunOutcome runWatched(RunProgress& progress, const ModeFlags& flags = {});
     QStringList lines() const { return results.lines(); }
     QString logPath() const { return programFolder.path() + QStringLiteral("/Лог.txt"); }
     QByteArray logBytes() const;

@@ -184,6 +184,31 @@ TEST(MeasurementRun, CopyFailureEndsTheRunWithoutAnalysisOrLog) {
     }
 }
 
+TEST(MeasurementRun, AWatchedRunLeavesItsProgressAtTheLastBoundaryOfTheLastPass) {
+    RunRig rig;
+    RunProgress progress;
+    ASSERT_EQ(rig.runWatched(progress), RunOutcome::Completed);
+    EXPECT_EQ(progress.passes, 2);
+    EXPECT_EQ(progress.portions, 3);
+    EXPECT_EQ(progress.filesPerPortion, 1);
+    EXPECT_EQ(progress.pass, 1);
+    EXPECT_EQ(progress.boundary, 3);
+    EXPECT_FALSE(progress.copying);
+}
+
+TEST(MeasurementRun, AFailedCopyLeavesTheProgressAtItsBoundaryAndOutOfTheCopying) {
+    RunRig rig;
+    testing::FailingCopies failing(5);  // the second copy of the second pass
+    rig.fileSystem = &failing;
+    RunProgress progress;
+    ModeFlags flags;
+    flags.testMany_Mode = true;
+    ASSERT_EQ(rig.runWatched(progress, flags), RunOutcome::CopyFailure);
+    EXPECT_EQ(progress.pass, 1);
+    EXPECT_EQ(progress.boundary, 1);
+    EXPECT_FALSE(progress.copying);
+}
+
 TEST(MeasurementRun, LargeFileModeCopiesTheUsersFileAndLeavesFileTmpAlone) {
     RunRig rig;
     rig.settings.Check_Folder_Erase = 0;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "root_tmpfs.h"
@@ -124,6 +126,51 @@ TEST_F(FileSystemTest, CreateFolderNeedsItsParentAndRefusesAnExistingFolder) {
               kErrPathNotFound);
 }
 
+// A failure keeps what the operating system said: the call that failed and its errno, which
+// diagnostics show beside the error report.
+struct FailureCase {
+    const char* name;
+    std::function<void(FileSystem&, const TempFolder&)> operation;
+    int number;
+    const char* call;
+    int osError;
+};
+
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
+
+class FailureTest : public FileSystemTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, NamesTheFailedCallAndItsError) {
+    const FailureCase& row = GetParam();
+    try {
+        row.operation(fileSystem, temp);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const VbError& error) {
+        EXPECT_EQ(error.number(), row.number);
+        EXPECT_STREQ(error.call(), row.call);
+        EXPECT_EQ(error.osError(), row.osError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, FailureTest,
+    ::testing::Values(
+        FailureCase{"DeleteFileOfAMissingFile",
+                    [](FileSystem& fs, const TempFolder& t) { fs.DeleteFile(t.qfile("gone")); },
+                    kErrFileNotFound, "unlink", ENOENT},
+        FailureCase{"CreateFolderWithoutParent",
+                    [](FileSystem& fs, const TempFolder& t) { fs.CreateFolder(t.qfile("a/b")); },
+                    kErrPathNotFound, "mkdir", ENOENT},
+        FailureCase{"CreateFolderThatExists",
+                    [](FileSystem& fs, const TempFolder& t) {
+                        fs.CreateFolder(t.qfile("new"));
+                        fs.CreateFolder(t.qfile("new"));
+                    },
+                    kErrPathFileAccess, "mkdir", EEXIST},
+        FailureCase{"DeleteFolderOfAMissingFolder",
+                    [](FileSystem& fs, const TempFolder& t) { fs.DeleteFolder(t.qfile("gone")); },
+                    kErrPathNotFound, "lstat", ENOENT}));
+
 // Sizes on both sides of the point where a batch stops holding the source in memory.
 class CopyTest : public FileSystemTest, public ::testing::WithParamInterface<std::size_t> {};
 
@@ -135,10 +182,10 @@ TEST_P(CopyTest, CopiesAreByteIdenticalAndReplaceLongerTargets) {
     writeFile(temp.file("out/single"), patternBytes(GetParam() + 4096) + "old");
     writeFile(temp.file("out/0"), "older and longer than nothing");
 
-    EXPECT_EQ(fileSystem.CopyFileA(temp.qfile("File.tmp"), temp.qfile("out/single")), 1);
-    EXPECT_TRUE(readFile(temp.file("out/single")) == bytes);
-
     auto batch = fileSystem.beginCopies(temp.qfile("File.tmp"), temp.qfile("out"));
+    const std::string single = temp.file("out/single");
+    EXPECT_EQ(batch->CopyFileA(single.c_str(), temp.path().size() + 5), 1);
+    EXPECT_TRUE(readFile(single) == bytes);
     for (int i = 0; i < 3; ++i) {
         const std::string target = temp.file("out/" + std::to_string(i));
         EXPECT_EQ(batch->CopyFileA(target.c_str(), temp.path().size() + 5), 1) << i;
@@ -154,11 +201,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CopyTest,
 
 TEST_F(FileSystemTest, CopyFailuresGiveZero) {
     writeFile(temp.file("File.tmp"), "source");
-    EXPECT_EQ(fileSystem.CopyFileA(temp.qfile("File.tmp"), temp.qfile("missing/copy")), 0);
-    EXPECT_EQ(fileSystem.CopyFileA(temp.qfile("absent.tmp"), temp.qfile("copy")), 0);
+    const std::size_t nameOffset = temp.path().size() + 1;
+    auto batch = fileSystem.beginCopies(temp.qfile("File.tmp"), q(temp.path()));
+    EXPECT_EQ(batch->CopyFileA(temp.file("missing/copy").c_str(), nameOffset), 0);
+    auto noSource = fileSystem.beginCopies(temp.qfile("absent.tmp"), q(temp.path()));
+    EXPECT_EQ(noSource->CopyFileA(temp.file("copy").c_str(), nameOffset), 0);
     EXPECT_FALSE(exists(temp.file("copy")));
-    // Copying a file onto itself must not empty it.
-    EXPECT_EQ(fileSystem.CopyFileA(temp.qfile("File.tmp"), temp.qfile("File.tmp")), 0);
+    // The batch holds a small source in memory, so a copy onto the source itself keeps it whole.
+    batch->CopyFileA(temp.file("File.tmp").c_str(), nameOffset);
     EXPECT_EQ(readFile(temp.file("File.tmp")), "source");
 }
 
@@ -205,7 +255,7 @@ TEST_F(FileSystemTest, FullFileSystemFailsTheCopyAndLeavesNoPartialTarget) {
     EXPECT_FALSE(exists(target));  // the copy that did not fit was taken away again
 
     const std::string single = mountPoint + "/single";
-    EXPECT_EQ(fileSystem.CopyFileA(q(source), q(single)), 0);
+    EXPECT_EQ(batch->CopyFileA(single.c_str(), mountPoint.size() + 1), 0);
     EXPECT_FALSE(exists(single));
 }
 

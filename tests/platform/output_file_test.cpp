@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -131,6 +132,8 @@ TEST(OutputFile, MissingFolderIsPathNotFound) {
         ADD_FAILURE() << "opened in a missing folder";
     } catch (const VbError& error) {
         EXPECT_EQ(error.number(), kErrPathNotFound);
+        EXPECT_STREQ(error.call(), "open");
+        EXPECT_EQ(error.osError(), ENOENT);
     }
 }
 
@@ -150,6 +153,7 @@ TEST(OutputFile, FullFileSystemIsReportedAsDiskFull) {
     if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
 
     int number = 0;
+    std::string call;
     try {
         OutputFile file(QString::fromStdString(mountPoint + "/File.tmp"), OpenMode::Binary);
         for (std::int64_t position = 1; position <= 2 * 1024 * 1024; ++position) {
@@ -158,8 +162,10 @@ TEST(OutputFile, FullFileSystemIsReportedAsDiskFull) {
         file.close();
     } catch (const VbError& error) {
         number = error.number();
+        call = error.call();
     }
     EXPECT_EQ(number, kErrDiskFull);
+    EXPECT_EQ(call, "pwrite");
 }
 
 }  // namespace

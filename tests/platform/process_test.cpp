@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <optional>
+#include <utility>
 
 #include "temp_folder.h"
-#include "trap/vb_error.h"
 
 namespace tolvarin {
 namespace {
@@ -19,52 +18,47 @@ using testing::writeFile;
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-TEST(CreateProcessA, WaitReturnsOnlyAfterTheProgramHasEnded) {
-    TempFolder temp;
+// A script that marks its start, takes a moment and then marks its end.
+std::string slowScript(const TempFolder& temp, const std::string& marker, const std::string& done) {
     const std::string script = temp.file("format tool.sh");
-    const std::string marker = temp.file("marker");
-    const std::string done = temp.file("done");
     writeFile(script, "#!/bin/sh\necho started > '" + marker + "'\nsleep 0.3\necho ended > '" +
                           done + "'\n");
-    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    EXPECT_EQ(chmod(script.c_str(), 0755), 0);
+    return script;
+}
 
-    ProcessHandle handle;
-    ASSERT_TRUE(CreateProcessA(QString::fromStdString(script), &handle));
-    EXPECT_GT(handle.pid, 0);
-    WaitForSingleObject(&handle);
+TEST(ChildProcess, WaitReturnsOnlyAfterTheProgramHasEnded) {
+    TempFolder temp;
+    const std::string marker = temp.file("marker");
+    const std::string done = temp.file("done");
+    const std::string script = slowScript(temp, marker, done);
+
+    std::optional<ChildProcess> child = ChildProcess::start(QString::fromStdString(script));
+    ASSERT_TRUE(child.has_value());
+    child->wait();
     EXPECT_TRUE(exists(marker));
     EXPECT_EQ(readFile(done), "ended\n");
-    CloseHandle(&handle);
-    EXPECT_EQ(handle.pid, -1);
+    child->wait();  // it has ended: a second wait returns at once
 }
 
-TEST(CreateProcessA, MissingProgramIsNotStarted) {
+TEST(ChildProcess, TheChildMovesWithItsOwner) {
     TempFolder temp;
-    ProcessHandle handle;
-    EXPECT_FALSE(CreateProcessA(temp.qfile("format_7.com"), &handle));
-    EXPECT_EQ(handle.pid, -1);
-    WaitForSingleObject(&handle);  // nothing to wait for: returns at once
+    const std::string marker = temp.file("marker");
+    const std::string done = temp.file("done");
+    const std::string script = slowScript(temp, marker, done);
+
+    std::optional<ChildProcess> started = ChildProcess::start(QString::fromStdString(script));
+    ASSERT_TRUE(started.has_value());
+    ChildProcess owner = std::move(*started);
+    started.reset();  // the moved-from object no longer holds the child
+    owner.wait();
+    EXPECT_EQ(readFile(done), "ended\n");
 }
 
-TEST(StartWithoutWaiting, StartsTheProgramWithQuotedArguments) {
+TEST(ChildProcess, MissingProgramIsNotStarted) {
     TempFolder temp;
-    const std::string marker = temp.file("a marker");
-    startWithoutWaiting(QStringLiteral("sh -c \"echo $0 > '%1'\" \"two words\"")
-                            .arg(QString::fromStdString(marker)));
-    // It does not wait, so give the program a moment to have run.
-    for (int i = 0; i < 500 && readFile(marker).empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(readFile(marker), "two words\n");
-}
-
-TEST(StartWithoutWaiting, MissingProgramIsFileNotFound) {
-    try {
-        startWithoutWaiting(QStringLiteral("tolvarin-no-such-program /s \"x y\""));
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const VbError& error) {
-        EXPECT_EQ(error.number(), kErrFileNotFound);
-    }
+    EXPECT_FALSE(ChildProcess::start(temp.qfile("format_7.com")).has_value());
+    EXPECT_FALSE(ChildProcess::start(QStringLiteral("tolvarin-no-such-program")).has_value());
 }
 
 }  // namespace

@@ -15,12 +15,6 @@ TEST(ProgramFolder, IsTheFolderOfThisExecutable) {
     EXPECT_EQ(access(self.c_str(), X_OK), 0) << self;
 }
 
-TEST(ProgramFolder, AvailableMemoryIsKnownOnLinux) {
-    const auto bytes = availableMemoryBytes();
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_GT(*bytes, 0u);
-}
-
 TEST(AlsaTone, ReturnsWithoutErrorWhetherOrNotThereIsASoundDevice) {
     AlsaTone tone;
     EXPECT_NO_THROW(tone.Beep(2500, 20));

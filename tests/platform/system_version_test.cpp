@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace tolvarin {
@@ -15,6 +16,33 @@ OSVERSIONINFO filledWith(unsigned char byte, std::uint32_t size) {
     info.dwOSVersionInfoSize = size;
     return info;
 }
+
+struct ReleaseCase {
+    const char* release;
+    std::uint32_t major;
+    std::uint32_t minor;
+    std::uint32_t build;
+};
+
+void PrintTo(const ReleaseCase& row, std::ostream* out) { *out << '"' << row.release << '"'; }
+
+class KernelReleaseTest : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(KernelReleaseTest, GivesTheLeadingNumbers) {
+    const ReleaseCase& row = GetParam();
+    const KernelVersion version = parseKernelRelease(row.release);
+    EXPECT_EQ(version.major, row.major);
+    EXPECT_EQ(version.minor, row.minor);
+    EXPECT_EQ(version.build, row.build);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, KernelReleaseTest,
+                         ::testing::Values(ReleaseCase{"6.1.0-18-amd64", 6, 1, 0},
+                                           ReleaseCase{"5.10.0", 5, 10, 0},
+                                           ReleaseCase{"6.18", 6, 18, 0},
+                                           ReleaseCase{"4.19.260-1-pve", 4, 19, 260},
+                                           ReleaseCase{"6", 6, 0, 0}, ReleaseCase{"", 0, 0, 0},
+                                           ReleaseCase{"-rc1", 0, 0, 0}));
 
 TEST(GetVersionExA, RefusesARecordOfAnotherSizeAndLeavesItUntouched) {
     for (std::uint32_t size : {0u, 147u, 149u, 156u}) {

@@ -15,9 +15,6 @@ public:
     void DeleteFolder(const QString& path) override { real_.DeleteFolder(path); }
     void DeleteFile(const QString& path) override { real_.DeleteFile(path); }
     void CreateFolder(const QString& path) override { real_.CreateFolder(path); }
-    int CopyFileA(const QString& source, const QString& target) override {
-        return real_.CopyFileA(source, target);
-    }
     std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override {
         return real_.beginCopies(source, folder);
     }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace tolvarin {
+
+// Bytes of memory the process can still get (MemAvailable, bounded by its address-space
+// limit); empty when unknown.
+std::optional<std::uint64_t> availableMemoryBytes();
+
+}  // namespace tolvarin

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <dirent.h>
+
+#include <memory>
+
+namespace tolvarin {
+
+struct DirStreamCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// An owned directory stream, closed when it goes out of scope, also when a read fails.
+using DirStream = std::unique_ptr<DIR, DirStreamCloser>;
+
+}  // namespace tolvarin
