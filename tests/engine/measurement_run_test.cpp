@@ -289,12 +289,13 @@ TEST(MeasurementRun, FailingStatementsEndTheRunThroughTheErrorTrapAtTheirLine) {
              r.settings.Text_Measurement_Count = "32767";
          },
          7, 30, true},
+        // The names are counted with the other tables before any is made.
         {"names too many for memory",
          [](RunRig& r) {
              r.settings.Text_Files_Portion = "700000000";
              r.settings.Text_Portion_Count = "3";
          },
-         7, 31, true},
+         7, 30, true},
         {"files per pass beyond 32 bits",
          [](RunRig& r) {
              r.settings.Text_Files_Portion = "1000000000";
