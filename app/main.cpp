@@ -2,6 +2,7 @@
 // front-end, which runs with the window's default settings.
 
 #include "platform/program_folder.h"
+#include "platform/terminal.h"
 #include "window/form_main.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int runCommandLineFrontEnd(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tolvarin::openClosedStandardStreams();
     if (!displayAvailable()) return runCommandLineFrontEnd(argc, argv);
 
     QApplication application(argc, argv);
