@@ -20,6 +20,15 @@ QString fromLocal(const std::string& text) { return QString::fromStdString(text)
 
 bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
+// A carriage return or line feed in a setting's text would split a log record, and the log's
+// readers take one record a line; no text of a setting or folder needs a control character.
+bool holdsControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) return true;
+    }
+    return false;
+}
+
 // What the command line said of one setting: a text option's text, or whether a check box's
 // flag was given.
 struct SettingValue {
@@ -96,6 +105,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
             continue;
         }
         const QString text = fromLocal(values[i].text);
+        if (holdsControlCharacter(text)) {
+            return usageError(std::string(row.option) + " must not hold control characters");
+        }
         // The window refuses a character past the limit; the command line says so instead of
         // cutting the text.
         if (row.maxLength > 0 && text.size() > row.maxLength) {
@@ -105,6 +117,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
         s.*row.textField = text;
     }
 
+    for (const auto& [option, text] :
+         {std::pair{"--drive", &drive}, std::pair{"--program-folder", &programFolder}}) {
+        if (holdsControlCharacter(fromLocal(*text))) {
+            return usageError(std::string(option) + " must not hold control characters");
+        }
+    }
     if (drive.empty()) {
         s.Drive = mountPointHolding(QDir::currentPath());
     } else {
