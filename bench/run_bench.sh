@@ -32,7 +32,11 @@ set -euo pipefail
 shopt -s inherit_errexit
 # tolvarin-cli keeps the caller's locale, as a user would run it; the script's own sorting and
 # arithmetic read numbers with a point.
-if [[ -n "${LC_ALL+set}" ]]; then cli_locale=(env "LC_ALL=$LC_ALL"); else cli_locale=(env -u LC_ALL); fi
+if [[ -n "${LC_ALL+set}" ]]; then
+    cli_locale=(env "LC_ALL=$LC_ALL")
+else
+    cli_locale=(env -u LC_ALL)
+fi
 export LC_ALL=C
 
 SIZE=512
@@ -301,8 +305,8 @@ run_cli() { # drive folder, files a portion, portions, passes, extra options...
     local prog="$tmp_dir/program"
     rm -rf -- "$prog"
     mkdir -p "$prog"
-    if ! "${cli_locale[@]}" "$cli" --precise-clock --size "$SIZE" --files-portion "$fp" --portion-count "$pc" \
-        --passes "$passes" --drive "$drive" --program-folder "$prog" "$@" \
+    if ! "${cli_locale[@]}" "$cli" --precise-clock --size "$SIZE" --files-portion "$fp" \
+        --portion-count "$pc" --passes "$passes" --drive "$drive" --program-folder "$prog" "$@" \
         >"$tmp_dir/cli.out" 2>"$tmp_dir/cli.err"; then
         note "tolvarin-cli failed:"
         cat "$tmp_dir/cli.err" >&2
@@ -476,8 +480,8 @@ ratio_mode() { # label, folder
         rm -rf -- "$prog"
         mkdir -p "$prog"
         note "$label: peak memory of one pass of $MEMORY_FILES names"
-        /usr/bin/time -v -o "$tmp_dir/rss" "${cli_locale[@]}" "$cli" --precise-clock --size "$SIZE" \
-            --files-portion 10000 --portion-count $((MEMORY_FILES / 10000)) --passes 1 \
+        /usr/bin/time -v -o "$tmp_dir/rss" "${cli_locale[@]}" "$cli" --precise-clock \
+            --size "$SIZE" --files-portion 10000 --portion-count $((MEMORY_FILES / 10000)) --passes 1 \
             --drive "$drive" --program-folder "$prog" >/dev/null 2>"$tmp_dir/cli.err" || {
             note "tolvarin-cli failed:"
             cat "$tmp_dir/cli.err" >&2
