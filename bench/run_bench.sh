@@ -481,7 +481,8 @@ ratio_mode() { # label, folder
         mkdir -p "$prog"
         note "$label: peak memory of one pass of $MEMORY_FILES names"
         /usr/bin/time -v -o "$tmp_dir/rss" "${cli_locale[@]}" "$cli" --precise-clock \
-            --size "$SIZE" --files-portion 10000 --portion-count $((MEMORY_FILES / 10000)) --passes 1 \
+            --size "$SIZE" --files-portion 10000 --portion-count $((MEMORY_FILES / 10000)) \
+            --passes 1 \
             --drive "$drive" --program-folder "$prog" >/dev/null 2>"$tmp_dir/cli.err" || {
             note "tolvarin-cli failed:"
             cat "$tmp_dir/cli.err" >&2
