@@ -1,3 +1,5 @@
+#include "support/expected_texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,12 +10,8 @@
 
 namespace {
 
-const QString kInsideDestination = QStringLiteral(
-    "Папка программы находится внутри папки-приемника. Удаление папки-приемника удалило бы и "
-    "лог, и файлы программы. Выберите другой диск или отключите удаление папки-приемника.");
-const QString kProgramFolderBusy = QStringLiteral(
-    "С папкой программы уже работает другой тест: файл-исходник и лог у тестов общие. "
-    "Дождитесь окончания того теста.");
+namespace expected = tolvarin::expected;
+
 const QByteArray kOldLog = "\"old record\"\r\n";
 
 struct CliResult {
@@ -82,7 +80,8 @@ TEST(CommandLineFolders, AProgramFolderInsideTheErasedFixedFolderIsRefusedAndNot
         runCli(kSmallRun + QStringList{QStringLiteral("--folder-const"), QStringLiteral("--drive"),
                                        root.path(), QStringLiteral("--program-folder"), program});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.toStdString(), (kInsideDestination + QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(result.err.toStdString(),
+              (expected::kRefusedProgramFolderInDestination + QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(result.out.isEmpty());
     EXPECT_EQ(everythingIn(root.path()), before);
     EXPECT_EQ(fileBytes(program + QStringLiteral("/Лог.txt")), kOldLog);
@@ -128,14 +127,16 @@ TEST(CommandLineFolders, ASecondRunWithTheSameProgramFolderIsRefusedWhileTheFirs
     while (!firstOut.contains('\n') && first.waitForReadyRead(60000)) {
         firstOut += first.readAllStandardOutput();
     }
-    ASSERT_TRUE(firstOut.startsWith("Программа начала работу.")) << firstOut.toStdString();
+    ASSERT_TRUE(QString::fromUtf8(firstOut).startsWith(expected::kRunStartedLine))
+        << firstOut.toStdString();
 
     const QStringList second =
         kSmallRun + QStringList{QStringLiteral("--drive"), secondDrive.path(),
                                 QStringLiteral("--program-folder"), program.path()};
     const CliResult refused = runCli(second);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err.toStdString(), (kProgramFolderBusy + QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(refused.err.toStdString(),
+              (expected::kRefusedProgramFolderBusy + QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_TRUE(everythingIn(secondDrive.path()).isEmpty());
 

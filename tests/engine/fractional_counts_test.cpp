@@ -1,9 +1,11 @@
-#include "engine/run_texts.h"
 #include "fakes.h"
+#include "support/expected_texts.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace tolvarin {
 namespace {
@@ -31,6 +33,10 @@ struct FractionCase {
     const char* portionCount;
     bool passes;
 };
+
+void PrintTo(const FractionCase& c, std::ostream* out) {
+    *out << c.filesPortion << " / " << c.portionCount;
+}
 
 class SettingsCheckFraction : public ::testing::TestWithParam<FractionCase> {};
 
@@ -67,6 +73,8 @@ struct PortionCountCase {
     const char* overallAverage;  // their sum over the count less 1, as the analysis divides
 };
 
+void PrintTo(const PortionCountCase& c, std::ostream* out) { *out << c.portionCount; }
+
 class FractionalPortionCount : public ::testing::TestWithParam<PortionCountCase> {};
 
 TEST_P(FractionalPortionCount, TheLastBoundaryIsFilesPerPassOverFilesPerPortion) {
@@ -82,17 +90,17 @@ TEST_P(FractionalPortionCount, TheLastBoundaryIsFilesPerPassOverFilesPerPortion)
     ASSERT_FALSE(portionLines.isEmpty());
     EXPECT_EQ(boundaryNumber(portionLines.last()).toStdString(), c.lastBoundary);
 
-    const QStringList averages = linesStartingWith(lines, texts::kPortionAverage);
+    const QStringList averages =
+        linesStartingWith(lines, QStringLiteral("Усредненное время создания порции "));
     ASSERT_EQ(averages.size(), c.averageLines) << lines.join(QLatin1Char('\n')).toStdString();
     for (int j = 0; j < averages.size(); ++j) {
-        EXPECT_EQ(averages[j].toStdString(), (texts::kPortionAverage + QString::number(j + 2) +
-                                              QStringLiteral(": 1") + texts::kSeconds)
-                                                 .toStdString());
+        EXPECT_EQ(averages[j].toStdString(),
+                  expected::portionAverage(j + 2, QStringLiteral("1")).toStdString());
     }
-    EXPECT_EQ(
-        linesStartingWith(lines, texts::kOverallAverage).join(QLatin1Char('\n')).toStdString(),
-        (texts::kOverallAverage + QString::fromUtf8(c.overallAverage) + texts::kSeconds)
-            .toStdString());
+    EXPECT_EQ(linesStartingWith(lines, QStringLiteral("Усредненное время создания порциЙ: "))
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              expected::overallAverage(QString::fromUtf8(c.overallAverage)).toStdString());
     EXPECT_TRUE(linesStartingWith(lines, QStringLiteral("Но дельта")).isEmpty());
 }
 

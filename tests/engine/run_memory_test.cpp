@@ -1,5 +1,6 @@
 #include "fakes.h"
 #include "platform/available_memory.h"
+#include "support/expected_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,12 +52,6 @@ private:
     bool active_ = false;
 };
 
-QString errorReport(int number, const QString& description, int line) {
-    return QStringLiteral("Ошибка функции Command_Test_One_Click №") + QString::number(number) +
-           QStringLiteral(", '") + description + QStringLiteral("', строка ") +
-           QString::number(line);
-}
-
 TEST(RunMemory, TablesThatFitOneByOneButNotTogetherFailAtLine30BeforeAnyIsMade) {
     RunRig rig;
     RunRig namesAlone;
@@ -86,7 +81,9 @@ TEST(RunMemory, TablesThatFitOneByOneButNotTogetherFailAtLine30BeforeAnyIsMade) 
     ASSERT_EQ(rig.run(), RunOutcome::ErrorReport);
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
     EXPECT_EQ(rig.prompt.messages[0].text.toStdString(),
-              errorReport(7, QStringLiteral("Недостаточно памяти"), 30).toStdString());
+              expected::errorReport(QStringLiteral("Command_Test_One_Click"), 7,
+                                    QStringLiteral("Недостаточно памяти"), 30)
+                  .toStdString());
     // No table was filled on the way: the portion times alone would have raised the peak by
     // more than half the memory.
     EXPECT_LT(statusBytes("VmHWM:") - peakBefore, 0.1 * available);

@@ -1,8 +1,9 @@
-#include "engine/run_texts.h"
 #include "fakes.h"
-#include "mount_guard.h"
 #include "platform/folder_lock.h"
-#include "trap/vb_error.h"
+#include "support/expected_texts.h"
+#include "support/tmpfs_mount.h"
+
+#include <sys/mount.h>
 
 #include <QDir>
 #include <QFile>
@@ -141,8 +142,8 @@ TEST(SharedFolders, AProgramFolderThatErasingTheDestinationWouldTakeIsRefused) {
             EXPECT_EQ(outcome, RunOutcome::Refused);
             ASSERT_EQ(rig.prompt.messages.size(), 1u);
             EXPECT_EQ(rig.prompt.messages[0].text.toStdString(),
-                      texts::kRefusedProgramFolderInDestination.toStdString());
-            EXPECT_EQ(rig.prompt.messages[0].title, QStringLiteral("Tolvarin v.1.0 FINAL"));
+                      expected::kRefusedProgramFolderInDestination.toStdString());
+            EXPECT_EQ(rig.prompt.messages[0].title, expected::kApplicationTitle);
             EXPECT_EQ(rig.lines(), QStringList{kEarlierLine});
             EXPECT_TRUE(rig.window.states.empty());
             EXPECT_TRUE(rig.tone.beeps.empty());
@@ -193,8 +194,8 @@ TEST(SharedFolders, ARunFindingTheProgramFolderLockedIsRefusedAndMakesNothing) {
     EXPECT_EQ(rig.run(), RunOutcome::Refused);
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
     EXPECT_EQ(rig.prompt.messages[0].text.toStdString(),
-              texts::kRefusedProgramFolderBusy.toStdString());
-    EXPECT_EQ(rig.prompt.messages[0].title, QStringLiteral("Tolvarin v.1.0 FINAL"));
+              expected::kRefusedProgramFolderBusy.toStdString());
+    EXPECT_EQ(rig.prompt.messages[0].title, expected::kApplicationTitle);
     EXPECT_EQ(rig.lines(), QStringList{kEarlierLine});
     EXPECT_TRUE(rig.window.states.empty());
     EXPECT_TRUE(rig.tone.beeps.empty());
@@ -270,8 +271,8 @@ TEST(SharedFolders, ALockFileThatIsALinkEndsInTheErrorReportBeforeAnythingIsMade
     EXPECT_EQ(rig.run(), RunOutcome::ErrorReport);
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
     EXPECT_EQ(rig.prompt.messages[0].text.toStdString(),
-              (QStringLiteral("Ошибка функции Command_Test_One_Click №75, '") +
-               vbErrorDescription(kErrPathFileAccess) + QStringLiteral("', строка 20"))
+              expected::errorReport(QStringLiteral("Command_Test_One_Click"), 75,
+                                    QStringLiteral("Ошибка доступа к пути/файлу"), 20)
                   .toStdString());
     EXPECT_TRUE(rig.window.states.empty());
     EXPECT_EQ(fileBytes(program + QStringLiteral("/victim")), QByteArray("keep"));
@@ -285,12 +286,12 @@ TEST(SharedFolders, AReadOnlyProgramFolderFailsWhereTheSourceFileIsWritten) {
     RunRig rig;
     const QString program = rig.programFolder.path() + QStringLiteral("/read-only");
     ASSERT_TRUE(makeFolder(program));
-    testing::TmpfsMount readOnly(program, "size=64k", MS_RDONLY);
+    testing::TmpfsMount readOnly(program.toStdString(), "size=64k", MS_RDONLY);
     if (!readOnly.mounted()) GTEST_SKIP() << "needs root to mount a read-only tmpfs";
     EXPECT_EQ(runIn(rig, program), RunOutcome::ErrorReport);
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
-    EXPECT_TRUE(rig.prompt.messages[0].text.startsWith(
-        QStringLiteral("Ошибка функции Command_Test_One_Click №70, ")));
+    EXPECT_TRUE(
+        rig.prompt.messages[0].text.startsWith(expected::kRunReportStart + QStringLiteral("70, ")));
     EXPECT_TRUE(rig.prompt.messages[0].text.endsWith(QStringLiteral("строка 57")))
         << rig.prompt.messages[0].text.toStdString();
 }

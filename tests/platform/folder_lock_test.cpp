@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "support/tmpfs_mount.h"
 #include "temp_folder.h"
 #include "trap/vb_error.h"
 
@@ -126,17 +127,14 @@ TEST(FolderLock, AFolderThatCannotTakeTheFileIsUnavailableAndKeptAsItIs) {
     // Root writes through permission bits: a read-only mount makes the folder read-only.
     const std::string readOnly = folder.file("read-only");
     ASSERT_EQ(mkdir(readOnly.c_str(), 0755), 0);
-    bool mounted = false;
-    if (geteuid() == 0) {
-        mounted = mount("tolvarin-test", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
-        if (!mounted) GTEST_SKIP() << "cannot mount a read-only tmpfs";
-    } else {
+    testing::TmpfsMount mount(readOnly, "size=64k", MS_RDONLY);
+    if (!mount.mounted()) {
+        if (geteuid() == 0) GTEST_SKIP() << "cannot mount a read-only tmpfs";
         ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
     }
     EXPECT_EQ(lock.tryLock(QString::fromStdString(readOnly)), State::Unavailable);
     EXPECT_FALSE(lock.held());
     EXPECT_FALSE(exists(readOnly + "/" + FolderLock::kFileName));
-    if (mounted) umount2(readOnly.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "root_tmpfs.h"
+#include "support/tmpfs_mount.h"
 #include "temp_folder.h"
 #include "trap/vb_error.h"
 
@@ -92,22 +92,36 @@ TEST(OutputFile, DelimitedTextIsQuotedInTheSingleByteCodePage) {
     EXPECT_EQ(readFile(temp.file("Лог.txt")), "\"\xD2\xE5\xF1\xF2\"\r\n\"\"\r\n");
 }
 
-TEST(OutputFile, ReadOnlyFileIsRefusedAndLeftUnchanged) {
+class ReadOnlyFileTest : public ::testing::TestWithParam<OpenMode> {};
+
+TEST_P(ReadOnlyFileTest, IsRefusedAndLeftUnchanged) {
     TempFolder temp;
     const std::string path = temp.file("Лог.txt");
     writeFile(path, "\"keep\"\r\n");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
 
-    for (OpenMode mode : {OpenMode::Binary, OpenMode::Output, OpenMode::Append}) {
-        try {
-            OutputFile file(temp.qfile("Лог.txt"), mode);
-            ADD_FAILURE() << "a read-only file was opened";
-        } catch (const VbError& error) {
-            EXPECT_EQ(error.number(), kErrPermissionDenied);
-        }
+    try {
+        OutputFile file(temp.qfile("Лог.txt"), GetParam());
+        ADD_FAILURE() << "a read-only file was opened";
+    } catch (const VbError& error) {
+        EXPECT_EQ(error.number(), kErrPermissionDenied);
     }
     EXPECT_EQ(readFile(path), "\"keep\"\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputFile, ReadOnlyFileTest,
+                         ::testing::Values(OpenMode::Binary, OpenMode::Output, OpenMode::Append),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case OpenMode::Binary:
+                                     return "Binary";
+                                 case OpenMode::Output:
+                                     return "Output";
+                                 case OpenMode::Append:
+                                     return "Append";
+                             }
+                             return "Unknown";
+                         });
 
 TEST(OutputFile, AFileItCreatesUnderAStrictUmaskIsWritable) {
     TempFolder temp;
@@ -149,7 +163,7 @@ TEST(OutputFile, FullFileSystemIsReportedAsDiskFull) {
     TempFolder temp;
     const std::string mountPoint = temp.file("tiny");
     ASSERT_EQ(mkdir(mountPoint.c_str(), 0777), 0);
-    testing::TinyTmpfs tmpfs(mountPoint);
+    testing::TmpfsMount tmpfs(mountPoint, "size=1m,mode=0755");
     if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
 
     int number = 0;
