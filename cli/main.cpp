@@ -6,10 +6,13 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
     try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
-        if (!parsed.options) return parsed.exitCode;
+        if (!parsed.options) {
+            return tolvarin::cli::withStandardOutputChecked(0, parsed.exitCode);
+        }
         return tolvarin::cli::runFromCommandLine(*parsed.options);
     } catch (const std::exception& error) {
         std::cerr << "tolvarin-cli: " << error.what() << "\n";

@@ -1,8 +1,8 @@
 // Runs that meet, in the places where they write, files they did not make: links, second names,
 // pipes, folders mounted inside the destination. Nothing but the run's own files is written.
-#include "engine/run_texts.h"
 #include "fakes.h"
 #include "support/bind_mount.h"
+#include "support/expected_texts.h"
 #include "support/hang_guard.h"
 
 #include <QDir>
@@ -34,10 +34,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 std::string native(const QString& path) { return path.toStdString(); }
 
 QString errorReport(int number, const char* description, int line) {
-    return QStringLiteral("Ошибка функции Command_Test_One_Click №%1, '%2', строка %3")
-        .arg(number)
-        .arg(QString::fromUtf8(description))
-        .arg(line);
+    return expected::errorReport(QStringLiteral("Command_Test_One_Click"), number,
+                                 QString::fromUtf8(description), line);
 }
 
 class HostileFiles : public ::testing::Test {
@@ -73,7 +71,7 @@ TEST_F(HostileFiles, ASourceFileLinkedToAnotherFileLeavesThatFileAlone) {
         EXPECT_EQ(bytesOf(otherFile()), QByteArray("someone else's bytes"));
         EXPECT_FALSE(QFileInfo(programFile("File.tmp")).exists());
         EXPECT_FALSE(QFileInfo(programFile("File.tmp")).isSymLink());
-        EXPECT_EQ(rig.lines().last(), texts::kLogWritten);
+        EXPECT_EQ(rig.lines().last(), expected::kLogWritten);
     }
 }
 

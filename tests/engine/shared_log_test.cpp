@@ -1,10 +1,10 @@
 // Runs that share one program folder write one log: every block arrives whole, whatever the
 // others do at the same time and however full the disk is.
 #include "engine/run_log.h"
-#include "engine/run_texts.h"
 #include "fakes.h"
-#include "mount_guard.h"
 #include "platform/code_page.h"
+#include "support/expected_texts.h"
+#include "support/tmpfs_mount.h"
 
 #include <QFile>
 
@@ -33,7 +33,7 @@ QByteArray record(const QString& line) {
 }
 
 QByteArray blockOf(int run) {
-    QByteArray bytes = record(texts::kLogSeparator).repeated(3);
+    QByteArray bytes = record(expected::kLogSeparator).repeated(3);
     for (int i = 0; i < kLinesPerRun; ++i) bytes += record(lineOf(run, i));
     return bytes;
 }
@@ -50,7 +50,7 @@ QByteArray blockOf(int run) {
     bool written = false;
     try {
         writeRunLog(logPath, rewrite, results, line);
-        written = results.lines().last() == texts::kLogWritten;
+        written = results.lines().last() == expected::kLogWritten;
     } catch (...) {
     }
     _exit(written ? 0 : 1);
@@ -121,7 +121,7 @@ TEST(SharedLog, RunsRewritingAtOnceLeaveOneWholeBlock) {
 
 TEST(SharedLog, ABlockThatDoesNotFitLeavesTheLogAsItWasBeforeTheRun) {
     RunRig rig;
-    testing::TmpfsMount full(rig.programFolder.path(), "size=64k");
+    testing::TmpfsMount full(rig.programFolder.path().toStdString(), "size=64k");
     if (!full.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
     // Many detailed lines: the block is larger than the room left in the log's last page.
     rig.settings.Text_Portion_Count = QStringLiteral("100");
@@ -148,8 +148,8 @@ TEST(SharedLog, ABlockThatDoesNotFitLeavesTheLogAsItWasBeforeTheRun) {
     // The first records fitted; the report names the first that did not, and none stayed.
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
     EXPECT_EQ(rig.prompt.messages[0].text,
-              QStringLiteral("Ошибка функции Command_Test_One_Click №61, 'Диск заполнен', "
-                             "строка 124"));
+              expected::errorReport(QStringLiteral("Command_Test_One_Click"), 61,
+                                    QStringLiteral("Диск заполнен"), 124));
     EXPECT_EQ(rig.logBytes(), before);
 }
 

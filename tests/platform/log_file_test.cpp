@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "root_tmpfs.h"
 #include "support/hang_guard.h"
+#include "support/tmpfs_mount.h"
 #include "temp_folder.h"
 #include "trap/vb_error.h"
 
@@ -225,7 +225,7 @@ TEST(LogFile, ABlockThatDoesNotFitLeavesTheFileAsItWas) {
     TempFolder temp;
     const std::string mountPoint = temp.file("tiny");
     ASSERT_EQ(mkdir(mountPoint.c_str(), 0777), 0);
-    testing::TinyTmpfs tmpfs(mountPoint);
+    testing::TmpfsMount tmpfs(mountPoint, "size=1m,mode=0755");
     if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
 
     const std::string path = mountPoint + "/Лог.txt";

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "root_tmpfs.h"
 #include "support/hang_guard.h"
+#include "support/tmpfs_mount.h"
 #include "temp_folder.h"
 #include "trap/vb_error.h"
 
@@ -215,7 +215,7 @@ TEST(OutputFile, FullFileSystemIsReportedAsDiskFull) {
     TempFolder temp;
     const std::string mountPoint = temp.file("tiny");
     ASSERT_EQ(mkdir(mountPoint.c_str(), 0777), 0);
-    testing::TinyTmpfs tmpfs(mountPoint);
+    testing::TmpfsMount tmpfs(mountPoint, "size=1m,mode=0755");
     if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
 
     int number = 0;

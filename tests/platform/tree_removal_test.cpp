@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "root_tmpfs.h"
 #include "support/bind_mount.h"
+#include "support/tmpfs_mount.h"
 #include "temp_folder.h"
 #include "trap/vb_error.h"
 
@@ -53,7 +53,7 @@ TEST_P(MountInsideTest, IsNotEnteredAndTheRemovalStops) {
 
     // Made after the folder, so unmounted before it is cleared away.
     std::unique_ptr<BindMount> bind;
-    std::unique_ptr<testing::TinyTmpfs> tmpfs;
+    std::unique_ptr<testing::TmpfsMount> tmpfs;
     std::string kept;
     if (GetParam() == Mounted::BindMount) {
         writeFile(outside + "/keep.txt", "keep");
@@ -67,7 +67,7 @@ TEST_P(MountInsideTest, IsNotEnteredAndTheRemovalStops) {
         if (!bind->mounted()) GTEST_SKIP() << "bind mounts need root";
         kept = outside + "/keep.txt";
     } else {
-        tmpfs = std::make_unique<testing::TinyTmpfs>(mountPoint);
+        tmpfs = std::make_unique<testing::TmpfsMount>(mountPoint, "size=1m,mode=0755");
         if (!tmpfs->mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
         kept = mountPoint + "/keep.txt";
         writeFile(kept, "keep");
