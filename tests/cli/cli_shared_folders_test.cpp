@@ -1,4 +1,5 @@
 #include "support/expected_texts.h"
+#include "support/folder_contents.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 namespace {
 
 namespace expected = tolvarin::expected;
+using tolvarin::testing::everythingBelow;
 
 const QByteArray kOldLog = "\"old record\"\r\n";
 
@@ -38,22 +40,6 @@ CliResult runCli(const QStringList& arguments, const QString& workingFolder = QS
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-// Every entry below a folder, hidden ones included.
-QStringList everythingIn(const QString& folder) {
-    QStringList found;
-    const auto entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        found << entry.fileName();
-        if (entry.isDir() && !entry.isSymLink()) {
-            for (const QString& inner : everythingIn(entry.filePath())) {
-                found << entry.fileName() + QLatin1Char('/') + inner;
-            }
-        }
-    }
-    return found;
-}
-
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -74,7 +60,7 @@ TEST(CommandLineFolders, AProgramFolderInsideTheErasedFixedFolderIsRefusedAndNot
     const QString program = root.path() + QStringLiteral("/Результат/prog");
     ASSERT_TRUE(QDir().mkpath(program));
     writeBytes(program + QStringLiteral("/Лог.txt"), kOldLog);
-    const QStringList before = everythingIn(root.path());
+    const QStringList before = everythingBelow(root.path());
 
     const CliResult result =
         runCli(kSmallRun + QStringList{QStringLiteral("--folder-const"), QStringLiteral("--drive"),
@@ -83,7 +69,7 @@ TEST(CommandLineFolders, AProgramFolderInsideTheErasedFixedFolderIsRefusedAndNot
     EXPECT_EQ(result.err.toStdString(),
               (expected::kRefusedProgramFolderInDestination + QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(result.out.isEmpty());
-    EXPECT_EQ(everythingIn(root.path()), before);
+    EXPECT_EQ(everythingBelow(root.path()), before);
     EXPECT_EQ(fileBytes(program + QStringLiteral("/Лог.txt")), kOldLog);
 }
 
@@ -102,7 +88,7 @@ TEST(CommandLineFolders, ADriveThroughALinkAndDotDotIsTheFolderTheKernelFinds) {
         runCli(kSmallRun + folders + QStringList{"--no-folder-erase"}, root.path());
     ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
     EXPECT_EQ(QDir(root.path() + QStringLiteral("/b/Результат")).entryList(QDir::Files).size(), 6);
-    EXPECT_EQ(everythingIn(root.path() + QStringLiteral("/a/Результат")),
+    EXPECT_EQ(everythingBelow(root.path() + QStringLiteral("/a/Результат")),
               QStringList{QStringLiteral("keep")});
 
     const CliResult erased = runCli(kSmallRun + folders, root.path());
@@ -138,7 +124,7 @@ TEST(CommandLineFolders, ASecondRunWithTheSameProgramFolderIsRefusedWhileTheFirs
     EXPECT_EQ(refused.err.toStdString(),
               (expected::kRefusedProgramFolderBusy + QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(refused.out.isEmpty());
-    EXPECT_TRUE(everythingIn(secondDrive.path()).isEmpty());
+    EXPECT_TRUE(everythingBelow(secondDrive.path()).isEmpty());
 
     // An ended run frees the folder, even without a chance to clean up.
     first.kill();

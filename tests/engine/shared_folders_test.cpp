@@ -1,6 +1,7 @@
 #include "fakes.h"
 #include "platform/folder_lock.h"
 #include "support/expected_texts.h"
+#include "support/folder_contents.h"
 #include "support/tmpfs_mount.h"
 
 #include <sys/mount.h>
@@ -11,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace tolvarin {
 namespace {
 
+using testing::everythingBelow;
 using testing::RunRig;
 using LockState = FolderLock::State;
 
@@ -31,23 +36,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// Every entry below a folder, hidden ones included, as paths relative to it.
-QStringList everythingIn(const QString& folder) {
-    QStringList found;
-    QDir dir(folder);
-    const auto entries = dir.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        found << entry.fileName();
-        if (entry.isDir() && !entry.isSymLink()) {
-            for (const QString& inner : everythingIn(entry.filePath())) {
-                found << entry.fileName() + QLatin1Char('/') + inner;
-            }
-        }
-    }
-    return found;
 }
 
 // A run with a program folder of the test's choosing and the rig's fakes.
@@ -86,78 +74,95 @@ Layout programFolderInsideTheFixedFolder(const QString& root) {
     return {root + QStringLiteral("/d"), root + QStringLiteral("/d/Результат/prog")};
 }
 
-TEST(SharedFolders, AProgramFolderThatErasingTheDestinationWouldTakeIsRefused) {
-    const OverlapCase cases[] = {
-        {"inside the fixed folder", 1, 1, programFolderInsideTheFixedFolder, true},
-        {"the fixed folder itself", 1, 1,
-         [](const QString& root) {
-             makeFolder(root + QStringLiteral("/d/Результат"));
-             return Layout{root + QStringLiteral("/d"), root + QStringLiteral("/d/Результат")};
-         },
-         true},
-        {"the fixed folder is a link to the program folder's parent", 1, 1,
-         [](const QString& root) {
-             makeFolder(root + QStringLiteral("/d"));
-             makeFolder(root + QStringLiteral("/elsewhere/prog"));
-             QFile::link(root + QStringLiteral("/elsewhere"),
-                         root + QStringLiteral("/d/Результат"));
-             return Layout{root + QStringLiteral("/d"), root + QStringLiteral("/elsewhere/prog")};
-         },
-         true},
-        {"the drive through a link and '..'", 1, 1,
-         [](const QString& root) {
-             makeFolder(root + QStringLiteral("/a"));
-             makeFolder(root + QStringLiteral("/b/c"));
-             makeFolder(root + QStringLiteral("/b/Результат/prog"));
-             QFile::link(QStringLiteral("../b/c"), root + QStringLiteral("/a/link"));
-             // Read by the kernel: the parent of b/c, so the fixed folder is b/Результат.
-             return Layout{root + QStringLiteral("/a/link/.."),
-                           root + QStringLiteral("/b/Результат/prog")};
-         },
-         true},
-        {"inside a fixed folder that is kept", 1, 0, programFolderInsideTheFixedFolder, false},
-        {"inside the base of random folders", 0, 1, programFolderInsideTheFixedFolder, false},
-        {"the destination inside the program folder", 1, 1,
-         [](const QString& root) {
-             makeFolder(root + QStringLiteral("/p"));
-             return Layout{root + QStringLiteral("/p"), root + QStringLiteral("/p")};
-         },
-         false},
-    };
-    for (const OverlapCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunRig rig;
-        QTemporaryDir root;
-        const Layout layout = c.make(root.path());
-        rig.settings.Drive = layout.drive;
-        rig.settings.Check_Folder_Const = c.folderConst;
-        rig.settings.Check_Folder_Erase = c.folderErase;
-        const QString log = layout.programFolder + QStringLiteral("/Лог.txt");
-        writeBytes(log, kOldLog);
-        rig.results.append(kEarlierLine);
-        const QStringList before = everythingIn(root.path());
+void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
 
-        const RunOutcome outcome = runIn(rig, layout.programFolder);
-        if (c.refused) {
-            EXPECT_EQ(outcome, RunOutcome::Refused);
-            ASSERT_EQ(rig.prompt.messages.size(), 1u);
-            EXPECT_EQ(rig.prompt.messages[0].text.toStdString(),
-                      expected::kRefusedProgramFolderInDestination.toStdString());
-            EXPECT_EQ(rig.prompt.messages[0].title, expected::kApplicationTitle);
-            EXPECT_EQ(rig.lines(), QStringList{kEarlierLine});
-            EXPECT_TRUE(rig.window.states.empty());
-            EXPECT_TRUE(rig.tone.beeps.empty());
-            // Nothing made, nothing removed: not even the lock file.
-            EXPECT_EQ(everythingIn(root.path()), before);
-            EXPECT_EQ(fileBytes(log), kOldLog);
-        } else {
-            EXPECT_EQ(outcome, RunOutcome::Completed);
-            EXPECT_TRUE(rig.prompt.messages.empty());
-            EXPECT_TRUE(fileBytes(log).startsWith(kOldLog));
-            EXPECT_GT(fileBytes(log).size(), kOldLog.size());
-        }
+class ProgramFolderInDestination : public ::testing::TestWithParam<OverlapCase> {};
+
+// Erasing the fixed destination folder must never take the program folder, and its log, along.
+TEST_P(ProgramFolderInDestination, IsRefusedOnlyWhereErasingWouldTakeIt) {
+    const OverlapCase& c = GetParam();
+    RunRig rig;
+    QTemporaryDir root;
+    const Layout layout = c.make(root.path());
+    rig.settings.Drive = layout.drive;
+    rig.settings.Check_Folder_Const = c.folderConst;
+    rig.settings.Check_Folder_Erase = c.folderErase;
+    const QString log = layout.programFolder + QStringLiteral("/Лог.txt");
+    writeBytes(log, kOldLog);
+    rig.results.append(kEarlierLine);
+    const QStringList before = everythingBelow(root.path());
+
+    const RunOutcome outcome = runIn(rig, layout.programFolder);
+    if (c.refused) {
+        EXPECT_EQ(outcome, RunOutcome::Refused);
+        ASSERT_EQ(rig.prompt.messages.size(), 1u);
+        EXPECT_EQ(rig.prompt.messages[0].text.toStdString(),
+                  expected::kRefusedProgramFolderInDestination.toStdString());
+        EXPECT_EQ(rig.prompt.messages[0].title, expected::kApplicationTitle);
+        EXPECT_EQ(rig.lines(), QStringList{kEarlierLine});
+        EXPECT_TRUE(rig.window.states.empty());
+        EXPECT_TRUE(rig.tone.beeps.empty());
+        // Nothing made, nothing removed: not even the lock file.
+        EXPECT_EQ(everythingBelow(root.path()), before);
+        EXPECT_EQ(fileBytes(log), kOldLog);
+    } else {
+        EXPECT_EQ(outcome, RunOutcome::Completed);
+        EXPECT_TRUE(rig.prompt.messages.empty());
+        EXPECT_TRUE(fileBytes(log).startsWith(kOldLog));
+        EXPECT_GT(fileBytes(log).size(), kOldLog.size());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedFolders, ProgramFolderInDestination,
+    ::testing::Values(
+        OverlapCase{"inside the fixed folder", 1, 1, programFolderInsideTheFixedFolder, true},
+        OverlapCase{
+            "the fixed folder itself", 1, 1,
+            [](const QString& root) {
+                makeFolder(root + QStringLiteral("/d/Результат"));
+                return Layout{root + QStringLiteral("/d"), root + QStringLiteral("/d/Результат")};
+            },
+            true},
+        OverlapCase{"the fixed folder is a link to the program folder's parent", 1, 1,
+                    [](const QString& root) {
+                        makeFolder(root + QStringLiteral("/d"));
+                        makeFolder(root + QStringLiteral("/elsewhere/prog"));
+                        QFile::link(root + QStringLiteral("/elsewhere"),
+                                    root + QStringLiteral("/d/Результат"));
+                        return Layout{root + QStringLiteral("/d"),
+                                      root + QStringLiteral("/elsewhere/prog")};
+                    },
+                    true},
+        OverlapCase{"the drive through a link and '..'", 1, 1,
+                    [](const QString& root) {
+                        makeFolder(root + QStringLiteral("/a"));
+                        makeFolder(root + QStringLiteral("/b/c"));
+                        makeFolder(root + QStringLiteral("/b/Результат/prog"));
+                        QFile::link(QStringLiteral("../b/c"), root + QStringLiteral("/a/link"));
+                        // Read by the kernel: the parent of b/c, so the fixed folder is
+                        // b/Результат.
+                        return Layout{root + QStringLiteral("/a/link/.."),
+                                      root + QStringLiteral("/b/Результат/prog")};
+                    },
+                    true},
+        OverlapCase{"inside a fixed folder that is kept", 1, 0, programFolderInsideTheFixedFolder,
+                    false},
+        OverlapCase{"inside the base of random folders", 0, 1, programFolderInsideTheFixedFolder,
+                    false},
+        OverlapCase{"the destination inside the program folder", 1, 1,
+                    [](const QString& root) {
+                        makeFolder(root + QStringLiteral("/p"));
+                        return Layout{root + QStringLiteral("/p"), root + QStringLiteral("/p")};
+                    },
+                    false}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
 
 TEST(SharedFolders, TheDriveIsTheFolderTheKernelFindsThroughALink) {
     RunRig rig;
@@ -172,7 +177,7 @@ TEST(SharedFolders, TheDriveIsTheFolderTheKernelFindsThroughALink) {
     ASSERT_EQ(rig.run(), RunOutcome::Completed);
     // The copies went into b's fixed folder; a's, which the text seems to name, is untouched.
     EXPECT_EQ(QDir(root.path() + QStringLiteral("/b/Результат")).entryList(QDir::Files).size(), 6);
-    EXPECT_EQ(everythingIn(root.path() + QStringLiteral("/a/Результат")),
+    EXPECT_EQ(everythingBelow(root.path() + QStringLiteral("/a/Результат")),
               QStringList{QStringLiteral("keep")});
 
     // Erasing deletes b's fixed folder, never a's.
@@ -189,7 +194,7 @@ TEST(SharedFolders, ARunFindingTheProgramFolderLockedIsRefusedAndMakesNothing) {
     ASSERT_EQ(other.tryLock(program), LockState::Held);
     writeBytes(program + QStringLiteral("/Лог.txt"), kOldLog);
     rig.results.append(kEarlierLine);
-    const QStringList programBefore = everythingIn(program);
+    const QStringList programBefore = everythingBelow(program);
 
     EXPECT_EQ(rig.run(), RunOutcome::Refused);
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
@@ -199,8 +204,8 @@ TEST(SharedFolders, ARunFindingTheProgramFolderLockedIsRefusedAndMakesNothing) {
     EXPECT_EQ(rig.lines(), QStringList{kEarlierLine});
     EXPECT_TRUE(rig.window.states.empty());
     EXPECT_TRUE(rig.tone.beeps.empty());
-    EXPECT_EQ(everythingIn(program), programBefore);
-    EXPECT_TRUE(everythingIn(rig.drive.path()).isEmpty());
+    EXPECT_EQ(everythingBelow(program), programBefore);
+    EXPECT_TRUE(everythingBelow(rig.drive.path()).isEmpty());
     EXPECT_EQ(fileBytes(program + QStringLiteral("/Лог.txt")), kOldLog);
 
     other.release();
@@ -277,7 +282,7 @@ TEST(SharedFolders, ALockFileThatIsALinkEndsInTheErrorReportBeforeAnythingIsMade
     EXPECT_TRUE(rig.window.states.empty());
     EXPECT_EQ(fileBytes(program + QStringLiteral("/victim")), QByteArray("keep"));
     EXPECT_FALSE(QFile::exists(program + QStringLiteral("/File.tmp")));
-    EXPECT_TRUE(everythingIn(rig.drive.path()).isEmpty());
+    EXPECT_TRUE(everythingBelow(rig.drive.path()).isEmpty());
 }
 
 // A folder that can hold no lock file cannot hold the source file either: the run reports that

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "support/tmpfs_mount.h"
 #include "temp_folder.h"
@@ -77,47 +79,60 @@ struct Squatter {
     bool victimExists = false;  // the file a link points to
 };
 
+void PrintTo(const Squatter& squatter, std::ostream* out) { *out << squatter.name; }
+
+class LockFileSquatter : public ::testing::TestWithParam<Squatter> {};
+
 // Whatever else holds the name is neither followed nor opened; the run gets an error report.
-TEST(FolderLock, ANameTakenByAnythingButAFileIsRefusedAndLeftAsItIs) {
-    const Squatter squatters[] = {
-        {"link to a file",
-         [](const TempFolder& f) {
-             testing::writeFile(f.file("victim"), "keep");
-             ASSERT_EQ(symlink(f.file("victim").c_str(), lockFile(f).c_str()), 0);
-         },
-         true},
-        {"dangling link",
-         [](const TempFolder& f) {
-             ASSERT_EQ(symlink(f.file("victim").c_str(), lockFile(f).c_str()), 0);
-         }},
-        {"fifo", [](const TempFolder& f) { ASSERT_EQ(mkfifo(lockFile(f).c_str(), 0644), 0); }},
-        {"folder", [](const TempFolder& f) { ASSERT_EQ(mkdir(lockFile(f).c_str(), 0755), 0); }},
-    };
-    for (const Squatter& squatter : squatters) {
-        SCOPED_TRACE(squatter.name);
-        TempFolder folder;
-        squatter.plant(folder);
-        struct stat before;
-        ASSERT_EQ(lstat(lockFile(folder).c_str(), &before), 0);
-        FolderLock lock;
-        try {
-            lock.tryLock(folder.qfile(""));
-            ADD_FAILURE() << "no error";
-        } catch (const VbError& error) {
-            EXPECT_EQ(error.number(), kErrPathFileAccess);
-        }
-        EXPECT_FALSE(lock.held());
-        struct stat after;
-        ASSERT_EQ(lstat(lockFile(folder).c_str(), &after), 0);
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        // Nothing is created through a dangling link either.
-        ASSERT_EQ(exists(folder.file("victim")), squatter.victimExists);
-        if (squatter.victimExists) {
-            EXPECT_EQ(testing::readFile(folder.file("victim")), "keep");
-        }
+TEST_P(LockFileSquatter, IsRefusedAndLeftAsItIs) {
+    const Squatter& squatter = GetParam();
+    TempFolder folder;
+    squatter.plant(folder);
+    struct stat before;
+    ASSERT_EQ(lstat(lockFile(folder).c_str(), &before), 0);
+    FolderLock lock;
+    try {
+        lock.tryLock(folder.qfile(""));
+        ADD_FAILURE() << "no error";
+    } catch (const VbError& error) {
+        EXPECT_EQ(error.number(), kErrPathFileAccess);
+    }
+    EXPECT_FALSE(lock.held());
+    struct stat after;
+    ASSERT_EQ(lstat(lockFile(folder).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    // Nothing is created through a dangling link either.
+    ASSERT_EQ(exists(folder.file("victim")), squatter.victimExists);
+    if (squatter.victimExists) {
+        EXPECT_EQ(testing::readFile(folder.file("victim")), "keep");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderLock, LockFileSquatter,
+    ::testing::Values(
+        Squatter{"link to a file",
+                 [](const TempFolder& f) {
+                     testing::writeFile(f.file("victim"), "keep");
+                     ASSERT_EQ(symlink(f.file("victim").c_str(), lockFile(f).c_str()), 0);
+                 },
+                 true},
+        Squatter{"dangling link",
+                 [](const TempFolder& f) {
+                     ASSERT_EQ(symlink(f.file("victim").c_str(), lockFile(f).c_str()), 0);
+                 }},
+        Squatter{"fifo",
+                 [](const TempFolder& f) { ASSERT_EQ(mkfifo(lockFile(f).c_str(), 0644), 0); }},
+        Squatter{"folder",
+                 [](const TempFolder& f) { ASSERT_EQ(mkdir(lockFile(f).c_str(), 0755), 0); }}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (ch == ' ') ch = '_';
+        }
+        return name;
+    });
 
 TEST(FolderLock, AFolderThatCannotTakeTheFileIsUnavailableAndKeptAsItIs) {
     TempFolder folder;
