@@ -42,16 +42,12 @@ RunSettings smallRunSettings(const QString& drive) {
 
 RunRig::RunRig() : settings(smallRunSettings(drive.path())) {}
 
-RunOutcome RunRig::run(const ModeFlags& flags) {
-    RunEnvironment environment{*fileSystem,          clock, tone, random, prompt, results, window,
-                               programFolder.path(), locale};
-    return Command_Test_One_Click(settings, flags, environment);
-}
+RunOutcome RunRig::run(const ModeFlags& flags) { return runWatched(unwatchedRunProgress(), flags); }
 
 RunOutcome RunRig::runWatched(RunProgress& progress, const ModeFlags& flags) {
-    RunEnvironment environment{*fileSystem, clock,   tone,   random,
-                               prompt,      results, window, programFolder.path(),
-                               locale,      progress};
+    RunEnvironment environment{*fileSystem, clock,    tone,   random,
+                               prompt,      results,  window, programFolder.path(),
+                               locale,      progress, stop};
     return Command_Test_One_Click(settings, flags, environment);
 }
 

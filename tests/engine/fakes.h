@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,6 +118,7 @@ struct RunRig {
     FileSystem* fileSystem = &posixFileSystem;
     ResultsList results;
     QLocale locale{QLocale::Russian, QLocale::Russia};
+    std::atomic<bool> stop{false};  // the front-end's stop request
 };
 
 // Small settings that make a whole run in a blink: 1 file per portion, 3 portions, 2 passes.
