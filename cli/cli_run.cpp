@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/random_source.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "platform/tone.h"
 
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <signal.h>
 
 namespace tolvarin::cli {
 
@@ -25,6 +28,12 @@ public:
     void setWindowEnabled(bool) override {}
 };
 
+// As a shell tells a program ended by a signal: 128 plus its number.
+int exitCodeOfStop() {
+    const int signal = firstStopSignal();
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
+
 int exitCodeOf(RunOutcome outcome) {
     switch (outcome) {
         case RunOutcome::Completed:
@@ -35,6 +44,8 @@ int exitCodeOf(RunOutcome outcome) {
             return kExitCopyFailure;
         case RunOutcome::ErrorReport:
             return kExitErrorReport;
+        case RunOutcome::Stopped:
+            return exitCodeOfStop();
     }
     return kExitErrorReport;
 }
@@ -108,9 +119,9 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,  *tone,  random,
-                               terminal,          results, window, options.programFolder,
-                               QLocale::system(), progress};
+    RunEnvironment environment{fileSystem,        *clock,   *tone,           random,
+                               terminal,          results,  window,          options.programFolder,
+                               QLocale::system(), progress, stopSignalFlag()};
 
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
