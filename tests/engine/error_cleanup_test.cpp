@@ -1,5 +1,5 @@
 #include "fakes.h"
-#include "mount_guard.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ TEST_P(ErrorCleanup, AReadOnlyProgramFolderLeavesNoDestinationFolder) {
     RunRig rig;
     rig.settings.Check_Folder_Erase = GetParam();
     // Root writes through permission bits, so as root the program folder is a read-only tmpfs.
-    testing::TmpfsMount readOnly(rig.programFolder.path(), "size=64k", MS_RDONLY);
+    testing::TmpfsMount readOnly(rig.programFolder.path().toStdString(), "size=64k", MS_RDONLY);
     if (!readOnly.mounted()) {
         if (geteuid() == 0) GTEST_SKIP() << "cannot mount a read-only tmpfs";
         ASSERT_EQ(::chmod(rig.programFolder.path().toLocal8Bit().constData(), 0555), 0);
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(MeasurementRun, ErrorCleanup, ::testing::Values(1, 0),
 // writing step, and the partial source file no longer keeps the disk full.
 TEST(MeasurementRunErrorCleanup, AFullProgramFolderLeavesNoPartialSourceFile) {
     RunRig rig;
-    testing::TmpfsMount small(rig.programFolder.path(), "size=64k");
+    testing::TmpfsMount small(rig.programFolder.path().toStdString(), "size=64k");
     if (!small.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
     rig.settings.Text_Size = QStringLiteral("1048576");
     rig.settings.Check_Log_Full = 0;
