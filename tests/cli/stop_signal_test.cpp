@@ -17,7 +17,6 @@ namespace {
 
 namespace expected = tolvarin::expected;
 
-const QString kStoppedLine = QStringLiteral("Тест прерван.");
 const QByteArray kEarlierLog = "\"an earlier run\"\r\n";
 
 struct SignalCase {
@@ -99,7 +98,7 @@ TEST_P(CliStopSignal, StopsTheRunAndRemovesWhatItCreated) {
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.last(), kStoppedLine);
+    EXPECT_EQ(lines.last(), expected::kRunStopped);
     // One run: a chain ends with the stopped run.
     EXPECT_EQ(lines.count(expected::kRunStartedLine), 1);
     EXPECT_EQ(everythingLeft(), QStringList{expected::kLogFileName});

@@ -24,16 +24,6 @@ QString sourcePath(const RunRig& rig) {
     return rig.programFolder.path() + QStringLiteral("/File.tmp");
 }
 
-std::vector<int> filesPerFolder(const RunRig& rig) {
-    std::vector<int> counts;
-    for (const QString& folder : rig.resultFolders()) {
-        counts.push_back(static_cast<int>(
-            QDir(rig.drive.path() + QLatin1Char('/') + folder).entryList(QDir::Files).size()));
-    }
-    std::sort(counts.begin(), counts.end());
-    return counts;
-}
-
 // The single message of the run, which must be its error report at `line`.
 void expectReportAtLine(const RunRig& rig, int line) {
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
@@ -76,7 +66,7 @@ TEST_P(ErrorCleanup, ALogThatIsAFolderLeavesNoSourceFile) {
     if (GetParam() == 1) {
         EXPECT_THAT(rig.resultFolders(), IsEmpty());
     } else {
-        EXPECT_THAT(filesPerFolder(rig), ElementsAre(3, 3));
+        EXPECT_THAT(rig.filesPerResultFolder(), ElementsAre(3, 3));
     }
     EXPECT_TRUE(QFileInfo(rig.logPath()).isDir());
 }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace tolvarin::testing {
 
 namespace {
@@ -59,6 +61,16 @@ QByteArray RunRig::logBytes() const {
 
 QStringList RunRig::resultFolders() const {
     return QDir(drive.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+std::vector<int> RunRig::filesPerResultFolder() const {
+    std::vector<int> counts;
+    for (const QString& folder : resultFolders()) {
+        counts.push_back(static_cast<int>(
+            QDir(drive.path() + QLatin1Char('/') + folder).entryList(QDir::Files).size()));
+    }
+    std::sort(counts.begin(), counts.end());
+    return counts;
 }
 
 }  // namespace tolvarin::testing

@@ -105,6 +105,8 @@ struct RunRig {
     QString logPath() const { return programFolder.path() + QStringLiteral("/Лог.txt"); }
     QByteArray logBytes() const;
     QStringList resultFolders() const;
+    // The number of files in each result folder, smallest first.
+    std::vector<int> filesPerResultFolder() const;
 
     QTemporaryDir drive;
     QTemporaryDir programFolder;

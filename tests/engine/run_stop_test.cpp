@@ -1,6 +1,6 @@
 #include "engine/preset_runs.h"
-#include "engine/run_texts.h"
 #include "fakes.h"
+#include "support/expected_texts.h"
 #include "trap/vb_error.h"
 
 #include <QDir>
@@ -16,6 +16,8 @@
 
 namespace tolvarin {
 namespace {
+
+namespace expected = tolvarin::expected;
 
 using ::testing::ElementsAre;
 using testing::ForwardingFileSystem;
@@ -100,16 +102,6 @@ void PrintTo(const StopCase& stopCase, std::ostream* out) { *out << stopCase.nam
 
 class RunStop : public ::testing::TestWithParam<StopCase> {};
 
-std::vector<int> filesPerFolder(const RunRig& rig) {
-    std::vector<int> counts;
-    for (const QString& folder : rig.resultFolders()) {
-        counts.push_back(static_cast<int>(
-            QDir(rig.drive.path() + QLatin1Char('/') + folder).entryList(QDir::Files).size()));
-    }
-    std::sort(counts.begin(), counts.end());
-    return counts;
-}
-
 // A stopped run says so, removes the current pass's folder (with erasing off only an empty one)
 // and its source file, writes no log, sounds no tone and gives the window back.
 TEST_P(RunStop, RemovesWhatTheRunCreatedAndWritesNoLog) {
@@ -156,19 +148,19 @@ TEST_P(RunStop, RemovesWhatTheRunCreatedAndWritesNoLog) {
 
     EXPECT_EQ(outcome, RunOutcome::Stopped);
     ASSERT_FALSE(rig.lines().isEmpty());
-    EXPECT_EQ(rig.lines().last(), texts::kRunStopped);
-    EXPECT_EQ(rig.lines().count(texts::kRunStopped), 1);
-    EXPECT_FALSE(rig.lines().contains(texts::kLogWritten));
+    EXPECT_EQ(rig.lines().last(), expected::kRunStopped);
+    EXPECT_EQ(rig.lines().count(expected::kRunStopped), 1);
+    EXPECT_FALSE(rig.lines().contains(expected::kLogWritten));
     EXPECT_EQ(rig.logBytes(), QByteArray("\"earlier run\"\r\n"));
     EXPECT_FALSE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
-    EXPECT_EQ(filesPerFolder(rig), c.foldersLeft);
+    EXPECT_EQ(rig.filesPerResultFolder(), c.foldersLeft);
     EXPECT_TRUE(rig.tone.beeps.empty());
     EXPECT_TRUE(rig.prompt.messages.empty());
     if (c.at == StopAt::BeforeTheRun) {
-        EXPECT_EQ(rig.lines(), QStringList{texts::kRunStopped});
+        EXPECT_EQ(rig.lines(), QStringList{expected::kRunStopped});
         EXPECT_THAT(rig.window.states, IsEmpty());
     } else {
-        EXPECT_EQ(rig.lines().first(), texts::kRunStarted);
+        EXPECT_EQ(rig.lines().first(), expected::kRunStarted);
         EXPECT_THAT(rig.window.states, ElementsAre(false, true));
     }
     if (c.at == StopAt::Copy) {
@@ -177,10 +169,10 @@ TEST_P(RunStop, RemovesWhatTheRunCreatedAndWritesNoLog) {
     if (c.at == StopAt::ClockWait) {
         // Stopped during the wait for the clock's next second, not after it.
         EXPECT_LT(rig.clock.sleeps, 1000);
-        EXPECT_FALSE(rig.lines().contains(texts::kCopying));
+        EXPECT_FALSE(rig.lines().contains(expected::kCopying));
     }
     if (c.at == StopAt::SourceWriting) {
-        EXPECT_TRUE(rig.lines().contains(texts::kCreatingSource));
+        EXPECT_TRUE(rig.lines().contains(expected::kCreatingSource));
     }
 }
 
@@ -232,7 +224,7 @@ TEST(RunStopRemoval, AFailedRemovalIsReportedAndTheRunStillStopped) {
     EXPECT_EQ(rig.prompt.messages[0].text,
               QStringLiteral("Ошибка функции Command_Test_One_Click №70, 'Отказано в разрешении', "
                              "строка 95"));
-    EXPECT_EQ(rig.lines().last(), texts::kRunStopped);
+    EXPECT_EQ(rig.lines().last(), expected::kRunStopped);
     EXPECT_FALSE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
     EXPECT_EQ(rig.resultFolders().size(), 1);  // the folder that could not be removed
     EXPECT_FALSE(QFile::exists(rig.logPath()));
@@ -285,7 +277,7 @@ TEST_P(PresetStop, EndsTheChainAtTheStoppedRun) {
     EXPECT_THAT(host.outcomes, ElementsAre(RunOutcome::Completed, RunOutcome::Stopped));
     EXPECT_FALSE(host.flags.testMany_Mode);
     EXPECT_FALSE(host.flags.test20GB_Mode);
-    EXPECT_EQ(rig.lines().last(), texts::kRunStopped);
+    EXPECT_EQ(rig.lines().last(), expected::kRunStopped);
     EXPECT_THAT(rig.resultFolders(), IsEmpty());
     EXPECT_TRUE(QFile::exists(large.fileName()));
     // The first run's report only.

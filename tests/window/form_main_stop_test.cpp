@@ -29,8 +29,6 @@ using tolvarin::testing::WindowServices;
 
 namespace {
 
-const QString kStoppedLine = QStringLiteral("Тест прерван.");
-
 // A closing tone that lasts until the test lets it end, so that the test can act while it
 // sounds. Once let go, every later tone ends at once.
 class HeldTone final : public Tone {
@@ -184,7 +182,7 @@ private slots:
         QVERIFY(button("Command_Test_One")->isEnabled());
         QVERIFY(stop->isHidden());
         QVERIFY(control<QProgressBar>(*form_, "Progress_Run")->isHidden());
-        QCOMPARE(listLines().last(), kStoppedLine);
+        QCOMPARE(listLines().last(), expected::kRunStopped);
         QCOMPARE(listLines().count(expected::kRunStartedLine), 1);
         QCOMPARE(everythingLeft(), QStringList());  // no copies, no source file, no log
         QVERIFY(!form_->modeFlags().testMany_Mode);
