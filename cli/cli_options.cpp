@@ -112,6 +112,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
         if (!isFolder(path)) return usageError("--drive: no such folder: " + drive);
         s.Drive = QFileInfo(path).absoluteFilePath();
     }
+    options.driveMount = mountIdentityOf(s.Drive);
     if (programFolder.empty()) {
         options.programFolder = executableFolder();
     } else {
