@@ -109,7 +109,15 @@ std::optional<int> answerOnTheCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     if (!displayAvailable()) return runCommandLineFrontEnd(argc, argv);
-    if (const std::optional<int> exitCode = answerOnTheCommandLine(argc, argv)) return *exitCode;
+    try {
+        if (const std::optional<int> exitCode = answerOnTheCommandLine(argc, argv)) {
+            return *exitCode;
+        }
+    } catch (...) {
+        // Reading the options fails only when memory has run out: no window can open then.
+        std::fputs("tolvarin: не удалось разобрать параметры.\n", stderr);
+        return 2;
+    }
 
     QApplication application(argc, argv);
     tolvarin::installQtRussianTranslations(application);

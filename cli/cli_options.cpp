@@ -3,6 +3,7 @@
 #include "engine/settings_table.h"
 #include "platform/mounts.h"
 #include "platform/program_folder.h"
+#include "platform/real_path.h"
 #include "trap/error_report.h"
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,21 @@ namespace {
 QString fromLocal(const std::string& text) { return QString::fromStdString(text); }
 
 bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
+
+// The folder the kernel found for the check above: "a/link/.." is the parent of the link's
+// target, where Qt's absolute path would cut it to "a".
+QString resolvedFolder(const QString& path) {
+    return realPath(path).value_or(QFileInfo(path).absoluteFilePath());
+}
+
+// A carriage return or line feed in a setting's text would split a log record, and the log's
+// readers take one record a line; no text of a setting or folder needs a control character.
+bool holdsControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) return true;
+    }
+    return false;
+}
 
 // What the command line said of one setting: a text option's text, or whether a check box's
 // flag was given.
@@ -96,6 +112,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
             continue;
         }
         const QString text = fromLocal(values[i].text);
+        if (holdsControlCharacter(text)) {
+            return usageError(std::string(row.option) + " must not hold control characters");
+        }
         // The window refuses a character past the limit; the command line says so instead of
         // cutting the text.
         if (row.maxLength > 0 && text.size() > row.maxLength) {
@@ -105,12 +124,18 @@ ParseResult parseCommandLine(int argc, char** argv) {
         s.*row.textField = text;
     }
 
+    for (const auto& [option, text] :
+         {std::pair{"--drive", &drive}, std::pair{"--program-folder", &programFolder}}) {
+        if (holdsControlCharacter(fromLocal(*text))) {
+            return usageError(std::string(option) + " must not hold control characters");
+        }
+    }
     if (drive.empty()) {
         s.Drive = mountPointHolding(QDir::currentPath());
     } else {
         const QString path = fromLocal(drive);
         if (!isFolder(path)) return usageError("--drive: no such folder: " + drive);
-        s.Drive = QFileInfo(path).absoluteFilePath();
+        s.Drive = resolvedFolder(path);
     }
     options.driveMount = mountIdentityOf(s.Drive);
     if (programFolder.empty()) {
@@ -119,7 +144,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
         const QString path = fromLocal(programFolder);
         if (!isFolder(path))
             return usageError("--program-folder: no such folder: " + programFolder);
-        options.programFolder = QFileInfo(path).absoluteFilePath();
+        options.programFolder = resolvedFolder(path);
     }
     while (options.programFolder.size() > 1 && options.programFolder.endsWith(QLatin1Char('/'))) {
         options.programFolder.chop(1);

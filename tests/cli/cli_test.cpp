@@ -92,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageErrorCase{"NinthBitOfTheFillByte",
                                      [](const QString&) {
                                          return QStringList{"--combination", "101010101"};
+                                     }},
+                      // A line break would split the size line's log record in two.
+                      UsageErrorCase{"LineBreakInASetting",
+                                     [](const QString&) {
+                                         return QStringList{"--size", "512\r\n"};
+                                     }},
+                      UsageErrorCase{"TabInASetting",
+                                     [](const QString&) {
+                                         return QStringList{"--passes", "3\t"};
                                      }}),
     [](const ::testing::TestParamInfo<UsageErrorCase>& info) { return info.param.name; });
 

@@ -3,8 +3,9 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "support/folder_contents.h"
 #include "support/forwarding_file_system.h"
-#include "support/test_mounts.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,7 +19,8 @@
 namespace tolvarin::cli {
 namespace {
 
-using tolvarin::testing::TestMount;
+using tolvarin::testing::everythingBelow;
+using tolvarin::testing::TmpfsMount;
 
 // The real file system that runs `afterFirstErase` once the first destination folder has been
 // removed: the end of a chain's first run.
@@ -30,10 +32,6 @@ public:
     }
     std::function<void()> afterFirstErase;
 };
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-}
 
 int countOf(const std::string& text, const std::string& part) {
     int found = 0;
@@ -71,6 +69,7 @@ protected:
                                           "--precise-clock"};
         words.insert(words.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
+        argv.reserve(words.size());
         for (std::string& word : words) argv.push_back(word.data());
         const ParseResult parsed = parseCommandLine(int(argv.size()), argv.data());
         EXPECT_TRUE(parsed.options.has_value());
@@ -83,7 +82,7 @@ protected:
 inline const std::string kRefusal = "Тест не начат.";
 
 TEST_F(DriveMount, RunStartsWhileTheDriveIsStillMounted) {
-    TestMount mount = TestMount::tmpfs(point());
+    TmpfsMount mount(point().toStdString(), "size=1m");
     if (!mount.mounted()) GTEST_SKIP() << "mounting needs root";
     const CliOptions options = parse();
     ::testing::internal::CaptureStdout();
@@ -92,11 +91,11 @@ TEST_F(DriveMount, RunStartsWhileTheDriveIsStillMounted) {
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(::testing::internal::GetCapturedStderr().find(kRefusal), std::string::npos);
     EXPECT_EQ(exitCode, kExitCompleted);
-    EXPECT_FALSE(entriesOf(program()).isEmpty());  // the log
+    EXPECT_FALSE(everythingBelow(program()).isEmpty());  // the log
 }
 
 TEST_F(DriveMount, RunOnADriveUnmountedSinceStartIsRefused) {
-    TestMount mount = TestMount::tmpfs(point());
+    TmpfsMount mount(point().toStdString(), "size=1m");
     if (!mount.mounted()) GTEST_SKIP() << "mounting needs root";
     const CliOptions options = parse();
     ASSERT_TRUE(mount.unmount());
@@ -111,13 +110,13 @@ TEST_F(DriveMount, RunOnADriveUnmountedSinceStartIsRefused) {
     EXPECT_EQ(countOf(err, kRefusal), 1) << err;
     EXPECT_NE(err.find(point().toStdString()), std::string::npos) << err;
     // Nothing beneath the mount point, nothing in the program folder.
-    EXPECT_EQ(entriesOf(point()), QStringList());
-    EXPECT_EQ(entriesOf(program()), QStringList());
+    EXPECT_EQ(everythingBelow(point()), QStringList());
+    EXPECT_EQ(everythingBelow(program()), QStringList());
 }
 
 // A folder inside the drive: the card taken out takes the folder with it.
 TEST_F(DriveMount, RunInAFolderOfAnUnmountedDriveIsRefused) {
-    TestMount mount = TestMount::tmpfs(point());
+    TmpfsMount mount(point().toStdString(), "size=1m");
     if (!mount.mounted()) GTEST_SKIP() << "mounting needs root";
     ASSERT_TRUE(QDir(point()).mkdir(QStringLiteral("inner")));
     CliOptions options = parse();
@@ -127,13 +126,13 @@ TEST_F(DriveMount, RunInAFolderOfAnUnmountedDriveIsRefused) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(runFromCommandLine(options), kExitRefused);
     EXPECT_EQ(countOf(::testing::internal::GetCapturedStderr(), kRefusal), 1);
-    EXPECT_EQ(entriesOf(point()), QStringList());
+    EXPECT_EQ(everythingBelow(point()), QStringList());
 }
 
 // A chain whose drive goes after its first run runs no more: the refusal is said once and the
 // exit code tells it.
 TEST_F(DriveMount, ChainStopsWhenItsDriveGoes) {
-    TestMount mount = TestMount::tmpfs(point());
+    TmpfsMount mount(point().toStdString(), "size=1m");
     if (!mount.mounted()) GTEST_SKIP() << "mounting needs root";
     const CliOptions options = parse({"--preset", "series"});
     AfterFirstErase fileSystem;
@@ -148,7 +147,7 @@ TEST_F(DriveMount, ChainStopsWhenItsDriveGoes) {
     ASSERT_TRUE(unmounted);
     EXPECT_EQ(exitCode, kExitRefused);
     EXPECT_EQ(countOf(err, kRefusal), 1) << err;
-    EXPECT_EQ(entriesOf(point()), QStringList());
+    EXPECT_EQ(everythingBelow(point()), QStringList());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 
 #include "platform/mount_table.h"
 #include "platform/mounts.h"
-#include "support/test_mounts.h"
+#include "support/bind_mount.h"
+#include "support/tmpfs_mount.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +15,8 @@
 namespace tolvarin {
 namespace {
 
-using testing::TestMount;
+using testing::BindMount;
+using testing::TmpfsMount;
 
 // A folder made inside the test's temporary folder.
 QString makeFolder(const testing::TempFolder& temp, const std::string& name) {
@@ -56,7 +58,7 @@ TEST(MountIdentity, TellsABindMountFromTheFolderBeneath) {
     const QString point = makeFolder(temp, "point");
     const std::optional<MountIdentity> beneath = mountIdentityOf(point);
     ASSERT_TRUE(beneath.has_value());
-    TestMount mount = TestMount::bind(source, point);
+    BindMount mount(source.toStdString(), point.toStdString());
     if (!mount.mounted()) GTEST_SKIP() << "mounting needs root";
 
     const std::optional<MountIdentity> mounted = mountIdentityOf(point);
@@ -72,7 +74,7 @@ TEST(MountIdentity, TellsATmpfsFromTheFolderBeneath) {
     testing::TempFolder temp;
     const QString point = makeFolder(temp, "point");
     const std::optional<MountIdentity> beneath = mountIdentityOf(point);
-    TestMount mount = TestMount::tmpfs(point);
+    TmpfsMount mount(point.toStdString(), "size=1m");
     if (!mount.mounted()) GTEST_SKIP() << "mounting needs root";
     const std::optional<MountIdentity> mounted = mountIdentityOf(point);
     ASSERT_TRUE(mounted.has_value());
@@ -91,7 +93,7 @@ TEST(StillMountedAt, HoldsUntilTheListedMountIsUnmounted) {
     const QString point = makeFolder(temp, "point");
     std::optional<MountIdentity> first;
     {
-        TestMount mount = TestMount::bind(source, point);
+        BindMount mount(source.toStdString(), point.toStdString());
         if (!mount.mounted()) GTEST_SKIP() << "mounting needs root";
         const std::optional<MountedDrive> listed = listedDrive(point);
         if (!listed) GTEST_SKIP() << "this machine's bind mounts are no listed drives";
@@ -106,7 +108,7 @@ TEST(StillMountedAt, HoldsUntilTheListedMountIsUnmounted) {
     }
     // Another file system mounted on the same point, even one given the old mount's number
     // again, is not the listed drive.
-    TestMount other = TestMount::tmpfs(point);
+    TmpfsMount other(point.toStdString(), "size=1m");
     ASSERT_TRUE(other.mounted());
     EXPECT_FALSE(stillMountedAt(point, *first));
 }

@@ -4,8 +4,10 @@
 
 #include "platform/mounts.h"
 #include "platform/tone.h"
+#include "support/bind_mount.h"
 #include "support/expected_texts.h"
-#include "support/test_mounts.h"
+#include "support/folder_contents.h"
+#include "support/tmpfs_mount.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window_test_support.h"
@@ -21,8 +23,10 @@
 #include <memory>
 
 using namespace tolvarin;
+using tolvarin::testing::BindMount;
 using tolvarin::testing::control;
-using tolvarin::testing::TestMount;
+using tolvarin::testing::everythingBelow;
+using tolvarin::testing::TmpfsMount;
 using tolvarin::testing::waitForJobEnd;
 using tolvarin::testing::WindowServices;
 
@@ -36,10 +40,6 @@ public:
     }
     std::function<void()> atEnd;
 };
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-}
 
 }  // namespace
 
@@ -73,9 +73,8 @@ private:
 
     // The scratch folder's "source" bind-mounted on its "point": a drive of the mount list
     // whose mount point stays behind, empty, once it is unmounted.
-    TestMount mountListedDrive() {
-        TestMount mount = TestMount::bind(source(), point());
-        return mount;
+    std::unique_ptr<BindMount> mountListedDrive() {
+        return std::make_unique<BindMount>(source().toStdString(), point().toStdString());
     }
     bool listed(const QString& mountPoint) {
         for (const MountedDrive& drive : listMountedDrives()) {
@@ -86,9 +85,9 @@ private:
 
     // Nothing was written beneath the mount point, nor in the program folder.
     void verifyNothingWritten() {
-        QCOMPARE(entriesOf(point()), QStringList());
-        QCOMPARE(entriesOf(source()), QStringList());
-        QCOMPARE(entriesOf(program()), QStringList());
+        QCOMPARE(everythingBelow(point()), QStringList());
+        QCOMPARE(everythingBelow(source()), QStringList());
+        QCOMPARE(everythingBelow(program()), QStringList());
     }
 
 private slots:
@@ -110,8 +109,8 @@ private slots:
     // Unmounted while the window is open: the list follows the mount table, and the guard
     // takes the drive that is gone back to the system drive with its message.
     void unmountedDriveFallsBackToTheSystemDrive() {
-        TestMount mount = mountListedDrive();
-        if (!mount.mounted()) QSKIP("mounting needs root");
+        const std::unique_ptr<BindMount> mount = mountListedDrive();
+        if (!mount->mounted()) QSKIP("mounting needs root");
         if (!listed(point())) QSKIP("this machine's bind mounts are no listed drives");
         makeForm();
         QVERIFY(drive()->drives().contains(point()));
@@ -119,7 +118,7 @@ private slots:
         QCOMPARE(drive()->currentDrive(), point());
         QCOMPARE(messages(), QStringList());
 
-        QVERIFY(mount.unmount());
+        QVERIFY(mount->unmount());
         QTRY_COMPARE(messages(), QStringList{expected::kDriveMissingMessage});
         QCOMPARE(services_.messages.messages[0].title, expected::kApplicationTitle);
         QCOMPARE(drive()->currentDrive(), expected::kSystemDrive);
@@ -129,12 +128,12 @@ private slots:
     // Chosen after it was unmounted, before the list has caught up: its empty mount point is
     // still a folder, but no drive.
     void guardRefusesAnEmptyMountPoint() {
-        TestMount mount = mountListedDrive();
-        if (!mount.mounted()) QSKIP("mounting needs root");
+        const std::unique_ptr<BindMount> mount = mountListedDrive();
+        if (!mount->mounted()) QSKIP("mounting needs root");
         if (!listed(point())) QSKIP("this machine's bind mounts are no listed drives");
         makeForm();
         QVERIFY(drive()->currentDrive() != point());
-        QVERIFY(mount.unmount());
+        QVERIFY(mount->unmount());
         drive()->setCurrentDrive(point());
         QCOMPARE(messages(), QStringList{expected::kDriveMissingMessage});
         QCOMPARE(drive()->currentDrive(), expected::kSystemDrive);
@@ -142,12 +141,12 @@ private slots:
 
     // The start button checks the drive again: a run never writes beneath a drive that has gone.
     void runDoesNotStartOnAnUnmountedDrive() {
-        TestMount mount = mountListedDrive();
-        if (!mount.mounted()) QSKIP("mounting needs root");
+        const std::unique_ptr<BindMount> mount = mountListedDrive();
+        if (!mount->mounted()) QSKIP("mounting needs root");
         if (!listed(point())) QSKIP("this machine's bind mounts are no listed drives");
         makeForm();
         drive()->setCurrentDrive(point());
-        QVERIFY(mount.unmount());
+        QVERIFY(mount->unmount());
         // Clicked before the list has heard of the unmount.
         control<QPushButton>(*form_, "Command_Test_One")->click();
 
@@ -163,7 +162,7 @@ private slots:
     void runDoesNotStartOnAFolderNowOnAnotherFileSystem() {
         makeForm();
         drive()->addFolderDrive(point());
-        TestMount mount = TestMount::tmpfs(point());
+        TmpfsMount mount(point().toStdString(), "size=1m");
         if (!mount.mounted()) QSKIP("mounting needs root");
         control<QPushButton>(*form_, "Command_Test_One")->click();
 
@@ -184,13 +183,13 @@ private slots:
     // A chain stops at the drive's going: none of its later runs goes to the system drive the
     // guard chose instead.
     void presetChainEndsWhenItsDriveGoes() {
-        TestMount mount = mountListedDrive();
-        if (!mount.mounted()) QSKIP("mounting needs root");
+        const std::unique_ptr<BindMount> mount = mountListedDrive();
+        if (!mount->mounted()) QSKIP("mounting needs root");
         if (!listed(point())) QSKIP("this machine's bind mounts are no listed drives");
         makeForm();
         drive()->setCurrentDrive(point());
         bool unmounted = false;
-        tone_.atEnd = [&] { unmounted = mount.unmount(); };
+        tone_.atEnd = [&] { unmounted = mount->unmount(); };
         control<QPushButton>(*form_, "Command_Test_Many")->click();
         QVERIFY(waitForJobEnd(*form_));
         QVERIFY(unmounted);
@@ -199,7 +198,7 @@ private slots:
         QCOMPARE(messages(), QStringList{expected::kDriveMissingMessage});
         QCOMPARE(drive()->currentDrive(), expected::kSystemDrive);
         QVERIFY(form_->isEnabled());
-        QCOMPARE(entriesOf(point()), QStringList());
+        QCOMPARE(everythingBelow(point()), QStringList());
     }
 
     // Mounted while the window is open: the drive is listed, and the current drive stays.
@@ -209,15 +208,15 @@ private slots:
         drive()->addFolderDrive(program());
         QVERIFY(!drive()->drives().contains(point()));
 
-        TestMount mount = mountListedDrive();
-        QVERIFY(mount.mounted());
+        const std::unique_ptr<BindMount> mount = mountListedDrive();
+        QVERIFY(mount->mounted());
         if (!listed(point())) QSKIP("this machine's bind mounts are no listed drives");
         QTRY_VERIFY(drive()->drives().contains(point()));
         QCOMPARE(drive()->currentDrive(), program());
         QCOMPARE(drive()->itemText(drive()->count() - 1), expected::kOtherFolderEntry);
 
         // Unmounted again, it goes; the current drive is untouched and nothing is said.
-        QVERIFY(mount.unmount());
+        QVERIFY(mount->unmount());
         QTRY_VERIFY(!drive()->drives().contains(point()));
         QCOMPARE(drive()->currentDrive(), program());
         QCOMPARE(drive()->itemText(drive()->count() - 1), expected::kOtherFolderEntry);

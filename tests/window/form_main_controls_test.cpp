@@ -166,7 +166,7 @@ private slots:
         const ExpectedControl& row = expectedControls()[index];
         Form_Main form(services());
         auto* widget = form.findChild<QWidget*>(QString::fromLatin1(row.name));
-        QVERIFY2(widget != nullptr, row.name);
+        if (widget == nullptr) QFAIL(row.name);
         QVERIFY2(widget->inherits(row.kind), row.name);
         if (!row.content.isNull()) QCOMPARE(contentOf(widget), row.content);
         QCOMPARE(widget->geometry(), pixelsOf(row));

@@ -6,6 +6,7 @@
 #include "platform/tone.h"
 #include "support/expected_texts.h"
 #include "support/forwarding_file_system.h"
+#include "support/stub_utility.h"
 #include "trap/vb_error.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -60,19 +62,6 @@ QStringList listLines(const QListWidget* list) {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) lines.append(list->item(i)->text());
     return lines;
-}
-
-void writeStubUtility(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        "#!/bin/sh\n"
-        "marker=\"$(dirname \"$0\")/marker\"\n"
-        "echo started >> \"$marker\"\n"
-        "sleep 0.3\n"
-        "echo ended >> \"$marker\"\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 }  // namespace
@@ -449,15 +438,17 @@ private slots:
         // The utility that suits this system runs to its end while the window takes no input.
         const QString utility =
             formatUtilityPath(programFolder_->path(), form_->versionInfo().dwMajorVersion);
-        writeStubUtility(utility);
+        QVERIFY(testing::writeStubUtility(utility));
         QTest::mouseClick(button("Command_Format"), Qt::LeftButton);
         QVERIFY(form_->isBusy());
         QVERIFY(!form_->isEnabled());
         QVERIFY(!form_->close());
         QVERIFY(waitForJobEnd(*form_));
-        QFile marker(programFolder_->filePath(QStringLiteral("marker")));
-        QVERIFY(marker.open(QIODevice::ReadOnly));
-        QCOMPARE(marker.readAll(), QByteArray("started\nended\n"));
+        const QStringList marker = testing::markerLines(programFolder_->path());
+        QCOMPARE(marker.size(), 2);
+        QVERIFY2(marker[0].startsWith(QStringLiteral("started ") + QFileInfo(utility).fileName()),
+                 qPrintable(marker[0]));
+        QCOMPARE(marker[1], QStringLiteral("ended"));
         QVERIFY(form_->isEnabled());
         QVERIFY(messages_.messages.empty());
     }

@@ -110,7 +110,8 @@ private slots:
             QHelpEvent hover(QEvent::ToolTip, centre, widget->mapToGlobal(centre));
             QApplication::sendEvent(widget, &hover);
             QWidget* tip = shownTip();
-            QVERIFY2(tip != nullptr, qPrintable(widget->objectName()));
+            if (tip == nullptr)
+                QFAIL(qPrintable(widget->objectName() + QStringLiteral(": no tip")));
             const QString name = widget->objectName();
             const int screenWidth = widget->screen()->geometry().width();
             QVERIFY2(

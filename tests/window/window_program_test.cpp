@@ -1,6 +1,8 @@
 // The built window program's command line: --help and --version are answered without a window,
 // and without a display every option goes on to tolvarin-cli.
 
+#include "support/folder_contents.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -51,10 +53,6 @@ QProcessEnvironment withoutDisplay() {
     return environment;
 }
 
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-}
-
 }  // namespace
 
 class WindowProgramTest : public QObject {
@@ -75,8 +73,9 @@ private slots:
         QVERIFY2(outcome.out.startsWith("tolvarin-cli: "), outcome.out.constData());
         QVERIFY(outcome.out.contains("--program-folder"));
         QVERIFY(outcome.out.contains("--drive"));
-        QCOMPARE(entriesOf(program), QStringList());
-        QCOMPARE(entriesOf(scratch.path()), QStringList{QStringLiteral("program")});
+        QCOMPARE(tolvarin::testing::everythingBelow(program), QStringList());
+        QCOMPARE(tolvarin::testing::everythingBelow(scratch.path()),
+                 QStringList{QStringLiteral("program")});
 
         const Outcome version =
             runWindowProgram({QStringLiteral("--version")}, withoutDisplay(), scratch.path());
@@ -105,7 +104,7 @@ private slots:
         QVERIFY2(help.out.startsWith("tolvarin: "), help.out.constData());
         QVERIFY(help.out.contains("--version"));
         QVERIFY(help.out.contains("tolvarin-cli --help"));
-        QCOMPARE(entriesOf(scratch.path()), QStringList());
+        QCOMPARE(tolvarin::testing::everythingBelow(scratch.path()), QStringList());
     }
 };
 
