@@ -216,8 +216,9 @@ private slots:
         auto* drive = control<DriveSelector>(form, "Drive");
         QCOMPARE(drive->itemText(drive->count() - 1), expected::kOtherFolderEntry);
         QVERIFY(drive->drives().contains(QStringLiteral("/")));
+        // Other programs may mount meanwhile; the list follows, once its event has come.
         for (const MountedDrive& mount : listMountedDrives()) {
-            QVERIFY2(drive->drives().contains(mount.mountPoint), qPrintable(mount.mountPoint));
+            QTRY_VERIFY2(drive->drives().contains(mount.mountPoint), qPrintable(mount.mountPoint));
         }
         QCOMPARE(drive->currentDrive(), mountPointHolding(QDir::currentPath()));
 
