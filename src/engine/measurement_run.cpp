@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace tolvarin {
 
@@ -55,14 +57,24 @@ public:
     RunOutcome execute();
     // The line label of the step in progress, which the error trap reports.
     const int& line() const { return line_; }
+    // The run saw the stop request; it ended so even when removing its files failed.
+    bool stopped() const { return stopped_; }
 
 private:
     enum class PassEnd { Completed, CopyFailed };
+    // Thrown where the run finds the stop request raised; execute() takes it.
+    struct StopRequested {};
+
+    // One relaxed load: cheap enough for the timed copy loop, which looks before every copy.
+    void stopPoint() const {
+        if (env_.stop.load(std::memory_order_relaxed)) throw StopRequested{};
+    }
 
     void detailed(const QString& text) {
         if (s_.Check_Log_Full == 1) results_.append(text);
     }
     double number(const QString& text) const { return textToDouble(text, locale_); }
+    RunOutcome measure();
     bool foldersCheck();
     void makeTables();
     PassEnd runPass(double p);
@@ -74,6 +86,8 @@ private:
     void turnStampsIntoDurations(double p);
     void reportCopyFailure();
     RunOutcome ending(RunOutcome outcome);
+    RunOutcome endStopped();
+    void removeWhatTheRunLeft();
 
     const RunSettings& s_;
     const ModeFlags& flags_;
@@ -93,9 +107,40 @@ private:
     PortionTimes portionTimes_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
+
+    // What this run created and would leave behind if it ended now. The destination folder
+    // counts only while its pass goes on: a finished pass's folder was erased or is the user's
+    // result.
+    QString createdFolder_;
+    bool sourceWritten_ = false;  // File.tmp, from its first writing to its deletion
+    bool stopped_ = false;
 };
 
 RunOutcome MeasurementRun::execute() {
+    if (env_.stop.load()) {
+        // Asked to stop before it began (a chain's next run): nothing to do but say so.
+        stopped_ = true;
+        results_.append(texts::kRunStopped);
+        return RunOutcome::Stopped;
+    }
+    try {
+        return measure();
+    } catch (const StopRequested&) {
+        return endStopped();
+    } catch (...) {
+        // The error report tells of the failure that ended the run; one while removing the
+        // run's files would only hide it.
+        const int failedLine = line_;
+        try {
+            removeWhatTheRunLeft();
+        } catch (...) {
+        }
+        line_ = failedLine;
+        throw;
+    }
+}
+
+RunOutcome MeasurementRun::measure() {
     if (!settingsCheck(s_, flags_, locale_, env_.prompt, line_)) return RunOutcome::Refused;
     if (!foldersCheck()) return RunOutcome::Refused;
 
@@ -135,6 +180,8 @@ RunOutcome MeasurementRun::execute() {
     }
 
     analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_);
+    // The last moment to stop: from here on the run's report is in the log.
+    stopPoint();
     writeRunLog(folders_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
     return ending(RunOutcome::Completed);
 }
@@ -187,6 +234,7 @@ void MeasurementRun::makeTables() {
 }
 
 MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
+    stopPoint();
     env_.progress.pass = static_cast<int>(p);
     env_.progress.boundary = 0;
     const QString folder = prepareDestinationFolder();
@@ -194,8 +242,13 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
     if (p == 0) synchroniseWithClock();
-    if (copyLoop(p, folder) == PassEnd::CopyFailed) return PassEnd::CopyFailed;
+    if (copyLoop(p, folder) == PassEnd::CopyFailed) {
+        // The copies made so far stay, even with erasing on: they show where the copying failed.
+        createdFolder_.clear();
+        return PassEnd::CopyFailed;
+    }
     turnStampsIntoDurations(p);
+    stopPoint();
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
         line_ = 94;
@@ -203,6 +256,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
         line_ = 95;
         env_.fileSystem.DeleteFolder(folder);
     }
+    createdFolder_.clear();
     line_ = 97;
     results_.repaintNow();
     return PassEnd::Completed;
@@ -229,7 +283,10 @@ QString MeasurementRun::prepareDestinationFolder() {
         }
     }
     line_ = 45;
-    if (!env_.fileSystem.FolderExists(folder)) env_.fileSystem.CreateFolder(folder);
+    if (!env_.fileSystem.FolderExists(folder)) {
+        env_.fileSystem.CreateFolder(folder);
+        createdFolder_ = folder;
+    }
     return folder;
 }
 
@@ -242,6 +299,7 @@ void MeasurementRun::buildTargetNames() {
     line_ = 48;
     const double lastFile = filesPerPass_ - 1;
     for (double i = 0; i <= lastFile; i += 1) {
+        stopPoint();
         line_ = 49;
         env_.random.Randomize();
         line_ = 50;
@@ -261,9 +319,11 @@ void MeasurementRun::writeSourceFile() {
     line_ = 56;
     line_ = 57;
     OutputFile source(sourcePath_);
+    sourceWritten_ = true;
     line_ = 58;
     const double size = number(s_.Text_Size);
     for (double q = 1; q <= size; q += 1) {
+        stopPoint();
         line_ = 59;
         source.writeByte(static_cast<std::int64_t>(q), fill);
     }
@@ -280,6 +340,7 @@ void MeasurementRun::synchroniseWithClock() {
     // Normally one sleep to the turn of the second; the reading confirms it, and a sleep cut
     // short (or a clock set back) sleeps to the turn again.
     while (env_.clock.now() == start) {
+        stopPoint();
         line_ = 66;
         env_.clock.sleepUntilNextSecond();
         line_ = 65;
@@ -309,8 +370,10 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         std::atomic<bool>& copying;
         ~CopyingFlag() { copying = false; }
     } copyingFlag{progress.copying};
+    const std::atomic<bool>& stop = env_.stop;
     std::int32_t lastStamped = -1;
     for (double i = 0; i <= lastFile; i += 1) {
+        if (stop.load(std::memory_order_relaxed)) throw StopRequested{};
         line_ = 71;
         const std::int32_t file = toInt32(i);
         if (file % portionDivisor == 0) {
@@ -389,7 +452,10 @@ void MeasurementRun::reportCopyFailure() {
 
 RunOutcome MeasurementRun::ending(RunOutcome outcome) {
     line_ = 129;
-    if (!flags_.test20GB_Mode) env_.fileSystem.DeleteFile(sourcePath_);
+    if (!flags_.test20GB_Mode) {
+        env_.fileSystem.DeleteFile(sourcePath_);
+        sourceWritten_ = false;
+    }
     line_ = 130;
     env_.window.setWindowEnabled(true);
     line_ = 131;
@@ -399,6 +465,58 @@ RunOutcome MeasurementRun::ending(RunOutcome outcome) {
     return outcome;
 }
 
+// Stopped: the run says so first, so that the line is there while the removal goes on, then
+// removes its files and gives the window back. No log and no tone: the user ended the run and
+// does not wait for it. A removal that fails is reported at its line, and the run still counts
+// as stopped.
+RunOutcome MeasurementRun::endStopped() {
+    stopped_ = true;
+    results_.append(texts::kRunStopped);
+    removeWhatTheRunLeft();
+    line_ = 130;
+    env_.window.setWindowEnabled(true);
+    line_ = 131;
+    results_.takeFocus();
+    return RunOutcome::Stopped;
+}
+
+// Removes the current pass's destination folder and the source file, as far as this run created
+// them; both are tried, and the first failure is rethrown at its line (95 the folder, 129 the
+// source file, the lines of the statements that remove them otherwise).
+void MeasurementRun::removeWhatTheRunLeft() {
+    std::exception_ptr failure;
+    int failedLine = 0;
+    const auto attempt = [&](int line, auto&& removal) {
+        line_ = line;
+        try {
+            removal();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+                failedLine = line;
+            }
+        }
+    };
+    if (!createdFolder_.isEmpty()) {
+        const QString folder = std::exchange(createdFolder_, QString());
+        attempt(95, [&] {
+            // With erasing off the copies are the user's to keep: only a folder left empty goes.
+            if (s_.Check_Folder_Erase == 1) {
+                env_.fileSystem.DeleteFolder(folder);
+            } else {
+                env_.fileSystem.DeleteFolderIfEmpty(folder);
+            }
+        });
+    }
+    if (std::exchange(sourceWritten_, false)) {
+        attempt(129, [&] { env_.fileSystem.DeleteFile(sourcePath_); });
+    }
+    if (failure) {
+        line_ = failedLine;
+        std::rethrow_exception(failure);
+    }
+}
+
 }  // namespace
 
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
@@ -406,7 +524,7 @@ RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& 
     MeasurementRun run(settings, flags, environment);
     RunOutcome outcome = RunOutcome::ErrorReport;
     runTrapped(environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); });
-    return outcome;
+    return run.stopped() ? RunOutcome::Stopped : outcome;
 }
 
 }  // namespace tolvarin
