@@ -1,5 +1,6 @@
 #include "cli/cli_run.h"
 
+#include "cli/kept_results.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "engine/preset_runs.h"
@@ -65,8 +66,12 @@ int exitCodeOf(RunOutcome outcome) {
 int runFromCommandLine(const CliOptions& options) {
     RunProgress progress;
     TerminalOutput terminal(&progress);
-    ResultsList results(&terminal);
+    // With a document on standard output the lines stay off it.
+    ResultsList results(options.results.format == OutputFormat::Text ? &terminal : nullptr);
     PosixFileSystem fileSystem;
+    KeptResults kept(options.results,
+                     options.preciseClock ? ClockKind::Precise : ClockKind::WholeSecond, fileSystem,
+                     [&terminal](const QString& warning) { terminal.noteFailureDetail(warning); });
     std::unique_ptr<Clock> clock;
     PreciseClock* preciseClock = nullptr;
     if (options.preciseClock) {
@@ -84,19 +89,22 @@ int runFromCommandLine(const CliOptions& options) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,  *tone,  random,
-                               terminal,          results, window, options.programFolder,
-                               QLocale::system(), progress};
+    RunEnvironment environment{kept.fileSystem(), *clock,   *tone,          random,
+                               terminal,          results,  window,         options.programFolder,
+                               QLocale::system(), progress, kept.recorder()};
 
     RunOutcome outcome = RunOutcome::Completed;
     if (options.preset == Preset::None) {
         outcome = Command_Test_One_Click(options.settings, ModeFlags{}, environment);
     } else {
         CliPresetHost host(options.settings, environment, preciseClock);
+        kept.recorder().beginChain();
         outcome = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                    : Command_Test_20GB_Click(host);
+        kept.recorder().endChain();
     }
     terminal.drain();
+    if (!kept.writeDocuments() && outcome == RunOutcome::Completed) return kExitOutputFailure;
     return exitCodeOf(outcome);
 }
 

@@ -11,6 +11,7 @@ enum ExitCode : int {
     kExitUsage = 2,
     kExitCopyFailure = 3,
     kExitErrorReport = 4,
+    kExitOutputFailure = 5,  // the run completed, a result document could not be written
 };
 
 // Runs one run or the chosen preset with the options, returning the exit code.

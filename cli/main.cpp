@@ -1,6 +1,9 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "cli/history_commands.h"
 #include "platform/terminal.h"
+
+#include <QCoreApplication>
 
 #include <exception>
 #include <iostream>
@@ -10,6 +13,11 @@ int main(int argc, char** argv) {
     try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) return parsed.exitCode;
+        // Qt SQL loads its SQLite driver as a plugin, which needs an application object.
+        QCoreApplication application(argc, argv);
+        if (parsed.options->command.command != tolvarin::cli::Command::Run) {
+            return tolvarin::cli::runHistoryCommand(*parsed.options);
+        }
         return tolvarin::cli::runFromCommandLine(*parsed.options);
     } catch (const std::exception& error) {
         std::cerr << "tolvarin-cli: " << error.what() << "\n";

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace tolvarin {
 
@@ -58,6 +59,7 @@ private:
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
     void turnStampsIntoDurations(double p);
+    void handOverPass(double p);
     void reportCopyFailure();
     RunOutcome ending(RunOutcome outcome);
     QString stampText(double value) const { return formatDateValue(value, locale_); }
@@ -72,7 +74,8 @@ private:
     QString sourcePath_;
     double filesPerPortion_ = 0;  // read as a double: a fraction is kept
     std::int16_t passes_ = 0;
-    double filesPerPass_ = 0;  // files per portion times portions per pass
+    double filesPerPass_ = 0;        // files per portion times portions per pass
+    std::int32_t lastBoundary_ = 0;  // portions per pass as the table of stamps counts them
     PortionTimes portionTimes_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
@@ -106,6 +109,7 @@ RunOutcome MeasurementRun::execute() {
     line_ = 30;
     const std::int16_t lastPass = toInt16(static_cast<double>(passes_) - 1);
     const std::int32_t lastBoundary = textToInt32(s_.Text_Portion_Count, locale_);
+    lastBoundary_ = lastBoundary;
     portionTimes_ = PortionTimes(lastPass, lastBoundary);
     line_ = 31;
     const std::int32_t lastName = toInt32(filesPerPass_);
@@ -117,6 +121,7 @@ RunOutcome MeasurementRun::execute() {
     env_.progress.passes = passes_;
     env_.progress.portions = lastBoundary;
     env_.progress.filesPerPortion = static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
+    env_.observer.runShaped({filesPerPortion_, passes_, lastBoundary, filesPerPass_});
 
     line_ = 33;
     for (double p = 0; p <= lastPass; p += 1) {
@@ -124,8 +129,11 @@ RunOutcome MeasurementRun::execute() {
         line_ = 98;
     }
 
-    analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_);
+    analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_,
+                   env_.observer);
+    const int logRecords = kLogSeparatorRecords + results_.count();
     writeRunLog(env_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
+    env_.observer.logWritten(logRecords);
     return ending(RunOutcome::Completed);
 }
 
@@ -139,6 +147,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     if (p == 0) synchroniseWithClock();
     if (copyLoop(p, folder) == PassEnd::CopyFailed) return PassEnd::CopyFailed;
     turnStampsIntoDurations(p);
+    handOverPass(p);
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
         line_ = 94;
@@ -316,6 +325,17 @@ void MeasurementRun::turnStampsIntoDurations(double p) {
     }
 }
 
+// The pass's row of the table as it now stands, for the run's observer.
+void MeasurementRun::handOverPass(double p) {
+    const std::int64_t pass = toInt32(p);
+    std::vector<double> seconds;
+    seconds.reserve(static_cast<std::size_t>(std::max(lastBoundary_, 0)));
+    for (std::int64_t k = 1; k <= lastBoundary_; ++k) {
+        seconds.push_back(daysToSeconds(portionTimes_.at(pass, k)));
+    }
+    env_.observer.passTimed(static_cast<int>(pass), portionTimes_.at(pass, 0), seconds);
+}
+
 void MeasurementRun::reportCopyFailure() {
     line_ = 80;
     if (flags_.testMany_Mode) {
@@ -343,9 +363,17 @@ RunOutcome MeasurementRun::ending(RunOutcome outcome) {
 
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
                                   RunEnvironment& environment) {
+    environment.observer.runStarting(settings, flags, environment.locale);
     MeasurementRun run(settings, flags, environment);
     RunOutcome outcome = RunOutcome::ErrorReport;
-    runTrapped(environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); });
+    int reportedNumber = 0;
+    if (runTrapped(
+            environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); },
+            &reportedNumber)) {
+        environment.observer.runEnded(outcome, 0, 0);
+    } else {
+        environment.observer.runEnded(outcome, reportedNumber, run.line());
+    }
     return outcome;
 }
 

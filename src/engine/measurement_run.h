@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/results_list.h"
+#include "engine/run_observer.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
 #include "trap/prompt.h"
@@ -37,6 +38,7 @@ struct RunEnvironment {
     QString programFolder;                           // without a trailing separator
     QLocale locale;                                  // the user's locale for numbers and dates
     RunProgress& progress = unwatchedRunProgress();  // a front-end's, when one watches
+    RunObserver& observer = unobservedRun();         // a result document's, when one is kept
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

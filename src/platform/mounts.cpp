@@ -113,8 +113,12 @@ std::vector<MountEntry> parseMountInfo(const std::string& text) {
         }
         MountEntry mount;
         if (field != "-" || !(fields >> mount.type >> mount.source)) continue;
+        fields >> mount.superOptions;
         mount.mountPoint = unescapeMountField(mountPoint);
         mount.source = unescapeMountField(mount.source);
+        mount.options = unescapeMountField(options);
+        mount.superOptions = unescapeMountField(mount.superOptions);
+        mount.device = device;
         // A later mount on the same point hides the earlier one.
         auto same = std::find_if(mounts.begin(), mounts.end(), [&](const MountEntry& other) {
             return other.mountPoint == mount.mountPoint;
