@@ -1,8 +1,14 @@
 // The window program. On a machine without a display it hands over to the command-line
 // front-end, which runs with the window's default settings.
 
+#include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/program_folder.h"
+#include "platform/terminal.h"
+#include "platform/tone.h"
+#include "window/folder_chooser.h"
 #include "window/form_main.h"
+#include "window/message_box_prompt.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -56,10 +62,18 @@ int runCommandLineFrontEnd(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tolvarin::openClosedStandardStreams();
     if (!displayAvailable()) return runCommandLineFrontEnd(argc, argv);
 
     QApplication application(argc, argv);
-    tolvarin::Form_Main window;
+    tolvarin::PosixFileSystem fileSystem;
+    tolvarin::WholeSecondClock clock;
+    tolvarin::AlsaTone tone;
+    tolvarin::MessageBoxPrompt messages;
+    tolvarin::FolderDialogChooser folderChooser;
+    const tolvarin::FormMainServices services{
+        fileSystem, clock, tone, messages, folderChooser, tolvarin::executableFolder()};
+    tolvarin::Form_Main window(services);
     window.show();
     return application.exec();
 }

@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "engine/settings_table.h"
 #include "platform/mounts.h"
 #include "platform/program_folder.h"
 #include "trap/error_report.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <iostream>
+#include <vector>
 
 namespace tolvarin::cli {
 
@@ -18,20 +20,26 @@ QString fromLocal(const std::string& text) { return QString::fromStdString(text)
 
 bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
+// A carriage return or line feed in a setting's text would split a log record, and the log's
+// readers take one record a line; no text of a setting or folder needs a control character.
+bool holdsControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) return true;
+    }
+    return false;
+}
+
+// What the command line said of one setting: a text option's text, or whether a check box's
+// flag was given.
+struct SettingValue {
+    std::string text;
+    bool flagGiven = false;
+};
+
 }  // namespace
 
 ParseResult parseCommandLine(int argc, char** argv) {
-    const RunSettings defaults;
-    std::string combination = defaults.Text_Combination.toStdString();
-    std::string size = defaults.Text_Size.toStdString();
-    std::string filesPortion = defaults.Text_Files_Portion.toStdString();
-    std::string portionCount = defaults.Text_Portion_Count.toStdString();
-    std::string passes = defaults.Text_Measurement_Count.toStdString();
-    std::string maxDifference = defaults.Text_Portion_Difference_Max.toStdString();
-    bool folderConst = false;
-    bool noFolderErase = false;
-    bool logErase = false;
-    bool noLogFull = false;
+    std::vector<SettingValue> values(settingsTable().size());
     std::string drive;
     std::string programFolder;
     std::string preset;
@@ -43,21 +51,15 @@ ParseResult parseCommandLine(int argc, char** argv) {
         "tolvarin-cli: measures how fast a file system creates many small files.\n"
         "Every text is taken as typed and read in the user's locale, as the window reads it."};
     app.get_formatter()->column_width(34);
-    app.add_option("--combination", combination, "bits of the fill byte (at most 8 characters)")
-        ->capture_default_str();
-    app.add_option("--size", size, "size of the source file in bytes")->capture_default_str();
-    app.add_option("--files-portion", filesPortion, "files per portion (>=10000 or =1)")
-        ->capture_default_str();
-    app.add_option("--portion-count", portionCount, "portions per pass (from 3)")
-        ->capture_default_str();
-    app.add_option("--passes", passes, "passes (from 10 advised)")->capture_default_str();
-    app.add_option("--max-difference", maxDifference,
-                   "largest tolerated difference of a portion between passes, seconds")
-        ->capture_default_str();
-    app.add_flag("--folder-const", folderConst, "one fixed destination folder for all passes");
-    app.add_flag("--no-folder-erase", noFolderErase, "keep the destination folder after a pass");
-    app.add_flag("--log-erase", logErase, "rewrite the log file instead of appending");
-    app.add_flag("--no-log-full", noLogFull, "leave out the detailed lines");
+    for (std::size_t i = 0; i < settingsTable().size(); ++i) {
+        const SettingRow& row = settingsTable()[i];
+        if (row.isCheckBox()) {
+            app.add_flag(row.option, values[i].flagGiven, row.help);
+        } else {
+            values[i].text = row.defaultText;
+            app.add_option(row.option, values[i].text, row.help)->capture_default_str();
+        }
+    }
     app.add_option("--drive", drive,
                    "folder that receives the destination folders "
                    "(default: the mount that holds the current folder)");
@@ -98,21 +100,31 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     CliOptions options;
     RunSettings& s = options.settings;
-    s.Text_Combination = fromLocal(combination);
-    // The window refuses a ninth character; the command line says so instead of cutting it.
-    if (s.Text_Combination.size() > 8) {
-        return usageError("--combination takes at most 8 characters");
+    for (std::size_t i = 0; i < settingsTable().size(); ++i) {
+        const SettingRow& row = settingsTable()[i];
+        if (row.isCheckBox()) {
+            s.*row.checkField = values[i].flagGiven ? 1 - row.defaultCheck : row.defaultCheck;
+            continue;
+        }
+        const QString text = fromLocal(values[i].text);
+        if (holdsControlCharacter(text)) {
+            return usageError(std::string(row.option) + " must not hold control characters");
+        }
+        // The window refuses a character past the limit; the command line says so instead of
+        // cutting the text.
+        if (row.maxLength > 0 && text.size() > row.maxLength) {
+            return usageError(std::string(row.option) + " takes at most " +
+                              std::to_string(row.maxLength) + " characters");
+        }
+        s.*row.textField = text;
     }
-    s.Text_Size = fromLocal(size);
-    s.Text_Files_Portion = fromLocal(filesPortion);
-    s.Text_Portion_Count = fromLocal(portionCount);
-    s.Text_Measurement_Count = fromLocal(passes);
-    s.Text_Portion_Difference_Max = fromLocal(maxDifference);
-    s.Check_Folder_Const = folderConst ? 1 : 0;
-    s.Check_Folder_Erase = noFolderErase ? 0 : 1;
-    s.Check_Log_Erase = logErase ? 1 : 0;
-    s.Check_Log_Full = noLogFull ? 0 : 1;
 
+    for (const auto& [option, text] :
+         {std::pair{"--drive", &drive}, std::pair{"--program-folder", &programFolder}}) {
+        if (holdsControlCharacter(fromLocal(*text))) {
+            return usageError(std::string(option) + " must not hold control characters");
+        }
+    }
     if (drive.empty()) {
         s.Drive = mountPointHolding(QDir::currentPath());
     } else {

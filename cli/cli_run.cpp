@@ -7,8 +7,13 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/random_source.h"
+#include "platform/terminal.h"
 #include "platform/tone.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace tolvarin::cli {
@@ -19,32 +24,6 @@ namespace {
 class NoWindow final : public RunWindow {
 public:
     void setWindowEnabled(bool) override {}
-};
-
-// The preset's controls are the options' settings, changed as the preset writes them.
-class CliPresetHost final : public PresetHost {
-public:
-    CliPresetHost(RunSettings settings, RunEnvironment& environment, PreciseClock* preciseClock)
-        : settings_(std::move(settings)), environment_(environment), preciseClock_(preciseClock) {}
-
-    ModeFlags& modeFlags() override { return flags_; }
-    void setText_Size(const QString& text) override { settings_.Text_Size = text; }
-    void setText_Files_Portion(const QString& text) override {
-        settings_.Text_Files_Portion = text;
-    }
-    void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
-    RunOutcome clickCommand_Test_One() override {
-        environment_.progress.reset();
-        if (preciseClock_) preciseClock_->reanchor();
-        return Command_Test_One_Click(settings_, flags_, environment_);
-    }
-    Prompt& prompt() override { return environment_.prompt; }
-
-private:
-    RunSettings settings_;
-    ModeFlags flags_;
-    RunEnvironment& environment_;
-    PreciseClock* preciseClock_;
 };
 
 int exitCodeOf(RunOutcome outcome) {
@@ -61,14 +40,59 @@ int exitCodeOf(RunOutcome outcome) {
     return kExitErrorReport;
 }
 
+// The preset's controls are the options' settings, changed as the preset writes them.
+class CliPresetHost final : public PresetHost {
+public:
+    CliPresetHost(RunSettings settings, RunEnvironment& environment, PreciseClock* preciseClock)
+        : settings_(std::move(settings)), environment_(environment), preciseClock_(preciseClock) {}
+
+    ModeFlags& modeFlags() override { return flags_; }
+    void setText_Size(const QString& text) override { settings_.Text_Size = text; }
+    void setText_Files_Portion(const QString& text) override {
+        settings_.Text_Files_Portion = text;
+    }
+    void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
+    RunOutcome clickCommand_Test_One() override {
+        environment_.progress.reset();
+        if (preciseClock_) preciseClock_->reanchor();
+        const RunOutcome outcome = Command_Test_One_Click(settings_, flags_, environment_);
+        worstExitCode_ = std::max(worstExitCode_, exitCodeOf(outcome));
+        return outcome;
+    }
+    // A chain goes on after a failed run, so its exit code is the worst of its runs: a script
+    // must not take a series with a failed middle run for a clean one.
+    int worstExitCode() const { return worstExitCode_; }
+    Prompt& prompt() override { return environment_.prompt; }
+
+private:
+    RunSettings settings_;
+    ModeFlags flags_;
+    RunEnvironment& environment_;
+    PreciseClock* preciseClock_;
+    int worstExitCode_ = kExitCompleted;
+};
+
 }  // namespace
 
+int withStandardOutputChecked(int outputErrno, int exitCode) {
+    if (outputErrno == 0) outputErrno = flushStandardOutput();
+    if (outputErrno == 0 || outputErrno == EPIPE) return exitCode;
+    std::fprintf(stderr, "tolvarin-cli: не удалось записать в стандартный вывод: %s\n",
+                 std::strerror(outputErrno));
+    std::fflush(stderr);
+    return exitCode == kExitCompleted ? kExitOutputFailed : exitCode;
+}
+
 int runFromCommandLine(const CliOptions& options) {
+    PosixFileSystem fileSystem;
+    return runFromCommandLine(options, fileSystem);
+}
+
+int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     RunProgress progress;
     TerminalOutput terminal(&progress);
     // With a document on standard output the lines stay off it.
     ResultsList results(options.results.format == OutputFormat::Text ? &terminal : nullptr);
-    PosixFileSystem fileSystem;
     KeptResults kept(options.results,
                      options.preciseClock ? ClockKind::Precise : ClockKind::WholeSecond, fileSystem,
                      [&terminal](const QString& warning) { terminal.noteFailureDetail(warning); });
@@ -93,19 +117,20 @@ int runFromCommandLine(const CliOptions& options) {
                                terminal,          results,  window,         options.programFolder,
                                QLocale::system(), progress, kept.recorder()};
 
-    RunOutcome outcome = RunOutcome::Completed;
+    int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
-        outcome = Command_Test_One_Click(options.settings, ModeFlags{}, environment);
+        exitCode = exitCodeOf(Command_Test_One_Click(options.settings, ModeFlags{}, environment));
     } else {
         CliPresetHost host(options.settings, environment, preciseClock);
         kept.recorder().beginChain();
-        outcome = options.preset == Preset::Series ? Command_Test_Many_Click(host)
-                                                   : Command_Test_20GB_Click(host);
+        const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
+                                                                  : Command_Test_20GB_Click(host);
         kept.recorder().endChain();
+        exitCode = std::max(exitCodeOf(chain), host.worstExitCode());
     }
     terminal.drain();
-    if (!kept.writeDocuments() && outcome == RunOutcome::Completed) return kExitOutputFailure;
-    return exitCodeOf(outcome);
+    if (!kept.writeDocuments() && exitCode == kExitCompleted) exitCode = kExitOutputFailed;
+    return withStandardOutputChecked(terminal.outputError(), exitCode);
 }
 
 }  // namespace tolvarin::cli

@@ -2,6 +2,10 @@
 
 #include "cli/cli_options.h"
 
+namespace tolvarin {
+class FileSystem;
+}
+
 namespace tolvarin::cli {
 
 // Exit codes of the command line.
@@ -11,10 +15,17 @@ enum ExitCode : int {
     kExitUsage = 2,
     kExitCopyFailure = 3,
     kExitErrorReport = 4,
-    kExitOutputFailure = 5,  // the run completed, a result document could not be written
+    kExitOutputFailed = 5,
 };
+
+// The exit code once standard output's fate is known: a failed write of standard output is
+// said on standard error and turns a clean exit into kExitOutputFailed. A reader that went away
+// (EPIPE, `tolvarin-cli | head`) chose to stop reading and is no failure.
+int withStandardOutputChecked(int outputErrno, int exitCode);
 
 // Runs one run or the chosen preset with the options, returning the exit code.
 int runFromCommandLine(const CliOptions& options);
+// The same on a file system of the caller's.
+int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem);
 
 }  // namespace tolvarin::cli

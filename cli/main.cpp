@@ -9,14 +9,18 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
     try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
-        if (!parsed.options) return parsed.exitCode;
+        if (!parsed.options) {
+            return tolvarin::cli::withStandardOutputChecked(0, parsed.exitCode);
+        }
         // Qt SQL loads its SQLite driver as a plugin, which needs an application object.
         QCoreApplication application(argc, argv);
         if (parsed.options->command.command != tolvarin::cli::Command::Run) {
-            return tolvarin::cli::runHistoryCommand(*parsed.options);
+            return tolvarin::cli::withStandardOutputChecked(
+                0, tolvarin::cli::runHistoryCommand(*parsed.options));
         }
         return tolvarin::cli::runFromCommandLine(*parsed.options);
     } catch (const std::exception& error) {

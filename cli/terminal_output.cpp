@@ -2,6 +2,7 @@
 
 #include "platform/terminal.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace tolvarin::cli {
@@ -83,15 +84,29 @@ void TerminalOutput::writerLoop() {
             for (const std::string& line : batch) {
                 if (outputClosed_) break;
                 if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
-                    outputClosed_ = true;
+                    noteOutputFailureLocked(errno);
                 }
             }
-            if (!outputClosed_ && std::fflush(stdout) != 0) outputClosed_ = true;
+            if (!outputClosed_) {
+                const int flushError = flushStandardOutput();
+                if (flushError != 0) noteOutputFailureLocked(flushError);
+            }
         }
         lock.lock();
         writing_ = false;
         queueChanged_.notify_all();
     }
+}
+
+int TerminalOutput::outputError() {
+    drain();
+    std::lock_guard<std::mutex> lock(terminalMutex_);
+    return outputErrno_;
+}
+
+void TerminalOutput::noteOutputFailureLocked(int errnoValue) {
+    outputClosed_ = true;
+    if (outputErrno_ == 0) outputErrno_ = errnoValue != 0 ? errnoValue : EIO;
 }
 
 void TerminalOutput::clearProgressLocked() {

@@ -35,11 +35,14 @@ public:
 
     // Waits until every handed-over line is written.
     void drain();
+    // 0 while every result line reached standard output, else the errno of the first failure.
+    int outputError();
 
 private:
     void writerLoop();
     void progressLoop();
     void clearProgressLocked();
+    void noteOutputFailureLocked(int errnoValue);
     std::string progressText();
 
     RunProgress* progress_;
@@ -54,6 +57,7 @@ private:
     std::mutex terminalMutex_;  // standard output and standard error
     bool progressShown_ = false;
     bool outputClosed_ = false;  // standard output went away: the run goes on without it
+    int outputErrno_ = 0;
 
     // Files per second since the first boundary the progress thread saw in the current pass.
     int shownRun_ = -1;

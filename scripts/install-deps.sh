@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Tolvarin need, when any is missing.
+# Extra arguments name further packages to install the same way (CI adds its checking tools).
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libasound2-dev
     libgtest-dev libgmock-dev libcli11-dev
     fonts-dejavu-core help2man python3 python3-jsonschema
+    "$@"
 )
 
 missing=()

@@ -217,7 +217,7 @@ void MeasurementRun::writeSourceFile() {
     detailed(texts::kCreatingSource);
     line_ = 56;
     line_ = 57;
-    OutputFile source(sourcePath_, OpenMode::Binary);
+    OutputFile source(sourcePath_);
     line_ = 58;
     const double size = number(s_.Text_Size);
     for (double q = 1; q <= size; q += 1) {

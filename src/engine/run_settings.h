@@ -4,20 +4,24 @@
 
 namespace tolvarin {
 
-// The values one run takes from the window, each field named as its control, held as typed.
+// The values one run takes from its front-end, each field named as its control, held as typed.
 // Texts become numbers only at the steps that read them, so a bad text fails exactly there.
+// A fresh value holds every setting's default, as the settings table gives it.
 struct RunSettings {
-    QString Text_Combination = QStringLiteral("10100101");
-    QString Text_Size = QStringLiteral("512");
-    QString Text_Files_Portion = QStringLiteral("10000");
-    QString Text_Portion_Count = QStringLiteral("20");
-    QString Text_Measurement_Count = QStringLiteral("16");
-    QString Text_Portion_Difference_Max = QStringLiteral("2");
-    int Check_Folder_Const = 0;
-    int Check_Folder_Erase = 1;
-    int Check_Log_Erase = 0;
-    int Check_Log_Full = 1;
-    // The drive's text: the mount point (or chosen folder) that receives the copies.
+    RunSettings();
+
+    QString Text_Combination;
+    QString Text_Size;
+    QString Text_Files_Portion;
+    QString Text_Portion_Count;
+    QString Text_Measurement_Count;
+    QString Text_Portion_Difference_Max;
+    int Check_Folder_Const{};
+    int Check_Folder_Erase{};
+    int Check_Log_Erase{};
+    int Check_Log_Full{};
+    // The drive's text: the mount point (or chosen folder) that receives the copies. It is chosen
+    // from the machine's mounts rather than typed, so each front-end finds its own start value.
     QString Drive = QStringLiteral("/");
 };
 

@@ -12,9 +12,10 @@ namespace tolvarin {
 class CopyBatch {
 public:
     virtual ~CopyBatch() = default;
-    // Create or truncate the target and write the source's bytes into it. `targetPath` is a full
-    // path; `nameOffset` is where its last component starts (the part inside the batch's
-    // folder). Returns 1 on success, 0 on failure; never throws.
+    // Create the target, replacing a file of that name by a new one (never writing through it),
+    // and write the source's bytes into it. `targetPath` is a full path; `nameOffset` is where
+    // its last component starts (the part inside the batch's folder). Returns 1 on success, 0
+    // on failure; never throws.
     virtual int CopyFileA(const char* targetPath, std::size_t nameOffset) = 0;
 };
 
@@ -36,7 +37,8 @@ public:
     // Creates one folder whose parent exists.
     virtual void CreateFolder(const QString& path) = 0;
     // Starts a batch of copies of `source` into `folder`. Never throws: a source or folder
-    // that cannot be opened gives a batch whose copies all return 0.
+    // that cannot be opened, or a source that is not a regular file, gives a batch whose copies
+    // all return 0.
     virtual std::unique_ptr<CopyBatch> beginCopies(const QString& source,
                                                    const QString& folder) = 0;
 };

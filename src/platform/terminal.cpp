@@ -1,5 +1,9 @@
 #include "platform/terminal.h"
 
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,5 +12,20 @@ namespace tolvarin {
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 void ignoreBrokenPipe() { ::signal(SIGPIPE, SIG_IGN); }
+
+void openClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is the closed one, so /dev/null lands exactly there.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0) ::close(opened);
+    }
+}
+
+int flushStandardOutput() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    return errno != 0 ? errno : EIO;
+}
 
 }  // namespace tolvarin

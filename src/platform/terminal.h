@@ -9,4 +9,13 @@ bool standardErrorIsTerminal();
 // copies and source file behind: writes to a closed pipe fail instead of raising SIGPIPE.
 void ignoreBrokenPipe();
 
+// Started with standard input, output or error closed, the program's first files would get
+// descriptors 0 to 2, and result lines meant for standard output would land in them. Opens
+// /dev/null on every one of the three that is closed; call it before anything else opens a file.
+void openClosedStandardStreams();
+
+// Flushes standard output and tells whether everything written to it so far reached it: 0 when
+// it did, else the errno of the failure (ENOSPC on a full device, EPIPE when the reader left).
+int flushStandardOutput();
+
 }  // namespace tolvarin

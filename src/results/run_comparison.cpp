@@ -80,7 +80,7 @@ std::map<int, double> averagesOf(const QJsonObject& run) {
                                     .toObject()
                                     .value(QStringLiteral("portions"))
                                     .toArray();
-    for (const QJsonValue& value : portions) {
+    for (const auto& value : portions) {
         const QJsonObject portion = value.toObject();
         const QJsonValue average = portion.value(QStringLiteral("average_seconds"));
         if (average.isDouble()) {

@@ -86,7 +86,7 @@ QJsonValue at(const QJsonObject& object, const QStringList& path) {
 
 QByteArray runsToCsv(const QJsonArray& runs) {
     QString out = kColumns.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    for (const QJsonValue& runValue : runs) {
+    for (const auto& runValue : runs) {
         const QJsonObject run = runValue.toObject();
         const auto get = [&](std::initializer_list<const char*> path) {
             QStringList keys;
@@ -125,13 +125,14 @@ QByteArray runsToCsv(const QJsonArray& runs) {
         };
         QString runPart;
         for (const QString& value : runFields) runPart += field(value) + QLatin1Char(',');
-        for (const QJsonValue& passValue : run.value(QStringLiteral("passes")).toArray()) {
+        const QJsonArray passes = run.value(QStringLiteral("passes")).toArray();
+        for (const auto& passValue : passes) {
             const QJsonObject pass = passValue.toObject();
             const QString passPart = valueText(pass.value(QStringLiteral("pass"))) +
                                      QLatin1Char(',') +
                                      field(valueText(pass.value(QStringLiteral("started"))));
-            for (const QJsonValue& portionValue :
-                 pass.value(QStringLiteral("portions")).toArray()) {
+            const QJsonArray portions = pass.value(QStringLiteral("portions")).toArray();
+            for (const auto& portionValue : portions) {
                 const QJsonObject portion = portionValue.toObject();
                 out += runPart + passPart + QLatin1Char(',') +
                        valueText(portion.value(QStringLiteral("portion"))) + QLatin1Char(',') +

@@ -1,27 +1,21 @@
 #include "window/form_main.h"
 
 #include "engine/preset_runs.h"
-#include "platform/clock.h"
+#include "engine/settings_table.h"
 #include "platform/file_system.h"
-#include "platform/program_folder.h"
-#include "platform/tone.h"
 #include "trap/error_trap.h"
 #include "trap/vb_error.h"
 #include "window/drive_selector.h"
 #include "window/gui_thread.h"
 #include "window/locked_combo_box.h"
-#include "window/message_box_prompt.h"
 #include "window/window_icon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 
 #include <chrono>
 
@@ -34,7 +28,7 @@ namespace tolvarin {
 namespace {
 
 // How often the window takes over the lines a run has queued and its progress.
-constexpr int kRefreshMilliseconds = 250;
+constexpr std::chrono::milliseconds kRefreshInterval{250};
 
 QFont windowFont() {
     // DejaVu Sans carries Cyrillic and is on every machine the program is set up on; its
@@ -104,16 +98,17 @@ public:
         runOnThreadOf(&form_, [&] { settings = form_.settingsFromControls(); });
         return form_.runMeasurement(settings);
     }
-    Prompt& prompt() override { return *form_.prompt_; }
+    Prompt& prompt() override { return form_.prompt_; }
 
 private:
     Form_Main& form_;
 };
 
-Form_Main::Form_Main(FormMainOptions options, QWidget* parent)
+Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      options_(std::move(options)),
+      services_(services),
+      prompt_(this, services_.messages, [this] { showRunState(); }),
       resultsView_([this] { postToThreadOf(this, [this] { showRunState(); }); },
                    [this] {
                        postToThreadOf(this, [this] {
@@ -125,33 +120,10 @@ Form_Main::Form_Main(FormMainOptions options, QWidget* parent)
                                focusPending_ = true;
                            }
                        });
-                   }) {
-    programFolder_ = options_.programFolder.isEmpty() ? executableFolder() : options_.programFolder;
-
-    fileSystem_ = options_.fileSystem;
-    if (fileSystem_ == nullptr) {
-        ownFileSystem_ = std::make_unique<PosixFileSystem>();
-        fileSystem_ = ownFileSystem_.get();
-    }
-    clock_ = options_.clock;
-    if (clock_ == nullptr) {
-        ownClock_ = std::make_unique<WholeSecondClock>();
-        clock_ = ownClock_.get();
-    }
-    tone_ = options_.tone;
-    if (tone_ == nullptr) {
-        ownTone_ = std::make_unique<AlsaTone>();
-        tone_ = ownTone_.get();
-    }
-    Prompt* messages = options_.messages;
-    if (messages == nullptr) {
-        ownMessages_ = std::make_unique<MessageBoxPrompt>();
-        messages = ownMessages_.get();
-    }
-    prompt_ = std::make_unique<GuiThreadPrompt>(this, *messages, [this] { showRunState(); });
-    runWindow_ = std::make_unique<RunWindowState>(*this);
-    comboLists_ = std::make_unique<ComboLists>(*this);
-
+                   }),
+      runWindow_(std::make_unique<RunWindowState>(*this)),
+      comboLists_(std::make_unique<ComboLists>(*this)),
+      jobs_(kRefreshInterval) {
     setFont(windowFont());
     setFixedSize(775, 340);
     setWindowIcon(makeWindowIcon());
@@ -160,9 +132,8 @@ Form_Main::Form_Main(FormMainOptions options, QWidget* parent)
     results_.append(kResultsWindowLine);
     results_.setView(&resultsView_);
 
-    refreshTimer_ = new QTimer(this);
-    refreshTimer_->setInterval(kRefreshMilliseconds);
-    connect(refreshTimer_, &QTimer::timeout, this, &Form_Main::showRunState);
+    connect(&jobs_, &JobRunner::refreshDue, this, &Form_Main::showRunState);
+    connect(&jobs_, &JobRunner::finished, this, &Form_Main::finishJob);
 
     Form_Initialize();
     Form_Load();
@@ -170,15 +141,9 @@ Form_Main::Form_Main(FormMainOptions options, QWidget* parent)
     Text_Combination->setFocus();
 }
 
-Form_Main::~Form_Main() {
-    // A window that goes away while a job runs (the program is quitting) lets the job end first:
-    // the worker may be waiting for this thread to show a message.
-    while (!workerDone_) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    if (worker_.joinable()) worker_.join();
-    results_.setView(nullptr);
-}
+// Nothing to wait for here: the job runner, the member destroyed first, waits for a job that
+// still goes on, before anything the job uses goes away.
+Form_Main::~Form_Main() = default;
 
 void Form_Main::connectHandlers() {
     connect(Drive, &DriveSelector::driveChanged, this, &Form_Main::Drive_Change);
@@ -190,14 +155,13 @@ void Form_Main::connectHandlers() {
 }
 
 void Form_Main::Form_Initialize() {
-    // The original start-up registered a data-formatting component that the text boxes carried.
-    // Linux has neither that component nor its registration tool, and nothing here depends on
-    // them, so there is nothing to start.
+    // Nothing to start: here the text boxes carry no data-format object, so there is no
+    // component to register before the window loads.
 }
 
 void Form_Main::Form_Load() {
     int line = 0;
-    runTrapped(*prompt_, kFormLoadPrefix, line, [&] {
+    runTrapped(prompt_, kFormLoadPrefix, line, [&] {
         line = 1;
         setWindowTitle(kApplicationTitle + QStringLiteral(" (" TOLVARIN_MAKER_ADDRESS ")"));
         line = 2;
@@ -220,14 +184,14 @@ void Form_Main::Drive_Change() {
     } depthGuard{driveGuardDepth_};
 
     int line = 1;
-    runTrapped(*prompt_, kDriveChangePrefix, line, [&] {
+    runTrapped(prompt_, kDriveChangePrefix, line, [&] {
         try {
             line = 3;
             const QString drive = Drive->currentDrive();
             line = 4;
-            if (fileSystem_->FolderExists(drive)) return;
+            if (services_.fileSystem.FolderExists(drive)) return;
             line = 5;
-            prompt_->showMessage(kDriveMissingMessage, kApplicationTitle);
+            prompt_.showMessage(kDriveMissingMessage, kApplicationTitle);
             line = 6;
             Drive->setCurrentDrive(kSystemDrive);
         } catch (const VbError& error) {
@@ -239,36 +203,38 @@ void Form_Main::Drive_Change() {
 
 RunSettings Form_Main::settingsFromControls() {
     RunSettings settings;
-    settings.Text_Combination = Text_Combination->text();
-    settings.Text_Size = Text_Size->text();
-    settings.Text_Files_Portion = Text_Files_Portion->text();
-    settings.Text_Portion_Count = Text_Portion_Count->text();
-    settings.Text_Measurement_Count = Text_Measurement_Count->text();
-    settings.Text_Portion_Difference_Max = Text_Portion_Difference_Max->text();
-    settings.Check_Folder_Const = Check_Folder_Const->isChecked() ? 1 : 0;
-    settings.Check_Folder_Erase = Check_Folder_Erase->isChecked() ? 1 : 0;
-    settings.Check_Log_Erase = Check_Log_Erase->isChecked() ? 1 : 0;
-    settings.Check_Log_Full = Check_Log_Full->isChecked() ? 1 : 0;
+    // A setting the window shows no control for keeps its default.
+    for (const SettingRow& row : settingsTable()) {
+        const QString name = QString::fromLatin1(row.name);
+        if (row.isCheckBox()) {
+            if (auto* box = findChild<QCheckBox*>(name, Qt::FindDirectChildrenOnly)) {
+                settings.*row.checkField = box->isChecked() ? 1 : 0;
+            }
+        } else if (auto* text = findChild<QLineEdit*>(name, Qt::FindDirectChildrenOnly)) {
+            settings.*row.textField = text->text();
+        }
+    }
     settings.Drive = Drive->currentDrive();
-    if (options_.runStarting) options_.runStarting(settings);
+    if (services_.runStarting) services_.runStarting(settings);
     return settings;
 }
 
 RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
     progress_.reset();
-    RunEnvironment environment{*fileSystem_, *clock_,     *tone_,         random_,    *prompt_,
-                               results_,     *runWindow_, programFolder_, runLocale_, progress_};
+    RunEnvironment environment{
+        services_.fileSystem, services_.clock,         services_.tone, random_,  prompt_, results_,
+        *runWindow_,          services_.programFolder, runLocale_,     progress_};
     return tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
 }
 
 void Form_Main::Command_Test_One_Click() {
-    if (busy_) return;
+    if (isBusy()) return;
     const RunSettings settings = settingsFromControls();
     startJob([this, settings] { runMeasurement(settings); });
 }
 
 void Form_Main::Command_Test_Many_Click() {
-    if (busy_) return;
+    if (isBusy()) return;
     chainRunning_ = true;
     startJob([this] {
         Presets presets(*this);
@@ -277,7 +243,7 @@ void Form_Main::Command_Test_Many_Click() {
 }
 
 void Form_Main::Command_Test_20GB_Click() {
-    if (busy_) return;
+    if (isBusy()) return;
     chainRunning_ = true;
     startJob([this] {
         Presets presets(*this);
@@ -287,43 +253,29 @@ void Form_Main::Command_Test_20GB_Click() {
 
 void Form_Main::Check_Drive_Format_Click() {
     tolvarin::Check_Drive_Format_Click(Check_Drive_Format->isChecked() ? 1 : 0, *comboLists_,
-                                       *prompt_);
+                                       prompt_);
 }
 
 void Form_Main::Command_Format_Click() {
-    if (busy_) return;
+    if (isBusy()) return;
     // The utility is awaited on the worker: the window takes no input until it has ended, but it
     // still repaints.
     setEnabled(false);
     startJob([this] {
-        tolvarin::Command_Format_Click(osVersion_Info, programFolder_, *fileSystem_, *prompt_);
+        tolvarin::Command_Format_Click(osVersion_Info, services_.programFolder,
+                                       services_.fileSystem, prompt_);
     });
 }
 
 bool Form_Main::startJob(std::function<void()> job) {
-    if (busy_) return false;
-    if (worker_.joinable()) worker_.join();
-    busy_ = true;
+    if (isBusy()) return false;
     runLocale_ = QLocale::system();
     // A job that is no run must not show the last run's progress.
     progress_.reset();
-    workerDone_ = false;
-    refreshTimer_->start();
-    worker_ = std::thread([this, job = std::move(job)] {
-        try {
-            job();
-        } catch (...) {
-            // The handlers trap their own errors; this only keeps the window alive.
-        }
-        workerDone_ = true;
-        postToThreadOf(this, [this] { finishJob(); });
-    });
-    return true;
+    return jobs_.start(std::move(job));
 }
 
 void Form_Main::finishJob() {
-    if (worker_.joinable()) worker_.join();
-    refreshTimer_->stop();
     showRunState();
     Progress_Run->hide();
     // Also after a run that ended through its error trap: the window must take input again, or
@@ -332,7 +284,6 @@ void Form_Main::finishJob() {
     if (focusPending_) List_Times->setFocus();
     focusPending_ = false;
     chainRunning_ = false;
-    busy_ = false;
     emit jobFinished();
 }
 
@@ -355,7 +306,7 @@ void Form_Main::showRunState() {
 
     const int passes = progress_.passes;
     const int portions = progress_.portions;
-    if (busy_ && passes > 0 && portions > 0) {
+    if (isBusy() && passes > 0 && portions > 0) {
         const int pass = progress_.pass;
         const int boundary = progress_.boundary;
         Progress_Run->setRange(0, passes * portions);
@@ -371,7 +322,7 @@ void Form_Main::showRunState() {
 
 void Form_Main::closeEvent(QCloseEvent* event) {
     // While a job runs the window is disabled, its close button included.
-    if (busy_) {
+    if (isBusy()) {
         event->ignore();
         return;
     }

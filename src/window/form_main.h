@@ -9,16 +9,15 @@
 #include "platform/system_version.h"
 #include "trap/prompt.h"
 #include "window/gui_thread_prompt.h"
+#include "window/job_runner.h"
 #include "window/queued_results_view.h"
 
 #include <QLocale>
 #include <QString>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QCheckBox;
 class QLabel;
@@ -26,13 +25,13 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace tolvarin {
 
 class Clock;
 class DriveSelector;
 class FileSystem;
+class FolderChooser;
 class LockedComboBox;
 class Tone;
 
@@ -43,35 +42,40 @@ inline const QString kDriveMissingMessage =
 inline const QString kSystemDrive = QStringLiteral("/");
 inline const QString kResultsWindowLine = QStringLiteral("Окно результатов.");
 
-// What the window takes from its surroundings. Every service left empty is the real one; tests
-// replace some. Services given here are not owned and must outlive the window.
-struct FormMainOptions {
-    QString programFolder;                  // empty: the folder of the running executable
-    Prompt* messages = nullptr;             // shows message boxes on the window's thread
-    FileSystem* fileSystem = nullptr;       // the operating system's file system
-    Clock* clock = nullptr;                 // whole seconds of the wall clock
-    Tone* tone = nullptr;                   // ALSA's default device
-    std::function<QString()> chooseFolder;  // the folder chooser of "Другая папка…"
-    // Told, on the window's thread, of the settings of every run the window starts.
-    std::function<void(const RunSettings&)> runStarting;
+// What the window takes from its surroundings: app/main.cpp hands in the real services, tests
+// their own. The window owns none of them; each must outlive it.
+struct FormMainServices {
+    FileSystem& fileSystem;
+    Clock& clock;  // times the portions
+    Tone& tone;    // the run's closing tone
+    // Shows the message boxes; called on the window's thread only.
+    Prompt& messages;
+    // Asked on the window's thread when the user picks "Другая папка…" in the drive list.
+    FolderChooser& folderChooser;
+    // Where the source file, the log and the formatting utilities are.
+    QString programFolder;
+    // Told, on the window's thread, of the settings of every run the window starts; may be
+    // left empty.
+    std::function<void(const RunSettings&)> runStarting = {};
 };
 
-// The program's only window. A run, a preset chain or the formatting utility's wait goes on a
-// worker thread while this window's thread keeps its event loop: the window is disabled and
-// cannot be closed until the job has ended, and the worker hands over plain data only.
+// The program's only window. A run, a preset chain or the formatting utility's wait goes on the
+// job runner's worker thread while this window's thread keeps its event loop: the window is
+// disabled and cannot be closed until the job has ended, and the worker hands over plain data
+// only. Tests find the controls by their object names.
 class Form_Main final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Form_Main(FormMainOptions options = {}, QWidget* parent = nullptr);
+    explicit Form_Main(const FormMainServices& services, QWidget* parent = nullptr);
     ~Form_Main() override;
 
     // A run, preset chain or formatting wait is going on.
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return jobs_.isBusy(); }
     // The window-level mode flags; read them only while no job goes on.
     const ModeFlags& modeFlags() const { return modeFlags_; }
     const OSVERSIONINFO& versionInfo() const { return osVersion_Info; }
-    const QString& programFolder() const { return programFolder_; }
+    const QString& programFolder() const { return services_.programFolder; }
     // The results list as the runs left it; read it only while no job goes on.
     const ResultsList& resultsList() const { return results_; }
 
@@ -104,14 +108,13 @@ private:
     RunSettings settingsFromControls();
     // One measurement run with `settings`, on the calling worker thread.
     RunOutcome runMeasurement(const RunSettings& settings);
-    // Runs `job` on a worker thread with the window busy; false when a job is going on already.
+    // Runs `job` on the worker with the window busy; false when a job is going on already.
     bool startJob(std::function<void()> job);
     void finishJob();
     // Applies the queued changes of the results list and the progress to the widgets.
     void showRunState();
 
-public:
-    // The 25 controls, named as the window knows them.
+    // The 25 controls of the window, by their object names.
     QPushButton* Command_Test_20GB = nullptr;
     QPushButton* Command_Test_Many = nullptr;
     QCheckBox* Check_Log_Full = nullptr;
@@ -137,44 +140,34 @@ public:
     QLabel* Label_Combination = nullptr;
     QLabel* Label_Count = nullptr;
     QLabel* Label_Size = nullptr;
-    // Our addition: where a run stands, shown only while one goes on.
+    // Where a run stands, in the free space below the results list; shown only while one goes
+    // on.
     QProgressBar* Progress_Run = nullptr;
 
-private:
-    FormMainOptions options_;
-    QString programFolder_;
+    FormMainServices services_;
 
     // Window-level state.
     ModeFlags modeFlags_;
     OSVERSIONINFO osVersion_Info{};
-    std::unique_ptr<FileSystem> ownFileSystem_;
-    FileSystem* fileSystem_ = nullptr;
 
-    // The run's services.
-    std::unique_ptr<Clock> ownClock_;
-    Clock* clock_ = nullptr;
-    std::unique_ptr<Tone> ownTone_;
-    Tone* tone_ = nullptr;
+    // The run's services of the window's own.
     SystemRandom random_;
-    std::unique_ptr<Prompt> ownMessages_;
-    std::unique_ptr<GuiThreadPrompt> prompt_;
+    GuiThreadPrompt prompt_;
     QueuedResultsView resultsView_;
     ResultsList results_;
     std::unique_ptr<RunWindowState> runWindow_;
     std::unique_ptr<ComboLists> comboLists_;
     RunProgress progress_;
     QLocale runLocale_;
-
-    // The job on the worker thread.
-    bool busy_ = false;
-    std::thread worker_;
-    std::atomic<bool> workerDone_{true};
-    QTimer* refreshTimer_ = nullptr;
     int driveGuardDepth_ = 0;
-    // Window's thread only: a preset chain is the job, and a run asked for the focus while the
-    // window was disabled.
+
+    // Window's thread only: the job is a preset chain, whose runs keep the window disabled in
+    // between, and a run asked for the focus while the window was disabled.
     bool chainRunning_ = false;
     bool focusPending_ = false;
+
+    // Last, so that it is destroyed first: a job still going on ends before anything it uses.
+    JobRunner jobs_;
 };
 
 }  // namespace tolvarin

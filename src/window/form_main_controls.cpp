@@ -1,11 +1,12 @@
 // The window's look: its 25 controls with their texts, tooltips, places and keyboard order.
 
+#include "engine/settings_table.h"
 #include "window/drive_selector.h"
+#include "window/folder_chooser.h"
 #include "window/form_main.h"
 #include "window/locked_combo_box.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,29 +30,41 @@ Widget* place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
-QLabel* settingLabel(QWidget* parent, const char* name, const QString& text, const QString& toolTip,
-                     int top, int height) {
-    auto* label = place(new QLabel(text, parent), name, 120, top, 2295, height);
+// A setting's text box and its label stand in one row of the settings column: the label on the
+// left, the box on the right, both at `top`.
+QLineEdit* settingText(QWidget* parent, const char* name, int top) {
+    const SettingRow& row = settingRow(name);
+    auto* text =
+        place(new QLineEdit(row.defaultValueText(), parent), row.name, 2520, top, 975, 285);
+    if (row.maxLength > 0) text->setMaxLength(row.maxLength);
+    return text;
+}
+
+// The setting's label carries its tooltip; `height` leaves room for a caption of two lines.
+QLabel* settingLabel(QWidget* parent, const char* name, int top, int height) {
+    const SettingRow& row = settingRow(name);
+    auto* label =
+        place(new QLabel(row.captionText(), parent), row.labelName, 120, top, 2295, height);
     label->setWordWrap(true);
-    label->setToolTip(toolTip);
+    label->setToolTip(row.toolTipText());
     return label;
 }
 
-QLineEdit* settingText(QWidget* parent, const char* name, const QString& text, int top) {
-    return place(new QLineEdit(text, parent), name, 2520, top, 975, 285);
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, bool checked, int left,
-                    int top, int width, int height) {
-    auto* box = place(new QCheckBox(text, parent), name, left, top, width, height);
-    box->setChecked(checked);
+QCheckBox* settingCheckBox(QWidget* parent, const char* name, int left, int top, int width,
+                           int height) {
+    const SettingRow& row = settingRow(name);
+    auto* box = place(new QCheckBox(row.captionText(), parent), row.name, left, top, width, height);
+    box->setChecked(row.defaultCheck == 1);
+    box->setToolTip(row.toolTipText());
     return box;
 }
 
 }  // namespace
 
 void Form_Main::createControls() {
-    // In the order in which the window stores them.
+    // Created in the window's own order of its controls, which is also their stacking order:
+    // where the two formatting lists, when shown, overlap the results list, the results list lies
+    // above them.
     Command_Test_20GB = place(new QPushButton(QStringLiteral("20ГБ, 1 файл (см. исходники)"), this),
                               "Command_Test_20GB", 120, 4800, 3372, 252);
     Command_Test_20GB->setToolTip(
@@ -64,23 +77,15 @@ void Form_Main::createControls() {
         "Многократный запуск стандартной кнопки создания файлов, но с применением различных "
         "настроек. Настройки задаются в исходном коде кнопки."));
 
-    Check_Log_Full = checkBox(this, "Check_Log_Full", QStringLiteral("Подробный лог"), true, 120,
-                              3720, 3135, 255);
-    Check_Log_Full->setToolTip(QStringLiteral("Рекомендуется при ознакомлении с ПО."));
-
-    Check_Log_Erase =
-        checkBox(this, "Check_Log_Erase", QStringLiteral("Очищать лог при создании файлов"), false,
-                 120, 3480, 3372, 255);
-
-    Text_Portion_Difference_Max =
-        settingText(this, "Text_Portion_Difference_Max", QStringLiteral("2"), 2040);
+    Check_Log_Full = settingCheckBox(this, "Check_Log_Full", 120, 3720, 3135, 255);
+    Check_Log_Erase = settingCheckBox(this, "Check_Log_Erase", 120, 3480, 3372, 255);
+    Text_Portion_Difference_Max = settingText(this, "Text_Portion_Difference_Max", 2040);
 
     Command_Format = place(new QPushButton(QStringLiteral("Форматировать носитель"), this),
                            "Command_Format", 3600, 4560, 3375, 375);
     Command_Format->hide();
 
-    Text_Measurement_Count =
-        settingText(this, "Text_Measurement_Count", QStringLiteral("16"), 1680);
+    Text_Measurement_Count = settingText(this, "Text_Measurement_Count", 1680);
 
     Combo_Cluster_Size =
         place(new LockedComboBox(this), "Combo_Cluster_Size", 3240, 3600, 3135, 288);
@@ -95,41 +100,24 @@ void Form_Main::createControls() {
         combo->hide();
     }
 
-    Check_Drive_Format =
-        checkBox(this, "Check_Drive_Format", QStringLiteral("Форматировать носитель"), false, 3480,
-                 4680, 3375, 255);
+    // The formatting launcher's box, no setting of a run.
+    Check_Drive_Format = place(new QCheckBox(QStringLiteral("Форматировать носитель"), this),
+                               "Check_Drive_Format", 3480, 4680, 3375, 255);
     Check_Drive_Format->hide();
 
-    Check_Folder_Erase =
-        checkBox(this, "Check_Folder_Erase", QStringLiteral("Очищать после прохода"), true, 120,
-                 3120, 3135, 255);
-    Check_Folder_Erase->setToolTip(
-        QStringLiteral("Желательная опция, т.к. NTFS начинает тормозить при достижении "
-                       "200-300тыс. файлов в папке."));
-
-    Check_Folder_Const =
-        checkBox(this, "Check_Folder_Const", QStringLiteral("Постоянная папка результатов"), false,
-                 120, 2880, 3375, 255);
-    Check_Folder_Const->setToolTip(QStringLiteral(
-        "Для предотвращения какого-либо кеширования данных, данную опцию лучше не включать."));
-
-    Text_Files_Portion = settingText(this, "Text_Files_Portion", QStringLiteral("10000"), 840);
+    Check_Folder_Erase = settingCheckBox(this, "Check_Folder_Erase", 120, 3120, 3135, 255);
+    Check_Folder_Const = settingCheckBox(this, "Check_Folder_Const", 120, 2880, 3375, 255);
+    Text_Files_Portion = settingText(this, "Text_Files_Portion", 840);
 
     List_Times = place(new QListWidget(this), "List_Times", 3600, 120, 7935, 4155);
     List_Times->addItem(kResultsWindowLine);
     List_Times->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     List_Times->setSortingEnabled(false);
 
-    auto chooseFolder = options_.chooseFolder;
-    if (!chooseFolder) {
-        chooseFolder = [this] {
-            return QFileDialog::getExistingDirectory(this, QStringLiteral("Другая папка"));
-        };
-    }
+    const auto chooseFolder = [this] { return services_.folderChooser.chooseFolder(this); };
     Drive = place(new DriveSelector(chooseFolder, this), "Drive", 120, 2400, 3375, 315);
 
-    Text_Combination = settingText(this, "Text_Combination", QStringLiteral("10100101"), 120);
-    Text_Combination->setMaxLength(8);
+    Text_Combination = settingText(this, "Text_Combination", 120);
 
     Command_Test_One = place(new QPushButton(QStringLiteral("Начать создание файлов"), this),
                              "Command_Test_One", 120, 4080, 3375, 252);
@@ -139,36 +127,15 @@ void Form_Main::createControls() {
     bold.setBold(true);
     Command_Test_One->setFont(bold);
 
-    Text_Portion_Count = settingText(this, "Text_Portion_Count", QStringLiteral("20"), 1320);
-    Text_Size = settingText(this, "Text_Size", QStringLiteral("512"), 480);
+    Text_Portion_Count = settingText(this, "Text_Portion_Count", 1320);
+    Text_Size = settingText(this, "Text_Size", 480);
 
-    Label_Portion_Difference_Max = settingLabel(
-        this, "Label_Portion_Difference_Max", QStringLiteral("Макс. разница порций, сек"),
-        QStringLiteral("Если в рамках порций с одинаковым номером фиксируется большая дельта по "
-                       "времени записи - будет выдана информация в окно результатов."),
-        2040, 255);
-    Label_Measurement_Count =
-        settingLabel(this, "Label_Measurement_Count", QStringLiteral("Проходов (от 10)"),
-                     QStringLiteral("Сколько раз будет записана каждая порция файлов."), 1680, 255);
-    Label_Files_Portion = settingLabel(
-        this, "Label_Files_Portion", QStringLiteral("Файлов в порции (>=10000 или =1)"),
-        QStringLiteral("Количество файлов, в рамках которого идет оценка времени записи на "
-                       "носитель. Оптимальное значение - 10000, т.к. при 200-300тыс. файлов NTFS "
-                       "начинает тормозить."),
-        840, 375);
-    Label_Combination = settingLabel(
-        this, "Label_Combination", QStringLiteral("Биты в байте файла"),
-        QStringLiteral("Формирование байта для тестового файла. Предполагается противодействие "
-                       "механизмам кеширования данных ОС."),
-        120, 255);
-    Label_Count = settingLabel(
-        this, "Label_Count", QStringLiteral("Порций в проходе (от 3)"),
-        QStringLiteral("Количество оцениваемых порций файлов для расчета усредненного времени их "
-                       "записи. Первая порция всегда игнорируется как технически проблемная."),
-        1320, 255);
-    Label_Size = settingLabel(
-        this, "Label_Size", QStringLiteral("Размер файла, байтов"),
-        QStringLiteral("Размер тестового файла в байтах. Сохраняется в директории ПО."), 480, 255);
+    Label_Portion_Difference_Max = settingLabel(this, "Text_Portion_Difference_Max", 2040, 255);
+    Label_Measurement_Count = settingLabel(this, "Text_Measurement_Count", 1680, 255);
+    Label_Files_Portion = settingLabel(this, "Text_Files_Portion", 840, 375);
+    Label_Combination = settingLabel(this, "Text_Combination", 120, 255);
+    Label_Count = settingLabel(this, "Text_Portion_Count", 1320, 255);
+    Label_Size = settingLabel(this, "Text_Size", 480, 255);
 
     // Keyboard order; labels and hidden controls take no focus, so Tab skips them.
     const std::vector<QWidget*> tabOrder = {Text_Combination,
@@ -204,7 +171,8 @@ void Form_Main::createControls() {
         previous = widget;
     }
 
-    // The free space below the results list, right of the hidden formatting controls.
+    // The free space below the results list, right of the hidden formatting controls; given in
+    // pixels, as it has no twips place of its own.
     Progress_Run = new QProgressBar(this);
     Progress_Run->setObjectName(QStringLiteral("Progress_Run"));
     Progress_Run->setGeometry(480, 292, 289, 20);

@@ -1,4 +1,4 @@
-#include "engine/mount_guard.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
@@ -263,7 +263,7 @@ TEST_F(Results, ACorruptHistoryIsReportedOnceAndCostsTheRunNothing) {
 TEST_F(Results, AReadOnlyHistoryCostsTheRunNothing) {
     const QString where = path(QStringLiteral("ro"));
     QDir().mkpath(where);
-    tolvarin::testing::TmpfsMount mount(where, "size=1m");
+    tolvarin::testing::TmpfsMount mount(where.toStdString(), "size=1m");
     if (!mount.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
     const QString history = where + QStringLiteral("/history.sqlite");
     ASSERT_EQ(run(small() + QStringList{QStringLiteral("--history"), history}).exitCode, 0);

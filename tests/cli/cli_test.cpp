@@ -1,3 +1,5 @@
+#include "support/expected_texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -5,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 namespace {
+
+namespace expected = tolvarin::expected;
 
 struct CliResult {
     int exitCode = -1;
@@ -26,7 +33,7 @@ CliResult runCli(const QStringList& arguments) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-class CommandLine : public ::testing::Test {
+class CommandLineFolders {
 protected:
     QStringList folders() const {
         return {QStringLiteral("--drive"), drive.path(), QStringLiteral("--program-folder"),
@@ -40,28 +47,117 @@ protected:
     QTemporaryDir program;
 };
 
+class CommandLine : public ::testing::Test, public CommandLineFolders {};
+
 TEST_F(CommandLine, ARefusalPrintsTheMessageAndCreatesNothing) {
     const CliResult result =
         runCli(QStringList{QStringLiteral("--files-portion"), QStringLiteral("9999")} + folders());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              QStringLiteral("Ошибка указания порции файлов. Не имеет смысла меньше 10 тысяч "
-                             "файлов: невозможно рассчитать время создания меньших порций.\n"));
+    EXPECT_EQ(result.err, expected::kRefusedFilesPortion + QLatin1Char('\n'));
     EXPECT_TRUE(result.out.isEmpty());
     EXPECT_TRUE(everythingMade().isEmpty());
 }
 
-TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLine) {
-    for (const QStringList& arguments :
-         {QStringList{QStringLiteral("--bogus")}, QStringList{QStringLiteral("--passes")},
-          QStringList{QStringLiteral("--drive"), drive.path() + QStringLiteral("/missing")},
-          QStringList{QStringLiteral("--preset"), QStringLiteral("other")},
-          QStringList{QStringLiteral("--combination"), QStringLiteral("101010101")}}) {
-        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        const CliResult result = runCli(arguments);
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
-    }
+// A usage error: the arguments after the folders' options, given a folder that does not exist.
+struct UsageErrorCase {
+    const char* name;
+    std::function<QStringList(const QString& missingFolder)> arguments;
+};
+
+void PrintTo(const UsageErrorCase& usageError, std::ostream* out) { *out << usageError.name; }
+
+class UsageErrors : public ::testing::TestWithParam<UsageErrorCase>, public CommandLineFolders {};
+
+TEST_P(UsageErrors, SayWhatIsWrongInOneLine) {
+    const CliResult result =
+        runCli(GetParam().arguments(drive.path() + QStringLiteral("/missing")));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UsageErrors,
+    ::testing::Values(UsageErrorCase{"UnknownOption",
+                                     [](const QString&) { return QStringList{"--bogus"}; }},
+                      UsageErrorCase{"OptionWithoutItsText",
+                                     [](const QString&) { return QStringList{"--passes"}; }},
+                      UsageErrorCase{"MissingDrive",
+                                     [](const QString& missing) {
+                                         return QStringList{"--drive", missing};
+                                     }},
+                      UsageErrorCase{"UnknownPreset",
+                                     [](const QString&) {
+                                         return QStringList{"--preset", "other"};
+                                     }},
+                      UsageErrorCase{"NinthBitOfTheFillByte",
+                                     [](const QString&) {
+                                         return QStringList{"--combination", "101010101"};
+                                     }},
+                      // A line break would split the size line's log record in two.
+                      UsageErrorCase{"LineBreakInASetting",
+                                     [](const QString&) {
+                                         return QStringList{"--size", "512\r\n"};
+                                     }},
+                      UsageErrorCase{"TabInASetting",
+                                     [](const QString&) {
+                                         return QStringList{"--passes", "3\t"};
+                                     }}),
+    [](const ::testing::TestParamInfo<UsageErrorCase>& info) { return info.param.name; });
+
+// Each setting of the window is an option of the command line, with the window's start value.
+struct SettingOptionCase {
+    const char* name;
+    QString helpEntry;  // how --help lists the option
+};
+
+void PrintTo(const SettingOptionCase& setting, std::ostream* out) { *out << setting.name; }
+
+class SettingOptions : public ::testing::TestWithParam<SettingOptionCase> {};
+
+TEST_P(SettingOptions, HelpListsTheOptionWithTheWindowsDefault) {
+    const CliResult result = runCli({QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    const QStringList entries = result.out.split(QLatin1Char('\n')).filter(GetParam().helpEntry);
+    ASSERT_EQ(entries.size(), 1) << result.out.toStdString();
+    EXPECT_TRUE(entries[0].trimmed().startsWith(GetParam().helpEntry + QLatin1Char(' ')))
+        << entries[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, SettingOptions,
+    ::testing::Values(SettingOptionCase{"Combination", "--combination TEXT=10100101"},
+                      SettingOptionCase{"Size", "--size TEXT=512"},
+                      SettingOptionCase{"FilesPortion", "--files-portion TEXT=10000"},
+                      SettingOptionCase{"PortionCount", "--portion-count TEXT=20"},
+                      SettingOptionCase{"Passes", "--passes TEXT=16"},
+                      SettingOptionCase{"MaxDifference", "--max-difference TEXT=2"},
+                      SettingOptionCase{"FolderConst", "--folder-const"},
+                      SettingOptionCase{"NoFolderErase", "--no-folder-erase"},
+                      SettingOptionCase{"LogErase", "--log-erase"},
+                      SettingOptionCase{"NoLogFull", "--no-log-full"}),
+    [](const ::testing::TestParamInfo<SettingOptionCase>& info) { return info.param.name; });
+
+// Each check box's flag turns the box's start value around: a fixed destination folder that
+// stays, the log rewritten, the detailed lines left out.
+TEST_F(CommandLine, EveryFlagTurnsItsCheckBoxAround) {
+    QFile earlierLog(program.filePath(expected::kLogFileName));
+    ASSERT_TRUE(earlierLog.open(QIODevice::WriteOnly));
+    earlierLog.write("\"earlier\"\r\n");
+    earlierLog.close();
+
+    const CliResult result =
+        runCli(QStringList{"--files-portion", "1", "--portion-count", "3", "--passes", "2",
+                           "--folder-const", "--no-folder-erase", "--log-erase", "--no-log-full"} +
+               folders());
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(QDir(drive.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{expected::kDestinationBaseFolder});
+    EXPECT_FALSE(QDir(drive.filePath(expected::kDestinationBaseFolder)).isEmpty(QDir::AllEntries))
+        << "the copies of the last pass stay";
+    EXPECT_FALSE(result.out.contains(expected::kClockSyncLine)) << result.out.toStdString();
+    EXPECT_TRUE(result.out.endsWith(expected::kLogWrittenLine + QLatin1Char('\n')));
+    ASSERT_TRUE(earlierLog.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(earlierLog.readAll().startsWith("\"**********\"\r\n"));
 }
 
 TEST_F(CommandLine, ASmallRunPrintsItsLinesLogsThemAndCleansUp) {
@@ -72,16 +168,14 @@ TEST_F(CommandLine, ASmallRunPrintsItsLinesLogsThemAndCleansUp) {
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.first(),
-              QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия "
-                             "зависания."));
-    EXPECT_EQ(lines.last(), QStringLiteral("Запись в лог - успешно."));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Усредненное время создания порции 3: ") +
+    EXPECT_EQ(lines.first(), expected::kRunStartedLine);
+    EXPECT_EQ(lines.last(), expected::kLogWrittenLine);
+    EXPECT_TRUE(lines.contains(expected::kPortionAverageLine3 +
                                lines.filter(QStringLiteral("порции 3: ")).value(0).mid(37)));
-    EXPECT_EQ(lines.filter(QStringLiteral("Синхронизация с часами.")).size(), 1);
+    EXPECT_EQ(lines.filter(expected::kClockSyncLine).size(), 1);
     // Only the log stays: no source file, no destination folder.
-    EXPECT_EQ(everythingMade(), QStringList{QStringLiteral("Лог.txt")});
-    QFile log(program.path() + QStringLiteral("/Лог.txt"));
+    EXPECT_EQ(everythingMade(), QStringList{expected::kLogFileName});
+    QFile log(program.filePath(expected::kLogFileName));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray bytes = log.readAll();
     EXPECT_EQ(bytes.count("\r\n"), 3 + lines.size() - 1);
@@ -99,7 +193,7 @@ TEST_F(CommandLine, AReaderThatGoesAwayDoesNotCutTheRunShort) {
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(everythingMade(), QStringList{QStringLiteral("Лог.txt")});
+    EXPECT_EQ(everythingMade(), QStringList{expected::kLogFileName});
 }
 
 TEST_F(CommandLine, ExitCodesTellCopyFailureAndErrorReportApart) {
@@ -109,16 +203,16 @@ TEST_F(CommandLine, ExitCodesTellCopyFailureAndErrorReportApart) {
                            QStringLiteral("--passes"), QStringLiteral("1")} +
                folders());
     EXPECT_EQ(failure.exitCode, 3);
-    EXPECT_EQ(failure.err.count(QStringLiteral("Ошибка! Файл не записался")), 3);
+    EXPECT_EQ(failure.err.count(expected::kCopyFailureStart), 3);
 
     const CliResult error =
         runCli(QStringList{QStringLiteral("--files-portion"), QStringLiteral("1"),
                            QStringLiteral("--passes"), QStringLiteral("0")} +
                folders());
     EXPECT_EQ(error.exitCode, 4);
-    EXPECT_TRUE(error.err.startsWith(QStringLiteral("Ошибка функции Command_Test_One_Click №9, '")))
+    EXPECT_TRUE(error.err.startsWith(expected::kRunReportSubscriptStart))
         << error.err.toStdString();
-    EXPECT_TRUE(error.err.endsWith(QStringLiteral("строка 30\n")));
+    EXPECT_TRUE(error.err.endsWith(expected::kReportEndLine30));
 }
 
 }  // namespace

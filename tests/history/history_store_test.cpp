@@ -1,5 +1,5 @@
 #include "history/history_store.h"
-#include "engine/mount_guard.h"
+#include "support/tmpfs_mount.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -179,6 +179,7 @@ TEST_F(History, WritersOnSeveralThreadsAtOnceAllLand) {
     constexpr int kWriters = 4;
     constexpr int kRunsEach = 25;
     std::vector<std::thread> writers;
+    writers.reserve(kWriters);
     std::atomic<int> landed{0};
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
@@ -197,7 +198,7 @@ TEST_F(History, WritersOnSeveralThreadsAtOnceAllLand) {
 TEST_F(History, AReadOnlyDatabaseFailsTheRecordAndKeepsItsRuns) {
     const QString where = folder.path() + QStringLiteral("/ro");
     QDir().mkpath(where);
-    testing::TmpfsMount mount(where, "size=1m");
+    testing::TmpfsMount mount(where.toStdString(), "size=1m");
     if (!mount.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
     const QString file = where + QStringLiteral("/history.sqlite");
     { HistoryStore(file).record(aRun(QStringLiteral("a"))); }

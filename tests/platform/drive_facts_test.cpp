@@ -1,10 +1,10 @@
 #include "platform/drive_facts.h"
 #include "platform/machine_facts.h"
+#include "support/tmpfs_mount.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
-#include "root_tmpfs.h"
 #include "temp_folder.h"
 
 namespace tolvarin {
@@ -67,7 +67,7 @@ TEST(DriveFacts, TellTheMountOfAFolderAndItsFreeRoom) {
 
 TEST(DriveFacts, ATmpfsHasNoDeviceAndShowsItsOwnOptions) {
     testing::TempFolder temp;
-    testing::TinyTmpfs tmpfs(temp.path());
+    testing::TmpfsMount tmpfs(temp.path(), "size=1m");
     if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
     const DriveFacts facts = probeDrive(QString::fromStdString(temp.path()));
     EXPECT_EQ(facts.mountPoint, QString::fromStdString(temp.path()));

@@ -1,6 +1,6 @@
 #include "results/run_recorder.h"
-#include "engine/fakes.h"
 #include "engine/run_texts.h"
+#include "fakes.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
 #include "results/timed_copies.h"

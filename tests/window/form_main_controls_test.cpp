@@ -1,4 +1,5 @@
 #include "platform/mounts.h"
+#include "support/expected_texts.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window/locked_combo_box.h"
@@ -16,10 +17,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace tolvarin;
-using tolvarin::testing::RecordingMessages;
+using tolvarin::testing::control;
+using tolvarin::testing::WindowServices;
 
 namespace {
 
@@ -132,40 +135,53 @@ class FormMainControlsTest : public QObject {
     Q_OBJECT
 
 private:
-    RecordingMessages messages_;
-    FormMainOptions options() {
-        FormMainOptions options;
-        options.messages = &messages_;
-        return options;
-    }
+    std::unique_ptr<QTemporaryDir> programFolder_;
+    std::unique_ptr<WindowServices> services_;
+    FormMainServices services() { return services_->services(programFolder_->path()); }
 
 private slots:
-    void controlsAreThoseOfTheWindow() {
-        Form_Main form(options());
-        for (const ExpectedControl& row : expectedControls()) {
-            auto* widget = form.findChild<QWidget*>(QString::fromLatin1(row.name));
-            QVERIFY2(widget != nullptr, row.name);
-            QVERIFY2(widget->inherits(row.kind), row.name);
-            if (!row.content.isNull()) QCOMPARE(contentOf(widget), row.content);
-            QCOMPARE(widget->geometry(), pixelsOf(row));
-            QCOMPARE(widget->toolTip(), row.toolTip);
-            QCOMPARE(widget->isHidden(), (row.flags & Hidden) != 0);
-            QCOMPARE(widget->isEnabled(), (row.flags & Disabled) == 0);
-            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-                QVERIFY2(!combo->isEditable(), row.name);
-                if (auto* lockable = qobject_cast<LockedComboBox*>(combo)) {
-                    QCOMPARE(lockable->isLocked(), (row.flags & Locked) != 0);
-                    QCOMPARE(lockable->currentIndex(), -1);
-                }
-            }
-            if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-                QCOMPARE(box->isChecked(), (row.flags & Checked) != 0);
-            }
-            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-                QCOMPARE(edit->maxLength(), (row.flags & MaxLength8) ? 8 : 32767);
-            }
-            QCOMPARE(widget->font().bold(), (row.flags & Bold) != 0);
+    void init() {
+        programFolder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(programFolder_->isValid());
+        services_ = std::make_unique<WindowServices>();
+    }
+
+    void controlIsThatOfTheWindow_data() {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < expectedControls().size(); ++i) {
+            QTest::newRow(expectedControls()[i].name) << int(i);
         }
+    }
+    void controlIsThatOfTheWindow() {
+        QFETCH(int, index);
+        const ExpectedControl& row = expectedControls()[index];
+        Form_Main form(services());
+        auto* widget = form.findChild<QWidget*>(QString::fromLatin1(row.name));
+        if (widget == nullptr) QFAIL(row.name);
+        QVERIFY2(widget->inherits(row.kind), row.name);
+        if (!row.content.isNull()) QCOMPARE(contentOf(widget), row.content);
+        QCOMPARE(widget->geometry(), pixelsOf(row));
+        QCOMPARE(widget->toolTip(), row.toolTip);
+        QCOMPARE(widget->isHidden(), (row.flags & Hidden) != 0);
+        QCOMPARE(widget->isEnabled(), (row.flags & Disabled) == 0);
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            QVERIFY2(!combo->isEditable(), row.name);
+            if (auto* lockable = qobject_cast<LockedComboBox*>(combo)) {
+                QCOMPARE(lockable->isLocked(), (row.flags & Locked) != 0);
+                QCOMPARE(lockable->currentIndex(), -1);
+            }
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            QCOMPARE(box->isChecked(), (row.flags & Checked) != 0);
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            QCOMPARE(edit->maxLength(), (row.flags & MaxLength8) ? 8 : 32767);
+        }
+        QCOMPARE(widget->font().bold(), (row.flags & Bold) != 0);
+    }
+
+    void onlyTheTwelveControlsCarryToolTips() {
+        Form_Main form(services());
         // The settings' tooltips sit on their labels, and those are all there are.
         int withToolTip = 0;
         for (QWidget* widget : form.findChildren<QWidget*>()) {
@@ -175,25 +191,21 @@ private slots:
     }
 
     void resultsListStartsWithItsOneLine() {
-        Form_Main form(options());
-        QCOMPARE(form.List_Times->count(), 1);
-        QCOMPARE(form.resultsList().lines(), QStringList{kResultsWindowLine});
-        QCOMPARE(form.List_Times->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QVERIFY(!form.List_Times->isSortingEnabled());
+        Form_Main form(services());
+        auto* list = control<QListWidget>(form, "List_Times");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(form.resultsList().lines(), QStringList{expected::kResultsWindowLine});
+        QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QVERIFY(!list->isSortingEnabled());
     }
 
     void driveListOffersMountsAndAFolderChooser() {
         QTemporaryDir folder;
-        int asked = 0;
-        QString answer;
-        FormMainOptions opts = options();
-        opts.chooseFolder = [&] {
-            ++asked;
-            return answer;
-        };
-        Form_Main form(opts);
-        DriveSelector* drive = form.Drive;
-        QCOMPARE(drive->itemText(drive->count() - 1), DriveSelector::kOtherFolderEntry);
+        const int& asked = services_->folderChooser.asked;
+        QString& answer = services_->folderChooser.answer;
+        Form_Main form(services());
+        auto* drive = control<DriveSelector>(form, "Drive");
+        QCOMPARE(drive->itemText(drive->count() - 1), expected::kOtherFolderEntry);
         QVERIFY(drive->drives().contains(QStringLiteral("/")));
         for (const MountedDrive& mount : listMountedDrives()) {
             QVERIFY2(drive->drives().contains(mount.mountPoint), qPrintable(mount.mountPoint));
@@ -211,12 +223,13 @@ private slots:
         drive->setCurrentIndex(drive->count() - 1);
         QCOMPARE(asked, 2);
         QCOMPARE(drive->currentDrive(), folder.path());
-        QCOMPARE(drive->itemText(drive->count() - 1), DriveSelector::kOtherFolderEntry);
-        QVERIFY(messages_.messages.empty());
+        QCOMPARE(drive->itemText(drive->count() - 1), expected::kOtherFolderEntry);
+        QVERIFY(services_->messages.messages.empty());
     }
 
     void keyboardOrderFollowsTheTabColumn() {
-        Form_Main form(options());
+        Form_Main form(services());
+        QWidget* const first = control<QLineEdit>(form, "Text_Combination");
         // The focus chain holds the controls that can take the focus, hidden ones included, in
         // tab order; labels take none.
         std::vector<ExpectedControl> byTab = expectedControls();
@@ -230,18 +243,18 @@ private slots:
             QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         }
         QStringList chain;
-        QWidget* widget = form.Text_Combination;
+        QWidget* widget = first;
         do {
             if (expectedChain.contains(widget->objectName())) chain.append(widget->objectName());
             widget = widget->nextInFocusChain();
-        } while (widget != form.Text_Combination && chain.size() < 100);
+        } while (widget != first && chain.size() < 100);
         QCOMPARE(chain, expectedChain);
 
         // The Tab key visits the controls that take the focus, and nothing else.
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.Text_Combination);
+        QCOMPARE(QApplication::focusWidget(), first);
         const QStringList expectedVisits = {"Text_Size",
                                             "Text_Files_Portion",
                                             "Text_Portion_Count",
@@ -266,7 +279,7 @@ private slots:
     }
 
     void windowFrameAndLook() {
-        Form_Main form(options());
+        Form_Main form(services());
         QCOMPARE(form.windowTitle(),
                  QStringLiteral("Tolvarin v.1.0 FINAL (" TOLVARIN_MAKER_ADDRESS ")"));
         QCOMPARE(form.minimumSize(), QSize(775, 340));
@@ -281,17 +294,17 @@ private slots:
         QCOMPARE(icon.depth(), 24);
         QCOMPARE(form.windowIcon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_RGB888),
                  icon);
-        QCOMPARE(form.focusWidget(), form.Text_Combination);
+        QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "Text_Combination"));
     }
 
     void fontsCarryCyrillic() {
-        Form_Main form(options());
+        Form_Main form(services());
         const QString letters = QStringLiteral(
             "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрст"
             "уфхцчшщъыьэюя№");
         for (QWidget* widget :
-             {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Command_Test_One),
-              static_cast<QWidget*>(form.List_Times)}) {
+             {static_cast<QWidget*>(&form), control<QWidget>(form, "Command_Test_One"),
+              control<QWidget>(form, "List_Times")}) {
             const QFontMetrics metrics(widget->font());
             for (const QChar letter : letters) {
                 QVERIFY2(metrics.inFont(letter),
@@ -301,15 +314,15 @@ private slots:
     }
 
     void startUpReadsTheSystemVersion() {
-        Form_Main form(options());
+        Form_Main form(services());
         QCOMPARE(form.versionInfo().dwOSVersionInfoSize, 148u);
         QVERIFY(form.versionInfo().dwMajorVersion > 0);
-        QVERIFY(messages_.messages.empty());
+        QVERIFY(services_->messages.messages.empty());
     }
 
     void combinationTakesAtMostEightCharacters() {
-        Form_Main form(options());
-        QLineEdit* edit = form.Text_Combination;
+        Form_Main form(services());
+        auto* edit = control<QLineEdit>(form, "Text_Combination");
         edit->end(false);
         QTest::keyClicks(edit, QStringLiteral("1"));
         QCOMPARE(edit->text(), QStringLiteral("10100101"));
@@ -317,14 +330,15 @@ private slots:
         edit->insert(QStringLiteral("1111000011"));  // as a paste puts it in
         QCOMPARE(edit->text(), QStringLiteral("11110000"));
         // The other boxes take any text, an empty one included.
-        form.Text_Size->setText(QString());
-        QCOMPARE(form.Text_Size->text(), QString());
+        auto* size = control<QLineEdit>(form, "Text_Size");
+        size->setText(QString());
+        QCOMPARE(size->text(), QString());
     }
 
     // A locked list shows its item but the user cannot change it; unlocked it can be changed.
     void lockedListRefusesTheUser() {
-        Form_Main form(options());
-        LockedComboBox* combo = form.Combo_File_System;
+        Form_Main form(services());
+        auto* combo = control<LockedComboBox>(form, "Combo_File_System");
         combo->setEnabled(true);
         combo->show();
         combo->setCurrentIndex(0);

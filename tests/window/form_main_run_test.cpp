@@ -1,12 +1,12 @@
-#include "engine/fill_byte.h"
 #include "engine/preset_runs.h"
 #include "formatting/formatting_launcher.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/tone.h"
+#include "support/expected_texts.h"
 #include "support/forwarding_file_system.h"
-#include "trap/error_report.h"
+#include "support/stub_utility.h"
 #include "trap/vb_error.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -26,17 +27,12 @@
 #include <memory>
 
 using namespace tolvarin;
+using tolvarin::testing::control;
 using tolvarin::testing::RecordingMessages;
 using tolvarin::testing::waitForJobEnd;
+using tolvarin::testing::WindowServices;
 
 namespace {
-
-const QString kRunStartedLine =
-    QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
-const QString kLogWrittenLine = QStringLiteral("Запись в лог - успешно.");
-const QString kRefusedFilesPortion = QStringLiteral(
-    "Ошибка указания порции файлов. Не имеет смысла меньше 10 тысяч файлов: невозможно "
-    "рассчитать время создания меньших порций.");
 
 // The real file system, except that one folder's test fails with a chosen error.
 class FailingFolderTest final : public testing::ForwardingFileSystem {
@@ -53,7 +49,7 @@ public:
 };
 
 QStringList logRecords(const QString& programFolder) {
-    QFile log(programFolder + QStringLiteral("/Лог.txt"));
+    QFile log(programFolder + QLatin1Char('/') + expected::kLogFileName);
     if (!log.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = log.readAll();
     QStringList records = fromSingleByteCodePage(std::string_view(bytes.constData(), bytes.size()))
@@ -68,19 +64,6 @@ QStringList listLines(const QListWidget* list) {
     return lines;
 }
 
-void writeStubUtility(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        "#!/bin/sh\n"
-        "marker=\"$(dirname \"$0\")/marker\"\n"
-        "echo started >> \"$marker\"\n"
-        "sleep 0.3\n"
-        "echo ended >> \"$marker\"\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-}
-
 }  // namespace
 
 class FormMainRunTest : public QObject {
@@ -89,32 +72,40 @@ class FormMainRunTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> programFolder_;
     std::unique_ptr<QTemporaryDir> driveFolder_;
-    RecordingMessages messages_;
-    SilentTone tone_;
-    PreciseClock clock_;
+    WindowServices services_;
+    RecordingMessages& messages_ = services_.messages;
     std::vector<RunSettings> runs_;
     std::vector<bool> enabledAtRunStart_;
     std::unique_ptr<Form_Main> form_;
 
-    void makeForm(FormMainOptions options = {}) {
-        options.programFolder = programFolder_->path();
-        options.messages = &messages_;
-        options.tone = &tone_;
-        options.clock = &clock_;
-        options.runStarting = [this](const RunSettings& settings) {
+    // A window on the program folder and, as its drive, the drive folder; the real file system
+    // unless `fileSystem` is given.
+    void makeForm(FileSystem* fileSystem = nullptr) {
+        FormMainServices services = services_.services(
+            fileSystem ? *fileSystem : services_.fileSystem, programFolder_->path());
+        services.runStarting = [this](const RunSettings& settings) {
             runs_.push_back(settings);
             enabledAtRunStart_.push_back(form_->isEnabled());
         };
-        form_ = std::make_unique<Form_Main>(options);
-        form_->Drive->addFolderDrive(driveFolder_->path());
-        QCOMPARE(form_->Drive->currentDrive(), driveFolder_->path());
+        form_ = std::make_unique<Form_Main>(services);
+        drive()->addFolderDrive(driveFolder_->path());
+        QCOMPARE(drive()->currentDrive(), driveFolder_->path());
     }
+
+    // The window's controls, by their object names.
+    QLineEdit* text(const char* name) { return control<QLineEdit>(*form_, name); }
+    QPushButton* button(const char* name) { return control<QPushButton>(*form_, name); }
+    QCheckBox* checkBox(const char* name) { return control<QCheckBox>(*form_, name); }
+    LockedComboBox* combo(const char* name) { return control<LockedComboBox>(*form_, name); }
+    DriveSelector* drive() { return control<DriveSelector>(*form_, "Drive"); }
+    QListWidget* resultsBox() { return control<QListWidget>(*form_, "List_Times"); }
+    QProgressBar* progressBar() { return control<QProgressBar>(*form_, "Progress_Run"); }
 
     // Settings that make a run of two passes of three one-file portions.
     void smallSettings() {
-        form_->Text_Files_Portion->setText(QStringLiteral("1"));
-        form_->Text_Portion_Count->setText(QStringLiteral("3"));
-        form_->Text_Measurement_Count->setText(QStringLiteral("2"));
+        text("Text_Files_Portion")->setText(QStringLiteral("1"));
+        text("Text_Portion_Count")->setText(QStringLiteral("3"));
+        text("Text_Measurement_Count")->setText(QStringLiteral("2"));
     }
 
     void clickAndWait(QPushButton* button) {
@@ -142,7 +133,7 @@ private slots:
         smallSettings();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        clickAndWait(form_->Command_Test_One);
+        clickAndWait(button("Command_Test_One"));
 
         QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
         QCOMPARE(runs_.size(), 1u);
@@ -150,24 +141,24 @@ private slots:
         QCOMPARE(runs_[0].Text_Files_Portion, QStringLiteral("1"));
         QCOMPARE(runs_[0].Check_Log_Full, 1);
 
-        const QStringList lines = listLines(form_->List_Times);
+        const QStringList lines = listLines(resultsBox());
         QCOMPARE(lines, form_->resultsList().lines());
         QVERIFY(lines.size() > 3);
-        QCOMPARE(lines.first(), kRunStartedLine);
-        QCOMPARE(lines.last(), kLogWrittenLine);
-        QVERIFY(!lines.contains(kResultsWindowLine));
+        QCOMPARE(lines.first(), expected::kRunStartedLine);
+        QCOMPARE(lines.last(), expected::kLogWrittenLine);
+        QVERIFY(!lines.contains(expected::kResultsWindowLine));
 
         // The log holds the separators and every line the list had when it was written.
         const QStringList records = logRecords(programFolder_->path());
-        QCOMPARE(records.mid(0, 3), QStringList(3, QStringLiteral("**********")));
+        QCOMPARE(records.mid(0, 3), QStringList(3, expected::kLogSeparator));
         QCOMPARE(records.mid(3), lines.mid(0, lines.size() - 1));
 
         // The window is back: enabled, the results list focused, the progress bar gone, the
         // copies removed after each pass, the source file deleted.
         QVERIFY(form_->isEnabled());
         QVERIFY(!form_->isBusy());
-        QCOMPARE(form_->focusWidget(), form_->List_Times);
-        QVERIFY(form_->Progress_Run->isHidden());
+        QCOMPARE(form_->focusWidget(), resultsBox());
+        QVERIFY(progressBar()->isHidden());
         QVERIFY(QDir(driveFolder_->path())
                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                     .isEmpty());
@@ -176,15 +167,46 @@ private slots:
 
     void refusedRunLeavesTheWindowAsItWas() {
         makeForm();
-        form_->Text_Files_Portion->setText(QStringLiteral("9999"));
-        clickAndWait(form_->Command_Test_One);
+        text("Text_Files_Portion")->setText(QStringLiteral("9999"));
+        clickAndWait(button("Command_Test_One"));
 
-        QCOMPARE(messages_.texts(), QStringList{kRefusedFilesPortion});
-        QCOMPARE(messages_.messages[0].title, kApplicationTitle);
-        QCOMPARE(listLines(form_->List_Times), QStringList{kResultsWindowLine});
+        QCOMPARE(messages_.texts(), QStringList{expected::kRefusedFilesPortion});
+        QCOMPARE(messages_.messages[0].title, expected::kApplicationTitle);
+        QCOMPARE(listLines(resultsBox()), QStringList{expected::kResultsWindowLine});
         QVERIFY(form_->isEnabled());
-        QCOMPARE(form_->Text_Files_Portion->text(), QStringLiteral("9999"));
-        QVERIFY(!QFile::exists(programFolder_->filePath(QStringLiteral("Лог.txt"))));
+        QCOMPARE(text("Text_Files_Portion")->text(), QStringLiteral("9999"));
+        QVERIFY(!QFile::exists(programFolder_->filePath(expected::kLogFileName)));
+    }
+
+    // A run reads every setting from its control as the control stands at the click.
+    void runTakesEveryControlAsItStands() {
+        makeForm();
+        text("Text_Combination")->setText(QStringLiteral("11110000"));
+        text("Text_Size")->setText(QStringLiteral("1024"));
+        text("Text_Files_Portion")->setText(QStringLiteral("9999"));  // refused: nothing runs
+        text("Text_Portion_Count")->setText(QStringLiteral("4"));
+        text("Text_Measurement_Count")->setText(QStringLiteral("11"));
+        text("Text_Portion_Difference_Max")->setText(QStringLiteral("3"));
+        checkBox("Check_Folder_Const")->setChecked(true);
+        checkBox("Check_Folder_Erase")->setChecked(false);
+        checkBox("Check_Log_Erase")->setChecked(true);
+        checkBox("Check_Log_Full")->setChecked(false);
+        clickAndWait(button("Command_Test_One"));
+
+        QCOMPARE(runs_.size(), 1u);
+        const RunSettings& run = runs_[0];
+        QCOMPARE(run.Text_Combination, QStringLiteral("11110000"));
+        QCOMPARE(run.Text_Size, QStringLiteral("1024"));
+        QCOMPARE(run.Text_Files_Portion, QStringLiteral("9999"));
+        QCOMPARE(run.Text_Portion_Count, QStringLiteral("4"));
+        QCOMPARE(run.Text_Measurement_Count, QStringLiteral("11"));
+        QCOMPARE(run.Text_Portion_Difference_Max, QStringLiteral("3"));
+        QCOMPARE(run.Check_Folder_Const, 1);
+        QCOMPARE(run.Check_Folder_Erase, 0);
+        QCOMPARE(run.Check_Log_Erase, 1);
+        QCOMPARE(run.Check_Log_Full, 0);
+        QCOMPARE(run.Drive, driveFolder_->path());
+        QCOMPARE(messages_.texts(), QStringList{expected::kRefusedFilesPortion});
     }
 
     // A message the run asks for in its middle is shown while the run waits: the window is
@@ -192,7 +214,7 @@ private slots:
     void windowRefusesToCloseDuringARun() {
         makeForm();
         smallSettings();
-        form_->Text_Combination->setText(QStringLiteral("1010 101"));  // the blank overflows
+        text("Text_Combination")->setText(QStringLiteral("1010 101"));  // the blank overflows
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         bool closedDuringRun = true;
@@ -200,23 +222,23 @@ private slots:
         bool progressShown = false;
         messages_.whileShown = [&](const QString&) {
             enabledDuringRun = form_->isEnabled();
-            progressShown = form_->Progress_Run->isVisible();
+            progressShown = progressBar()->isVisible();
             closedDuringRun = form_->close();
-            QTest::mouseClick(form_->Command_Test_One, Qt::LeftButton);  // ignored
+            QTest::mouseClick(button("Command_Test_One"), Qt::LeftButton);  // ignored
         };
-        clickAndWait(form_->Command_Test_One);
+        clickAndWait(button("Command_Test_One"));
 
         QCOMPARE(messages_.messages.size(), 2u);  // the byte is formed once per pass
         for (const auto& message : messages_.messages) {
-            QVERIFY(message.text.startsWith(kFillBytePrefix));
+            QVERIFY(message.text.startsWith(expected::kFillByteReportStart));
         }
         QVERIFY(!enabledDuringRun);
         QVERIFY(progressShown);
-        QVERIFY(form_->Progress_Run->isHidden());
+        QVERIFY(progressBar()->isHidden());
         QVERIFY(!closedDuringRun);
         QVERIFY(form_->isVisible());
         QCOMPARE(runs_.size(), 1u);  // the click during the run started nothing
-        QCOMPARE(form_->List_Times->item(form_->List_Times->count() - 1)->text(), kLogWrittenLine);
+        QCOMPARE(resultsBox()->item(resultsBox()->count() - 1)->text(), expected::kLogWrittenLine);
         QVERIFY(form_->close());
     }
 
@@ -224,18 +246,18 @@ private slots:
     void windowIsEnabledAfterAnErrorReport() {
         makeForm();
         smallSettings();
-        form_->Text_Measurement_Count->setText(QStringLiteral("0"));
-        clickAndWait(form_->Command_Test_One);
+        text("Text_Measurement_Count")->setText(QStringLiteral("0"));
+        clickAndWait(button("Command_Test_One"));
         QCOMPARE(messages_.messages.size(), 1u);
-        QVERIFY(messages_.messages[0].text.startsWith(kRunErrorPrefix));
+        QVERIFY(messages_.messages[0].text.startsWith(expected::kRunReportStart));
         QVERIFY(form_->isEnabled());
-        QCOMPARE(listLines(form_->List_Times).first(), kRunStartedLine);
+        QCOMPARE(listLines(resultsBox()).first(), expected::kRunStartedLine);
     }
 
     void seriesRunsEachSizeThrice() {
         makeForm();
         smallSettings();
-        clickAndWait(form_->Command_Test_Many);
+        clickAndWait(button("Command_Test_Many"));
 
         QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
         QStringList sizes;
@@ -245,30 +267,30 @@ private slots:
             for (int i = 0; i < kRunsPerPresetSetting; ++i) expected.append(QString::number(size));
         }
         QCOMPARE(sizes, expected);
-        QCOMPARE(form_->Text_Size->text(), QStringLiteral("65536"));
-        QCOMPARE(form_->Text_Files_Portion->text(), QStringLiteral("1"));
+        QCOMPARE(text("Text_Size")->text(), QStringLiteral("65536"));
+        QCOMPARE(text("Text_Files_Portion")->text(), QStringLiteral("1"));
         QVERIFY(!form_->modeFlags().testMany_Mode);
         QVERIFY(form_->isEnabled());
         // Every one of the thirty runs wrote its report to the log.
-        QCOMPARE(logRecords(programFolder_->path()).count(QStringLiteral("**********")), 90);
-        QCOMPARE(listLines(form_->List_Times).last(), kLogWrittenLine);
+        QCOMPARE(logRecords(programFolder_->path()).count(expected::kLogSeparator), 90);
+        QCOMPARE(listLines(resultsBox()).last(), expected::kLogWrittenLine);
 
         // A later single run takes what the series left in the window.
-        clickAndWait(form_->Command_Test_One);
+        clickAndWait(button("Command_Test_One"));
         QCOMPARE(runs_.back().Text_Size, QStringLiteral("65536"));
     }
 
     void largeFilePresetLeavesItsValues() {
         makeForm();
         smallSettings();
-        form_->Text_Files_Portion->setText(QStringLiteral("10000"));
-        form_->Check_Log_Full->setChecked(false);
+        text("Text_Files_Portion")->setText(QStringLiteral("10000"));
+        checkBox("Check_Log_Full")->setChecked(false);
         QFile large(programFolder_->filePath(QStringLiteral("File.20GB")));
         QVERIFY(large.open(QIODevice::WriteOnly));
         large.write(QByteArray(8192, 'x'));
         large.close();
 
-        clickAndWait(form_->Command_Test_20GB);
+        clickAndWait(button("Command_Test_20GB"));
 
         QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
         QCOMPARE(runs_.size(), 3u);
@@ -276,11 +298,11 @@ private slots:
             QCOMPARE(run.Text_Files_Portion, QStringLiteral("1"));
             QCOMPARE(run.Check_Log_Full, 1);
         }
-        QCOMPARE(form_->Text_Files_Portion->text(), QStringLiteral("1"));
-        QVERIFY(form_->Check_Log_Full->isChecked());
+        QCOMPARE(text("Text_Files_Portion")->text(), QStringLiteral("1"));
+        QVERIFY(checkBox("Check_Log_Full")->isChecked());
         QVERIFY(!form_->modeFlags().test20GB_Mode);
         QVERIFY(QFile::exists(large.fileName()));
-        QCOMPARE(logRecords(programFolder_->path()).count(QStringLiteral("**********")), 9);
+        QCOMPARE(logRecords(programFolder_->path()).count(expected::kLogSeparator), 9);
     }
 
     // A preset's next run starts at once: the window takes no input between its runs (the
@@ -292,22 +314,22 @@ private slots:
         QVERIFY(large.open(QIODevice::WriteOnly));
         large.write(QByteArray(64, 'x'));
         large.close();
-        form_->Text_Combination->setFocus();
+        text("Text_Combination")->setFocus();
 
-        clickAndWait(form_->Command_Test_20GB);
+        clickAndWait(button("Command_Test_20GB"));
 
         QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
         QCOMPARE(enabledAtRunStart_, (std::vector<bool>{true, false, false}));
         QVERIFY(form_->isEnabled());
-        QCOMPARE(form_->focusWidget(), form_->List_Times);
+        QCOMPARE(form_->focusWidget(), resultsBox());
     }
 
     // A job that is no run (the formatting utility's wait) shows no progress, also after a run.
     void formattingWaitShowsNoProgress() {
         makeForm();
         smallSettings();
-        clickAndWait(form_->Command_Test_One);
-        form_->Command_Format->show();
+        clickAndWait(button("Command_Test_One"));
+        button("Command_Format")->show();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         const QString utility =
@@ -320,10 +342,10 @@ private slots:
         file.close();
         QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-        QTest::mouseClick(form_->Command_Format, Qt::LeftButton);
+        QTest::mouseClick(button("Command_Format"), Qt::LeftButton);
         const bool busy = form_->isBusy();
         QTest::qWait(600);  // the window refreshes its run state meanwhile
-        const bool progressShown = form_->Progress_Run->isVisible();
+        const bool progressShown = progressBar()->isVisible();
         QFile(release).open(QIODevice::WriteOnly);  // lets the utility end
         QVERIFY(waitForJobEnd(*form_));
         QVERIFY(busy);
@@ -333,9 +355,10 @@ private slots:
     void largeFilePresetWithoutTheFileShowsEachFailure() {
         makeForm();
         smallSettings();
-        clickAndWait(form_->Command_Test_20GB);
+        clickAndWait(button("Command_Test_20GB"));
         QCOMPARE(messages_.messages.size(), 3u);
-        for (const auto& message : messages_.messages) QCOMPARE(message.title, "Ошибка!");
+        for (const auto& message : messages_.messages)
+            QCOMPARE(message.title, expected::kErrorTitle);
         QVERIFY(!form_->modeFlags().test20GB_Mode);
         QVERIFY(form_->isEnabled());
     }
@@ -344,41 +367,37 @@ private slots:
         makeForm();
         QTemporaryDir other;
         const QString gone = driveFolder_->path();
-        form_->Drive->addFolderDrive(other.path());
+        drive()->addFolderDrive(other.path());
         QVERIFY(messages_.messages.empty());  // present drives pass silently
 
         QVERIFY(QDir(gone).removeRecursively());
-        form_->Drive->setCurrentDrive(gone);
+        drive()->setCurrentDrive(gone);
 
-        QCOMPARE(messages_.texts(), QStringList{kDriveMissingMessage});
-        QCOMPARE(messages_.messages[0].title, kApplicationTitle);
-        QCOMPARE(form_->Drive->currentDrive(), kSystemDrive);
+        QCOMPARE(messages_.texts(), QStringList{expected::kDriveMissingMessage});
+        QCOMPARE(messages_.messages[0].title, expected::kApplicationTitle);
+        QCOMPARE(drive()->currentDrive(), expected::kSystemDrive);
     }
 
     void driveGuardErrors_data() {
         QTest::addColumn<int>("error");
-        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("reports");
         QTest::newRow("device unavailable ends silently")
             << int(kErrDeviceUnavailable) << QStringList();
         QTest::newRow("other errors are reported")
-            << int(kErrPermissionDenied)
-            << QStringList{errorReportText(kDriveChangePrefix, kErrPermissionDenied,
-                                           vbErrorDescription(kErrPermissionDenied), 4)};
+            << int(kErrPermissionDenied) << QStringList{expected::kDriveGuardPermissionReport};
     }
     void driveGuardErrors() {
         QFETCH(int, error);
-        QFETCH(QStringList, expected);
+        QFETCH(QStringList, reports);
         FailingFolderTest fileSystem;
         fileSystem.errorNumber = error;
         QTemporaryDir failing;
         fileSystem.failingPath = failing.path();
-        FormMainOptions options;
-        options.fileSystem = &fileSystem;
-        makeForm(options);
-        form_->Drive->addFolderDrive(failing.path());
-        QCOMPARE(messages_.texts(), expected);
+        makeForm(&fileSystem);
+        drive()->addFolderDrive(failing.path());
+        QCOMPARE(messages_.texts(), reports);
         // The guard went no further: the selector stays where the failed step left it.
-        QCOMPARE(form_->Drive->currentDrive(), failing.path());
+        QCOMPARE(drive()->currentDrive(), failing.path());
         form_.reset();
     }
 
@@ -386,34 +405,32 @@ private slots:
     // "/" fails too, that ends there.
     void driveGuardFallbackEndsWhenTheSystemDriveFailsToo() {
         FailingFolderTest fileSystem;
-        FormMainOptions options;
-        options.fileSystem = &fileSystem;
-        makeForm(options);
+        makeForm(&fileSystem);
         QTemporaryDir other;
         fileSystem.nothingExists = true;
-        form_->Drive->addFolderDrive(other.path());
-        QCOMPARE(messages_.texts(), QStringList(2, kDriveMissingMessage));
-        QCOMPARE(form_->Drive->currentDrive(), kSystemDrive);
+        drive()->addFolderDrive(other.path());
+        QCOMPARE(messages_.texts(), QStringList(2, expected::kDriveMissingMessage));
+        QCOMPARE(drive()->currentDrive(), expected::kSystemDrive);
         form_.reset();
     }
 
     void formattingControlsWhenShown() {
         makeForm();
-        for (QWidget* widget :
-             std::initializer_list<QWidget*>{form_->Check_Drive_Format, form_->Combo_File_System,
-                                             form_->Combo_Cluster_Size, form_->Command_Format}) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 checkBox("Check_Drive_Format"), combo("Combo_File_System"),
+                 combo("Combo_Cluster_Size"), button("Command_Format")}) {
             widget->show();
         }
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 
-        QTest::mouseClick(form_->Check_Drive_Format, Qt::LeftButton);
-        for (LockedComboBox* combo : {form_->Combo_File_System, form_->Combo_Cluster_Size}) {
+        QTest::mouseClick(checkBox("Check_Drive_Format"), Qt::LeftButton);
+        for (LockedComboBox* combo : {combo("Combo_File_System"), combo("Combo_Cluster_Size")}) {
             QVERIFY(!combo->isLocked());
             QVERIFY(combo->isEnabled());
         }
-        QTest::mouseClick(form_->Check_Drive_Format, Qt::LeftButton);
-        for (LockedComboBox* combo : {form_->Combo_File_System, form_->Combo_Cluster_Size}) {
+        QTest::mouseClick(checkBox("Check_Drive_Format"), Qt::LeftButton);
+        for (LockedComboBox* combo : {combo("Combo_File_System"), combo("Combo_Cluster_Size")}) {
             QVERIFY(combo->isLocked());
             QVERIFY(!combo->isEnabled());
         }
@@ -421,15 +438,17 @@ private slots:
         // The utility that suits this system runs to its end while the window takes no input.
         const QString utility =
             formatUtilityPath(programFolder_->path(), form_->versionInfo().dwMajorVersion);
-        writeStubUtility(utility);
-        QTest::mouseClick(form_->Command_Format, Qt::LeftButton);
+        QVERIFY(testing::writeStubUtility(utility));
+        QTest::mouseClick(button("Command_Format"), Qt::LeftButton);
         QVERIFY(form_->isBusy());
         QVERIFY(!form_->isEnabled());
         QVERIFY(!form_->close());
         QVERIFY(waitForJobEnd(*form_));
-        QFile marker(programFolder_->filePath(QStringLiteral("marker")));
-        QVERIFY(marker.open(QIODevice::ReadOnly));
-        QCOMPARE(marker.readAll(), QByteArray("started\nended\n"));
+        const QStringList marker = testing::markerLines(programFolder_->path());
+        QCOMPARE(marker.size(), 2);
+        QVERIFY2(marker[0].startsWith(QStringLiteral("started ") + QFileInfo(utility).fileName()),
+                 qPrintable(marker[0]));
+        QCOMPARE(marker[1], QStringLiteral("ended"));
         QVERIFY(form_->isEnabled());
         QVERIFY(messages_.messages.empty());
     }
@@ -439,15 +458,15 @@ private slots:
         const QString folder = qEnvironmentVariable("TOLVARIN_SCREENSHOT_DIR");
         if (folder.isEmpty()) QSKIP("TOLVARIN_SCREENSHOT_DIR is not set");
         makeForm();
-        form_->Drive->setCurrentDrive(kSystemDrive);
+        drive()->setCurrentDrive(expected::kSystemDrive);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-start.png")));
-        form_->Drive->addFolderDrive(driveFolder_->path());
+        drive()->addFolderDrive(driveFolder_->path());
         smallSettings();
-        form_->Text_Portion_Count->setText(QStringLiteral("5"));
-        form_->Text_Measurement_Count->setText(QStringLiteral("3"));
-        clickAndWait(form_->Command_Test_One);
+        text("Text_Portion_Count")->setText(QStringLiteral("5"));
+        text("Text_Measurement_Count")->setText(QStringLiteral("3"));
+        clickAndWait(button("Command_Test_One"));
         QTest::qWait(100);
         QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-after-run.png")));
     }

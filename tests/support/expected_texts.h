@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+
+// The texts a user sees, written out as the user sees them. Tests compare what the program
+// shows with these, never with the constants the program builds its texts from: a changed
+// constant then fails a test instead of changing both sides of the comparison.
+namespace tolvarin::expected {
+
+// Message box titles.
+inline const QString kApplicationTitle = QStringLiteral("Tolvarin v.1.0 FINAL");
+inline const QString kCopyFailedTitle = QStringLiteral("Ошибка!");
+
+// Refused settings.
+inline const QString kRefusedFilesPortion = QStringLiteral(
+    "Ошибка указания порции файлов. Не имеет смысла меньше 10 тысяч файлов: невозможно "
+    "рассчитать время создания меньших порций.");
+inline const QString kRefusedPortionCount = QStringLiteral("Порций меньше 3. Не имеет смысла.");
+
+// The lines of a run, in the order a run shows them.
+inline const QString kRunStarted =
+    QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
+inline QString sizeLine(const QString& size) {
+    return QStringLiteral("Размер файла - %1.").arg(size);
+}
+inline const QString kDeletingFolder = QStringLiteral("Удаление папки-приемника.");
+inline const QString kFillingNames = QStringLiteral("Заполнение имен файлов в массив.");
+inline const QString kComputingBits = QStringLiteral("Расчет комбинации бит в файле.");
+inline const QString kCreatingSource = QStringLiteral("Создание файла-исходника.");
+inline const QString kSynchronising = QStringLiteral("Синхронизация с часами.");
+inline const QString kCopying = QStringLiteral("Копирование в папку-приемник.");
+// Pass and portion lines end in a date and time; these give the text before it.
+inline QString passStartLead(int pass) {
+    return QStringLiteral("Проход %1, старт прохода - ").arg(pass);
+}
+inline QString portionStampLead(int pass, int portion) {
+    return QStringLiteral("Проход %1, порция %2 - ").arg(pass).arg(portion);
+}
+inline const QString kComputingAverages =
+    QStringLiteral("Расчет среднего арифметического времен создания порций файлов.");
+inline const QString kFirstPortionLeftOut =
+    QStringLiteral("Порция 1 всегда является ошибочной - исключена из обработки.");
+inline QString portionAverage(int portion, const QString& seconds) {
+    return QStringLiteral("Усредненное время создания порции %1: %2 сек.")
+        .arg(portion)
+        .arg(seconds);
+}
+inline QString deltaWarning(const QString& seconds) {
+    return QStringLiteral(
+               "Но дельта времени между порциями различается на большее число секунд (максимум - "
+               "%1).")
+        .arg(seconds);
+}
+inline QString overallAverage(const QString& seconds) {
+    return QStringLiteral("Усредненное время создания порциЙ: %1 сек.").arg(seconds);
+}
+inline const QString kLogWritten = QStringLiteral("Запись в лог - успешно.");
+
+// A failed copy: the message box of a single run, the results line of a series.
+inline const QString kCopyFailed = QStringLiteral(
+    "Файл не записался, или произошла перезапись существующего файла. Возможно, закончилось "
+    "место на диске. Выполнение программы прервано.");
+inline const QString kCopyFailedSeries = QStringLiteral(
+    "Файл не записался, или произошла перезапись существующего файла. Возможно, закончилось "
+    "место на диске. Выполнение текущего сбора информации прервано.");
+
+// The record that opens a block of the log, three times.
+inline const QString kLogSeparator = QStringLiteral("**********");
+
+// An error report: "Ошибка функции <handler> №<number>, '<description>', строка <line>".
+inline QString errorReport(const QString& handler, int number, const QString& description,
+                           int line) {
+    return QStringLiteral("Ошибка функции %1 №%2, '%3', строка %4")
+        .arg(handler)
+        .arg(number)
+        .arg(description)
+        .arg(line);
+}
+
+// Texts of the window and the command line.
+inline const QString kErrorTitle = QStringLiteral("Ошибка!");
+inline const QString kResultsWindowLine = QStringLiteral("Окно результатов.");
+inline const QString kRunStartedLine =
+    QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
+inline const QString kLogWrittenLine = QStringLiteral("Запись в лог - успешно.");
+inline const QString kClockSyncLine = QStringLiteral("Синхронизация с часами.");
+inline const QString kPortionAverageLine3 = QStringLiteral("Усредненное время создания порции 3: ");
+inline const QString kDriveMissingMessage =
+    QStringLiteral("Диск недоступен или отсутствует. Перевыбран системный.");
+inline const QString kCopyFailureStart = QStringLiteral("Ошибка! Файл не записался");
+inline const QString kFillByteReportStart = QStringLiteral("Ошибка функции byteNumber_Calculate №");
+inline const QString kRunReportStart = QStringLiteral("Ошибка функции Command_Test_One_Click №");
+inline const QString kRunReportSubscriptStart =
+    QStringLiteral("Ошибка функции Command_Test_One_Click №9, '");
+inline const QString kDriveGuardPermissionReport =
+    QStringLiteral("Ошибка функции Drive_Change №70, 'Отказано в разрешении', строка 4");
+inline const QString kReportEndLine30 = QStringLiteral("строка 30\n");
+inline const QString kSystemDrive = QStringLiteral("/");
+inline const QString kOtherFolderEntry = QStringLiteral("Другая папка…");
+inline const QString kLogFileName = QStringLiteral("Лог.txt");
+inline const QString kDestinationBaseFolder = QStringLiteral("Результат");
+
+}  // namespace tolvarin::expected
