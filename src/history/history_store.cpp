@@ -2,12 +2,14 @@
 
 #include "history/history_schema.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <QVariant>
@@ -16,6 +18,8 @@ namespace tolvarin {
 
 namespace {
 
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteCannotOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
@@ -24,6 +28,19 @@ int sqliteCode(const QSqlError& error) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
     return ok ? code : -1;
+}
+
+// Runs `statement`, trying again while the database is busy, up to the busy timeout: SQLite
+// does not wait by itself where waiting could deadlock, as when two programs switch a new
+// database to its write-ahead log at once.
+bool execWaiting(QSqlQuery& query, const QString& statement, int timeoutMilliseconds) {
+    QDeadlineTimer deadline(timeoutMilliseconds);
+    for (;;) {
+        if (query.exec(statement)) return true;
+        const int code = sqliteCode(query.lastError());
+        if ((code != kSqliteBusy && code != kSqliteLocked) || deadline.hasExpired()) return false;
+        QThread::msleep(5);
+    }
 }
 
 bool isCannotOpen(const QSqlError& error) { return sqliteCode(error) == kSqliteCannotOpen; }
@@ -148,20 +165,20 @@ bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
         }
         return true;
     }
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+    if (!execWaiting(query, QStringLiteral("PRAGMA journal_mode=WAL"), busyTimeoutMilliseconds)) {
         fail(QStringLiteral("cannot switch to a write-ahead log"), query.lastError());
         return false;
     }
     query.finish();
-    return version == schemaVersion() || migrate();
+    return version == schemaVersion() || migrate(busyTimeoutMilliseconds);
 }
 
-bool HistoryStore::migrate() {
+bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     // The write lock first, then the version again: a concurrent program may have migrated in
     // the meantime.
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    if (!execWaiting(query, QStringLiteral("BEGIN IMMEDIATE"), busyTimeoutMilliseconds)) {
         fail(QStringLiteral("cannot lock for the schema update"), query.lastError());
         return false;
     }
@@ -275,6 +292,8 @@ QJsonArray HistoryStore::allRuns() {
     }
     return runs;
 }
+
+bool prepareHistoryDriver() { return QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")); }
 
 QString defaultHistoryPath() {
     QString data = qEnvironmentVariable("XDG_DATA_HOME");

@@ -26,9 +26,9 @@ struct HistoryEntry {
 // The run history: an SQLite database (Qt's QSQLITE driver) that keeps every run's object of
 // its result document. The schema's version is PRAGMA user_version and is brought up to date
 // when the database is opened; the journal is a write-ahead log and a busy timeout lets
-// concurrent runs wait for each other. Nothing here throws: a database that cannot be used
-// says why in problem(), and a file that is no database, or a damaged one, is left as it is.
-// A store belongs to the thread that made it.
+// concurrent runs wait for each other (see prepareHistoryDriver). Nothing here throws: a database
+// that cannot be used says why in problem(), and a file that is no database, or a damaged one, is
+// left as it is. A store belongs to the thread that made it.
 class HistoryStore {
 public:
     enum class Access { ReadWrite, ReadOnly };
@@ -56,7 +56,7 @@ public:
 
 private:
     bool open(Access access, int busyTimeoutMilliseconds);
-    bool migrate();
+    bool migrate(int busyTimeoutMilliseconds);
     void fail(const QString& what, const QSqlError& error);
 
     QString path_;
@@ -64,6 +64,11 @@ private:
     bool usable_ = false;
     QString problem_;
 };
+
+// Readies Qt SQL: its first use is not safe from two threads at once, so a program that keeps
+// its history from several threads calls this on its main thread before any of them starts.
+// False when the SQLite driver is not installed.
+bool prepareHistoryDriver();
 
 // $XDG_DATA_HOME/tolvarin/history.sqlite (XDG_DATA_HOME defaults to ~/.local/share).
 QString defaultHistoryPath();

@@ -185,7 +185,11 @@ TEST_F(History, WritersOnSeveralThreadsAtOnceAllLand) {
         writers.emplace_back([&, w] {
             for (int i = 0; i < kRunsEach; ++i) {
                 HistoryStore store(path());
-                if (store.record(aRun(QStringLiteral("%1-%2").arg(w).arg(i)))) ++landed;
+                if (store.record(aRun(QStringLiteral("%1-%2").arg(w).arg(i)))) {
+                    ++landed;
+                } else {
+                    ADD_FAILURE() << store.problem().toStdString();
+                }
             }
         });
     }
@@ -216,8 +220,10 @@ TEST_F(History, AReadOnlyDatabaseFailsTheRecordAndKeepsItsRuns) {
 }  // namespace tolvarin
 
 int main(int argc, char** argv) {
-    // Qt SQL loads its driver as a plugin, which needs an application object.
+    // Qt SQL loads its driver as a plugin, which needs an application object, and readies it on
+    // this thread before the writers start.
     QCoreApplication application(argc, argv);
+    tolvarin::prepareHistoryDriver();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
