@@ -3,6 +3,7 @@
 #include "cli/cli_run.h"
 #include "cli/kept_results.h"
 #include "history/history_store.h"
+#include "platform/whole_file.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"

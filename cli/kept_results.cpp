@@ -1,23 +1,13 @@
 #include "cli/kept_results.h"
 
 #include "history/history_store.h"
+#include "platform/whole_file.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
-
-#include <QSaveFile>
 
 #include <cstdio>
 
 namespace tolvarin::cli {
-
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
-}
 
 KeptResults::KeptResults(const ResultOptions& options, ClockKind clock, FileSystem& fileSystem,
                          Warn warn)

@@ -42,8 +42,4 @@ private:
     bool historyWarned_ = false;
 };
 
-// Writes `bytes` to `path` as a whole (a new file replaces the old at once); false with `error`
-// set when it cannot.
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error);
-
 }  // namespace tolvarin::cli

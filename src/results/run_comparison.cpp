@@ -95,6 +95,14 @@ QString number(std::optional<double> value, int decimals) {
     return QString::number(*value, 'f', decimals);
 }
 
+// Seconds with four significant digits, however small: fast media take microseconds a portion.
+QString seconds(std::optional<double> value) {
+    if (!value) return QStringLiteral("-");
+    if (*value == 0 || !std::isfinite(*value)) return QString::number(*value);
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(*value))));
+    return QString::number(*value, 'f', std::clamp(3 - magnitude, 3, 12));
+}
+
 QString change(std::optional<double> from, std::optional<double> to) {
     const std::optional<double> percent = percentChange(from, to);
     if (!percent) return QString();
@@ -211,11 +219,11 @@ QString comparisonText(const RunComparison& c) {
                change(c.a.latencyP99Seconds, c.b.latencyP99Seconds));
     out += QStringLiteral("average per portion, s:\n");
     for (const RunComparison::Portion& p : c.portions) {
-        out += row(QStringLiteral("  portion %1").arg(p.portion), number(p.a, 3), number(p.b, 3),
+        out += row(QStringLiteral("  portion %1").arg(p.portion), seconds(p.a), seconds(p.b),
                    change(p.a, p.b));
     }
-    out += row(QStringLiteral("overall average, s"), number(c.a.overallAverageSeconds, 3),
-               number(c.b.overallAverageSeconds, 3),
+    out += row(QStringLiteral("overall average, s"), seconds(c.a.overallAverageSeconds),
+               seconds(c.b.overallAverageSeconds),
                change(c.a.overallAverageSeconds, c.b.overallAverageSeconds));
     out += verdictText(c) + QLatin1Char('\n');
     return out;
