@@ -150,6 +150,7 @@ void RunRecorder::runEnded(RunOutcome outcome, int errorNumber, int errorLine) {
         if (onRecorded_) onRecorded_(*record);
     } catch (...) {
     }
+    if (!keepRecords_) records_.pop_back();
 }
 
 }  // namespace tolvarin

@@ -28,6 +28,8 @@ public:
     void beginChain();
     void endChain() { chainOpen_ = false; }
 
+    // A recorder that only hands each record on (a window that runs for days) keeps none.
+    void setKeepRecords(bool keep) { keepRecords_ = keep; }
     const std::vector<RunRecord>& records() const { return records_; }
     void clearRecords() { records_.clear(); }
 
@@ -50,6 +52,7 @@ private:
     std::function<void(const RunRecord&)> onRecorded_;
     std::vector<RunRecord> records_;
     bool running_ = false;
+    bool keepRecords_ = true;
     bool chainOpen_ = false;
     QString chainId_;
     int chainRuns_ = 0;
