@@ -78,6 +78,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
                  "time portions with a monotonic high-resolution clock");
     app.add_flag("--beep", beep, "sound the end tone");
     app.add_flag("--version", version, "print the version and exit");
+    ResultOptionValues resultValues;
+    addResultOptions(app, resultValues);
 
     ParseResult result;
     try {
@@ -155,6 +157,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (preset == "large-file") options.preset = Preset::LargeFile;
     options.preciseClock = preciseClock;
     options.beep = beep;
+    if (const auto error =
+            finishResultOptions(app, resultValues, options.results, options.command)) {
+        return usageError(*error);
+    }
     result.options = options;
     return result;
 }
