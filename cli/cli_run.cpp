@@ -152,9 +152,18 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{kept.fileSystem(), *clock,   *tone,           random,
-                               terminal,          results,  window,          options.programFolder,
-                               QLocale::system(), progress, stopSignalFlag(), kept.recorder()};
+    RunEnvironment environment{kept.fileSystem(),
+                               *clock,
+                               *tone,
+                               random,
+                               terminal,
+                               results,
+                               window,
+                               options.programFolder,
+                               QLocale::system(),
+                               progress,
+                               stopSignalFlag(),
+                               kept.recorder()};
 
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
