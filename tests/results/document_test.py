@@ -223,6 +223,7 @@ class EveryOutcomeValidates(unittest.TestCase):
         result = run_cli(arguments + ["--output-format", "json"] + self.folders.arguments(),
                          history=self.folders.history, check=False)
         self.assertEqual(expected_code, result.returncode, result.stderr)
+        self.assertNotIn("history:", result.stderr)
         document = json.loads(result.stdout)
         validate(self, document)
         self.assertEqual(expected_runs, len(document["runs"]))
@@ -248,6 +249,10 @@ class EveryOutcomeValidates(unittest.TestCase):
         self.assertTrue(all(run["outcome"]["result"] == "copy-failure" for run in runs))
         self.assertTrue(all(run["clock"] == "whole-second" for run in runs))
         self.assertIsNone(runs[0]["settings"]["read"]["size_bytes"])
+        # The preset's runs, which have no size setting of their own, all land in the history.
+        listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()
+        self.assertEqual(4, len(listing), listing)
+        self.assertTrue(all("copy-failure" in line for line in listing[1:]), listing)
 
     def test_large_file_preset_with_its_file(self):
         with open(os.path.join(self.folders.program, "File.20GB"), "wb") as f:
