@@ -317,7 +317,8 @@ bool Form_Main::startJob(std::function<void()> job) {
 }
 
 void Form_Main::Command_History_Click() {
-    if (services_.history == nullptr || isBusy()) return;
+    if (services_.history == nullptr) return;
+    if (deferWhileBusy([this] { Command_History_Click(); })) return;
     // Window-modal and not waited for: the window's thread keeps its event loop, and the
     // dialog goes when it is closed.
     auto* dialog = new HistoryDialog(*services_.history, services_.messages, this);

@@ -87,7 +87,7 @@ QString runNumbersText(const QJsonObject& run) {
     }
 
     out += QStringLiteral("Среднее по порциям, с:\n");
-    for (const QJsonValue& value : valueAt(run, {"analysis", "portions"}).toArray()) {
+    for (const QJsonValue value : valueAt(run, {"analysis", "portions"}).toArray()) {
         const QJsonObject portion = value.toObject();
         QString text = textOf(portion.value(QStringLiteral("average_seconds")), 6);
         if (portion.value(QStringLiteral("warning")).toBool()) {
@@ -102,10 +102,10 @@ QString runNumbersText(const QJsonObject& run) {
                textOf(valueAt(run, {"analysis", "overall_average_seconds"}), 6));
 
     out += QStringLiteral("Проходы, с по порциям:\n");
-    for (const QJsonValue& value : run.value(QStringLiteral("passes")).toArray()) {
+    for (const QJsonValue value : run.value(QStringLiteral("passes")).toArray()) {
         const QJsonObject pass = value.toObject();
         QStringList seconds;
-        for (const QJsonValue& portion : pass.value(QStringLiteral("portions")).toArray()) {
+        for (const QJsonValue portion : pass.value(QStringLiteral("portions")).toArray()) {
             seconds.append(textOf(portion.toObject().value(QStringLiteral("seconds")), 6));
         }
         out += row(QStringLiteral("  проход %1").arg(textOf(pass.value(QStringLiteral("pass")))),

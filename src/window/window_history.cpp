@@ -27,11 +27,11 @@ WindowHistory::WindowHistory(QString path, ClockKind clock, ExportFileChooser& e
     recorder_.onRunRecorded([this](const RunRecord& run) { record(run); });
 }
 
-void WindowHistory::record(const RunRecord& run) {
+void WindowHistory::record(const RunRecord& record) {
     // Opened for each run, on the thread that ran it: a store belongs to its thread, and a
     // database repaired or replaced between two runs is used again.
     HistoryStore store(path_);
-    if (store.record(runToJson(run))) return;
+    if (store.record(runToJson(record))) return;
     const std::lock_guard<std::mutex> lock(mutex_);
     if (warned_) return;
     warned_ = true;

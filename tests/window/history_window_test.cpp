@@ -449,6 +449,26 @@ private slots:
         QVERIFY(details->toPlainText().contains(QStringLiteral("Verdict: A (#1) is faster")));
         dialog->close();
     }
+
+    // Pictures of the window and its history for the documentation, only when asked for.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TOLVARIN_SCREENSHOT_DIR");
+        if (folder.isEmpty()) QSKIP("TOLVARIN_SCREENSHOT_DIR is not set");
+        makeForm(path(QStringLiteral("history.sqlite")));
+        smallSettings();
+        control<QLineEdit>(*form_, "Text_Portion_Count")->setText(QStringLiteral("5"));
+        control<QLineEdit>(*form_, "Text_Measurement_Count")->setText(QStringLiteral("3"));
+        clickAndWait(button("Command_Test_One"));
+        clickAndWait(button("Command_Test_One"));
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2")});
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(dialog->grab().save(folder + QStringLiteral("/screenshot-history.png")));
+        dialog->close();
+        QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-window-history.png")));
+    }
 };
 
 QTEST_MAIN(HistoryWindowTest)
