@@ -1,6 +1,7 @@
 // The window program. On a machine without a display it hands over to the command-line
 // front-end with the options it was given; with none, that runs with the window's defaults.
 
+#include "history/history_store.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/program_folder.h"
@@ -11,6 +12,7 @@
 #include "window/form_main.h"
 #include "window/message_box_prompt.h"
 #include "window/qt_translations.h"
+#include "window/window_history.h"
 
 #include <CLI/CLI.hpp>
 #include <QApplication>
@@ -126,8 +128,16 @@ int main(int argc, char** argv) {
     tolvarin::AlsaTone tone;
     tolvarin::MessageBoxPrompt messages;
     tolvarin::FolderDialogChooser folderChooser;
+    // Every run is recorded in the history, TOLVARIN_HISTORY or the user's data folder; Qt SQL
+    // is readied here, before the runs' worker thread first uses it. A database that cannot be
+    // used costs no run: the window says so once.
+    tolvarin::prepareHistoryDriver();
+    tolvarin::ExportFileDialogChooser exportFiles;
+    tolvarin::WindowHistory history(tolvarin::historyPathFromEnvironment(),
+                                    tolvarin::ClockKind::WholeSecond, exportFiles);
     const tolvarin::FormMainServices services{
-        fileSystem, clock, tone, messages, folderChooser, tolvarin::executableFolder()};
+        fileSystem, clock,   tone, messages, folderChooser, tolvarin::executableFolder(),
+        {},         &history};
     tolvarin::Form_Main window(services);
     window.show();
     return application.exec();

@@ -305,8 +305,10 @@ run_cli() { # drive folder, files a portion, portions, passes, extra options...
     local prog="$tmp_dir/program"
     rm -rf -- "$prog"
     mkdir -p "$prog"
-    if ! "${cli_locale[@]}" "$cli" --precise-clock --size "$SIZE" --files-portion "$fp" \
-        --portion-count "$pc" --passes "$passes" --drive "$drive" --program-folder "$prog" "$@" \
+    # --no-history: a benchmark's runs are no user's, and the history keeps no part of its figures.
+    if ! "${cli_locale[@]}" "$cli" --no-history --precise-clock --size "$SIZE" \
+        --files-portion "$fp" --portion-count "$pc" --passes "$passes" --drive "$drive" \
+        --program-folder "$prog" "$@" \
         >"$tmp_dir/cli.out" 2>"$tmp_dir/cli.err"; then
         note "tolvarin-cli failed:"
         cat "$tmp_dir/cli.err" >&2
@@ -480,7 +482,7 @@ ratio_mode() { # label, folder
         rm -rf -- "$prog"
         mkdir -p "$prog"
         note "$label: peak memory of one pass of $MEMORY_FILES names"
-        /usr/bin/time -v -o "$tmp_dir/rss" "${cli_locale[@]}" "$cli" --precise-clock \
+        /usr/bin/time -v -o "$tmp_dir/rss" "${cli_locale[@]}" "$cli" --no-history --precise-clock \
             --size "$SIZE" --files-portion 10000 --portion-count $((MEMORY_FILES / 10000)) \
             --passes 1 \
             --drive "$drive" --program-folder "$prog" >/dev/null 2>"$tmp_dir/cli.err" || {

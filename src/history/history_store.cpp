@@ -50,10 +50,13 @@ bool isDamage(const QSqlError& error) {
     return code == kSqliteCorrupt || code == kSqliteNotADatabase;
 }
 
+// Never NULL, which the table's text columns refuse: a value the run could not tell (a drive
+// whose file system is unknown, the large-file preset's size) is an empty text.
 QString textAt(const QJsonObject& run, std::initializer_list<const char*> path) {
     QJsonValue value = run;
     for (const char* key : path) value = value.toObject().value(QLatin1String(key));
-    return value.toString();
+    const QString text = value.toString();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 QVariant numberAt(const QJsonObject& run, std::initializer_list<const char*> path) {
@@ -230,7 +233,8 @@ std::optional<qint64> HistoryStore::record(const QJsonObject& run) {
     query.addBindValue(textAt(run, {"environment", "drive", "path"}));
     query.addBindValue(textAt(run, {"environment", "drive", "mount_point"}));
     query.addBindValue(textAt(run, {"environment", "drive", "type"}));
-    query.addBindValue(largeFile ? QString() : textAt(run, {"settings", "typed", "size"}));
+    // Empty for the large-file preset, whose size is that of its file.
+    query.addBindValue(largeFile ? QStringLiteral("") : textAt(run, {"settings", "typed", "size"}));
     query.addBindValue(numberAt(run, {"statistics", "pass_files_per_second", "median"}));
     query.addBindValue(numberAt(run, {"latency", "p99_seconds"}));
     query.addBindValue(textAt(run, {"outcome", "result"}));

@@ -7,7 +7,9 @@
 #include "trap/vb_error.h"
 #include "window/drive_selector.h"
 #include "window/gui_thread.h"
+#include "window/history_dialog.h"
 #include "window/locked_combo_box.h"
+#include "window/window_history.h"
 #include "window/window_icon.h"
 
 #include <QCheckBox>
@@ -162,6 +164,7 @@ void Form_Main::connectHandlers() {
     connect(Check_Drive_Format, &QCheckBox::clicked, this, &Form_Main::Check_Drive_Format_Click);
     connect(Command_Format, &QPushButton::clicked, this, &Form_Main::Command_Format_Click);
     connect(Command_Stop, &QPushButton::clicked, this, &Form_Main::Command_Stop_Click);
+    connect(Command_History, &QPushButton::clicked, this, &Form_Main::Command_History_Click);
 }
 
 void Form_Main::Form_Initialize() {
@@ -245,17 +248,19 @@ RunSettings Form_Main::settingsFromControls() {
 
 RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
     progress_.reset();
-    RunEnvironment environment{services_.fileSystem,
-                               services_.clock,
-                               services_.tone,
-                               random_,
-                               prompt_,
-                               results_,
-                               *runWindow_,
-                               services_.programFolder,
-                               runLocale_,
-                               progress_,
-                               jobs_.stopFlag()};
+    RunEnvironment environment{
+        services_.fileSystem,
+        services_.clock,
+        services_.tone,
+        random_,
+        prompt_,
+        results_,
+        *runWindow_,
+        services_.programFolder,
+        runLocale_,
+        progress_,
+        jobs_.stopFlag(),
+        services_.history != nullptr ? services_.history->observer() : unobservedRun()};
     return tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
 }
 
@@ -268,19 +273,22 @@ void Form_Main::Command_Test_One_Click() {
 
 void Form_Main::Command_Test_Many_Click() {
     if (deferWhileBusy([this] { Command_Test_Many_Click(); })) return;
-    chainRunning_ = true;
-    startJob([this] {
-        Presets presets(*this);
-        tolvarin::Command_Test_Many_Click(presets);
-    });
+    runChain(&tolvarin::Command_Test_Many_Click);
 }
 
 void Form_Main::Command_Test_20GB_Click() {
     if (deferWhileBusy([this] { Command_Test_20GB_Click(); })) return;
+    runChain(&tolvarin::Command_Test_20GB_Click);
+}
+
+void Form_Main::runChain(RunOutcome (*chain)(PresetHost&)) {
     chainRunning_ = true;
-    startJob([this] {
+    startJob([this, chain] {
+        // The chain's runs share its mark in the history.
+        if (services_.history != nullptr) services_.history->beginChain();
         Presets presets(*this);
-        tolvarin::Command_Test_20GB_Click(presets);
+        chain(presets);
+        if (services_.history != nullptr) services_.history->endChain();
     });
 }
 
@@ -306,6 +314,23 @@ bool Form_Main::startJob(std::function<void()> job) {
     // A job that is no run must not show the last run's progress.
     progress_.reset();
     return jobs_.start(std::move(job));
+}
+
+void Form_Main::Command_History_Click() {
+    if (services_.history == nullptr) return;
+    if (deferWhileBusy([this] { Command_History_Click(); })) return;
+    // Window-modal and not waited for: the window's thread keeps its event loop, and the
+    // dialog goes when it is closed.
+    auto* dialog = new HistoryDialog(*services_.history, services_.messages, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
+void Form_Main::showHistoryWarning() {
+    if (services_.history == nullptr) return;
+    const QString warning = services_.history->takeWarning();
+    if (!warning.isEmpty()) services_.messages.showMessage(warning, kApplicationTitle);
 }
 
 void Form_Main::Command_Stop_Click() {
@@ -352,6 +377,8 @@ void Form_Main::finishJob() {
     if (focusPending_) List_Times->setFocus();
     focusPending_ = false;
     chainRunning_ = false;
+    // After the job and its lines: the runs have been recorded, or have failed to be, by now.
+    showHistoryWarning();
     emit jobFinished();
     takeDeferredInput();
 }

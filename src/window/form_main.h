@@ -34,7 +34,9 @@ class DriveSelector;
 class FileSystem;
 class FolderChooser;
 class LockedComboBox;
+class PresetHost;
 class Tone;
+class WindowHistory;
 
 inline const QString kFormLoadPrefix = QStringLiteral("Ошибка функции Form_Load №");
 inline const QString kDriveChangePrefix = QStringLiteral("Ошибка функции Drive_Change №");
@@ -58,6 +60,9 @@ struct FormMainServices {
     // Told, on the window's thread, of the settings of every run the window starts; may be
     // left empty.
     std::function<void(const RunSettings&)> runStarting = {};
+    // The run history: every run the window starts is recorded there, and the button
+    // "История…" shows it. Without one the window keeps no history and the button is hidden.
+    WindowHistory* history = nullptr;
 };
 
 // The program's only window. A run, a preset chain or the formatting utility's wait goes on the
@@ -131,6 +136,12 @@ private:
     bool deferWhileBusy(std::function<void()> input);
     void takeDeferredInput();
     void Command_Stop_Click();
+    // Opens the history dialog over the window.
+    void Command_History_Click();
+    // A preset chain's job: `chain` runs between the history's chain marks.
+    void runChain(RunOutcome (*chain)(PresetHost&));
+    // Shows the history's warning, once per session, after the job that met it.
+    void showHistoryWarning();
 
     // The 25 controls of the window, by their object names.
     QPushButton* Command_Test_20GB = nullptr;
@@ -163,6 +174,10 @@ private:
     QProgressBar* Progress_Run = nullptr;
     // Beside the progress bar, shown only while a run or a preset chain goes on.
     QPushButton* Command_Stop = nullptr;
+    // Below the stop button: opens the run history; hidden when the window keeps none. It lies
+    // on the controls' panel, so a run disables it with them, but it is none of the 25 and
+    // takes no place in their Tab order (Alt+И reaches it).
+    QPushButton* Command_History = nullptr;
     // Holds the 25 controls, so that disabling it disables "the whole window" while the stop
     // button and the progress bar, outside it, stay live.
     QWidget* controls_ = nullptr;

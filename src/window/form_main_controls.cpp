@@ -192,6 +192,12 @@ void Form_Main::createControls() {
     Command_Stop->setGeometry(691, 291, 78, 22);
     Command_Stop->hide();
 
+    Command_History = new QPushButton(QStringLiteral("&История…"), controls_);
+    Command_History->setObjectName(QStringLiteral("Command_History"));
+    Command_History->setGeometry(691, 316, 78, 22);
+    Command_History->setFocusPolicy(Qt::ClickFocus);
+    Command_History->setVisible(services_.history != nullptr);
+
     // Enter presses a focused button, as Space does: what a keyboard user expects of a button.
     for (QPushButton* button :
          {Command_Test_One, Command_Test_Many, Command_Test_20GB, Command_Format, Command_Stop}) {

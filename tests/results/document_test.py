@@ -118,9 +118,11 @@ class DocumentsMatchTheLines(unittest.TestCase):
     def check_locale(self, folders, locale, kind):
         limit = "-0" + LOCALES[locale]["decimal"] + "5"  # every portion gets its warning
         document_path = folders.path("run.json")
-        result = run_cli(["--files-portion", "1", "--portion-count", "6", "--passes", "3",
-                          "--max-difference", limit, "--precise-clock", "--latency",
-                          "--json", document_path] + folders.arguments(),
+        # Files of 4 MiB take milliseconds each, so that the lines' numbers carry the locale's
+        # decimal separator rather than a bare 0.
+        result = run_cli(["--size", "4194304", "--files-portion", "1", "--portion-count", "6",
+                          "--passes", "3", "--max-difference", limit, "--precise-clock",
+                          "--latency", "--json", document_path] + folders.arguments(),
                          locale=locale, history=folders.history)
         with open(document_path, encoding="utf-8") as f:
             document = json.load(f)
@@ -172,6 +174,9 @@ class DocumentsMatchTheLines(unittest.TestCase):
             m = re.fullmatch(r"Усредненное время создания порциЙ: (\S+) сек\.", line)
             if m:
                 overall = text_number(m.group(1), locale)
+        decimal = LOCALES[locale]["decimal"]
+        self.assertTrue(any(re.search(r"\d" + re.escape(decimal) + r"\d", line)
+                            for line in lines if "сек." in line), lines)
         analysed = run["analysis"]["portions"]
         self.assertEqual(sorted(averages), [a["portion"] for a in analysed])
         for a in analysed:
@@ -223,6 +228,7 @@ class EveryOutcomeValidates(unittest.TestCase):
         result = run_cli(arguments + ["--output-format", "json"] + self.folders.arguments(),
                          history=self.folders.history, check=False)
         self.assertEqual(expected_code, result.returncode, result.stderr)
+        self.assertNotIn("history:", result.stderr)
         document = json.loads(result.stdout)
         validate(self, document)
         self.assertEqual(expected_runs, len(document["runs"]))
@@ -248,6 +254,10 @@ class EveryOutcomeValidates(unittest.TestCase):
         self.assertTrue(all(run["outcome"]["result"] == "copy-failure" for run in runs))
         self.assertTrue(all(run["clock"] == "whole-second" for run in runs))
         self.assertIsNone(runs[0]["settings"]["read"]["size_bytes"])
+        # The preset's runs, which have no size setting of their own, all land in the history.
+        listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()
+        self.assertEqual(4, len(listing), listing)
+        self.assertTrue(all("copy-failure" in line for line in listing[1:]), listing)
 
     def test_large_file_preset_with_its_file(self):
         with open(os.path.join(self.folders.program, "File.20GB"), "wb") as f:

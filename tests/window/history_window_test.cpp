@@ -1,0 +1,475 @@
+// The window's run history: every run the window starts lands in a real SQLite database, one that
+// cannot be used costs no run and is told once, and the history dialog lists, sorts, shows,
+// exports and compares the runs.
+
+#include "history/history_store.h"
+#include "platform/code_page.h"
+#include "results/run_comparison.h"
+#include "results/run_csv.h"
+#include "results/run_document.h"
+#include "support/expected_texts.h"
+#include "support/tmpfs_mount.h"
+#include "window/drive_selector.h"
+#include "window/form_main.h"
+#include "window/history_dialog.h"
+#include "window/run_numbers_text.h"
+#include "window/window_history.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+
+#include <memory>
+
+using namespace tolvarin;
+using tolvarin::testing::control;
+using tolvarin::testing::waitForJobEnd;
+using tolvarin::testing::WindowServices;
+
+namespace {
+
+// Stands in for the save dialog: remembers what it was asked and gives the answer set
+// beforehand (empty: the user cancelled).
+class ScriptedExportChooser final : public ExportFileChooser {
+public:
+    QString chooseExportFile(QWidget*, const QString& suggestedName,
+                             const QString& filter) override {
+        suggested.append(suggestedName);
+        filters.append(filter);
+        return answer;
+    }
+
+    QStringList suggested;
+    QStringList filters;
+    QString answer;
+};
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int logRecordCount(const QString& programFolder) {
+    return static_cast<int>(
+        bytesOf(programFolder + QLatin1Char('/') + expected::kLogFileName).count("\r\n"));
+}
+
+QStringList listLines(const QListWidget* list) {
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) lines.append(list->item(i)->text());
+    return lines;
+}
+
+// A run's object as the history keeps it, with the values the list shows and sorts by.
+QJsonObject storedRun(const QString& started, const QString& drive, double filesPerSecond,
+                      double portionAverage) {
+    return QJsonObject{
+        {QStringLiteral("id"), started},
+        {QStringLiteral("chain"), started},
+        {QStringLiteral("run_in_chain"), 1},
+        {QStringLiteral("front_end"), QStringLiteral("window")},
+        {QStringLiteral("started"), started},
+        {QStringLiteral("clock"), QStringLiteral("precise")},
+        {QStringLiteral("preset"), QStringLiteral("none")},
+        {QStringLiteral("environment"),
+         QJsonObject{{QStringLiteral("drive"),
+                      QJsonObject{{QStringLiteral("path"), drive},
+                                  {QStringLiteral("mount_point"), drive},
+                                  {QStringLiteral("type"), QStringLiteral("tmpfs")},
+                                  {QStringLiteral("source"), QStringLiteral("tmpfs")}}}}},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("typed"),
+                      QJsonObject{{QStringLiteral("size"), QStringLiteral("512")},
+                                  {QStringLiteral("files_portion"), QStringLiteral("1")}}}}},
+        {QStringLiteral("statistics"),
+         QJsonObject{{QStringLiteral("pass_files_per_second"),
+                      QJsonObject{{QStringLiteral("median"), filesPerSecond},
+                                  {QStringLiteral("min"), filesPerSecond * 0.9},
+                                  {QStringLiteral("max"), filesPerSecond * 1.1}}}}},
+        {QStringLiteral("analysis"),
+         QJsonObject{{QStringLiteral("portions"),
+                      QJsonArray{QJsonObject{{QStringLiteral("portion"), 2},
+                                             {QStringLiteral("average_seconds"), portionAverage},
+                                             {QStringLiteral("warning"), false}}}},
+                     {QStringLiteral("overall_average_seconds"), portionAverage}}},
+        {QStringLiteral("passes"), QJsonArray{}},
+        {QStringLiteral("outcome"),
+         QJsonObject{{QStringLiteral("result"), QStringLiteral("completed")}}}};
+}
+
+}  // namespace
+
+class HistoryWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<QTemporaryDir> programFolder_;
+    std::unique_ptr<QTemporaryDir> driveFolder_;
+    WindowServices services_;
+    ScriptedExportChooser exports_;
+    std::unique_ptr<WindowHistory> history_;
+    std::unique_ptr<Form_Main> form_;
+
+    QString path(const QString& name) const { return folder_->filePath(name); }
+
+    // A window that records its runs in `historyFile`, on the drive folder.
+    void makeForm(const QString& historyFile) {
+        history_ = std::make_unique<WindowHistory>(historyFile, ClockKind::Precise, exports_);
+        FormMainServices services = services_.services(programFolder_->path());
+        services.history = history_.get();
+        form_ = std::make_unique<Form_Main>(services);
+        control<DriveSelector>(*form_, "Drive")->addFolderDrive(driveFolder_->path());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    QPushButton* button(const char* name) { return control<QPushButton>(*form_, name); }
+
+    // Runs of two passes of three one-file portions.
+    void smallSettings() {
+        control<QLineEdit>(*form_, "Text_Files_Portion")->setText(QStringLiteral("1"));
+        control<QLineEdit>(*form_, "Text_Portion_Count")->setText(QStringLiteral("3"));
+        control<QLineEdit>(*form_, "Text_Measurement_Count")->setText(QStringLiteral("2"));
+    }
+
+    void clickAndWait(QPushButton* pushButton) {
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        QVERIFY(waitForJobEnd(*form_));
+    }
+
+    QStringList historyWarnings() const {
+        QStringList warnings;
+        for (const QString& text : services_.messages.texts()) {
+            if (text.startsWith(historyWarningText(QString()).chopped(1))) warnings.append(text);
+        }
+        return warnings;
+    }
+
+    HistoryDialog* openDialog() {
+        QTest::mouseClick(button("Command_History"), Qt::LeftButton);
+        auto* dialog = form_->findChild<HistoryDialog*>();
+        if (dialog != nullptr && !QTest::qWaitForWindowExposed(dialog)) return nullptr;
+        return dialog;
+    }
+
+    // The table's column as the view shows it, top to bottom.
+    static QStringList column(const HistoryDialog& dialog, int column) {
+        const auto* table = control<QTableView>(dialog, "Table_Runs");
+        QStringList texts;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            texts.append(table->model()->index(row, column).data().toString());
+        }
+        return texts;
+    }
+
+    static void clickHeader(const HistoryDialog& dialog, int column) {
+        QHeaderView* header = control<QTableView>(dialog, "Table_Runs")->horizontalHeader();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+    }
+
+    // Selects the rows whose history ids are `ids`, as a user does with Ctrl held.
+    static void select(const HistoryDialog& dialog, const QStringList& ids) {
+        auto* table = control<QTableView>(dialog, "Table_Runs");
+        table->clearSelection();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (!ids.contains(
+                    table->model()->index(row, HistoryDialog::IdColumn).data().toString()))
+                continue;
+            const QRect cell = table->visualRect(table->model()->index(row, 0));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              cell.center());
+        }
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(prepareHistoryDriver()); }
+
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        programFolder_ = std::make_unique<QTemporaryDir>();
+        driveFolder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid() && programFolder_->isValid() && driveFolder_->isValid());
+        services_.messages.messages.clear();
+        exports_ = ScriptedExportChooser();
+    }
+
+    void cleanup() {
+        if (form_) QVERIFY(waitForJobEnd(*form_));
+        form_.reset();
+        history_.reset();
+    }
+
+    void everyRunOfTheWindowLandsInTheHistory() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        makeForm(historyFile);
+        smallSettings();
+        clickAndWait(button("Command_Test_One"));
+        const QStringList lines = listLines(control<QListWidget>(*form_, "List_Times"));
+        const int logRecords = logRecordCount(programFolder_->path());
+        // The large-file preset without its file: three runs that fail their copies.
+        clickAndWait(button("Command_Test_20GB"));
+        QCOMPARE(historyWarnings(), QStringList());
+
+        HistoryStore store(historyFile, HistoryStore::Access::ReadOnly);
+        QVERIFY2(store.usable(), qPrintable(store.problem()));
+        const QJsonArray runs = store.allRuns();
+        QCOMPARE(runs.size(), 4);
+        const QJsonObject single = runs[0].toObject();
+        QCOMPARE(single.value(QStringLiteral("front_end")).toString(), QStringLiteral("window"));
+        QCOMPARE(single.value(QStringLiteral("outcome")).toObject().value(QStringLiteral("result")),
+                 QJsonValue(QStringLiteral("completed")));
+        QCOMPARE(single.value(QStringLiteral("environment"))
+                     .toObject()
+                     .value(QStringLiteral("drive"))
+                     .toObject()
+                     .value(QStringLiteral("path"))
+                     .toString(),
+                 driveFolder_->path());
+        QCOMPARE(single.value(QStringLiteral("passes")).toArray().size(), 2);
+        QCOMPARE(single.value(QStringLiteral("log_records")).toInt(), logRecords);
+        QCOMPARE(lines.last(), expected::kLogWritten);
+
+        QString chain;
+        for (int i = 1; i <= 3; ++i) {
+            const QJsonObject run = runs[i].toObject();
+            QCOMPARE(run.value(QStringLiteral("preset")).toString(), QStringLiteral("large-file"));
+            QCOMPARE(run.value(QStringLiteral("run_in_chain")).toInt(), i);
+            QCOMPARE(
+                run.value(QStringLiteral("outcome")).toObject().value(QStringLiteral("result")),
+                QJsonValue(QStringLiteral("copy-failure")));
+            if (i == 1) chain = run.value(QStringLiteral("chain")).toString();
+            QCOMPARE(run.value(QStringLiteral("chain")).toString(), chain);
+        }
+        QVERIFY(chain != single.value(QStringLiteral("chain")).toString());
+    }
+
+    void aCorruptHistoryCostsNoRunAndIsToldOncePerSession() {
+        // The same run without a history, for its lines and its log.
+        makeForm(path(QStringLiteral("unused/history.sqlite")));
+        smallSettings();
+        clickAndWait(button("Command_Test_One"));
+        const int normalLines = control<QListWidget>(*form_, "List_Times")->count();
+        const int normalLog = logRecordCount(programFolder_->path());
+        cleanup();
+        QFile::remove(programFolder_->filePath(expected::kLogFileName));
+        services_.messages.messages.clear();
+
+        const QString historyFile = path(QStringLiteral("corrupt.sqlite"));
+        const QByteArray garbage(10000, 'x');
+        {
+            QFile file(historyFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        makeForm(historyFile);
+        smallSettings();
+        clickAndWait(button("Command_Test_One"));
+        const QStringList lines = listLines(control<QListWidget>(*form_, "List_Times"));
+        QCOMPARE(lines.size(), normalLines);
+        QCOMPARE(lines.last(), expected::kLogWritten);
+        QCOMPARE(logRecordCount(programFolder_->path()), normalLog);
+        const QStringList warnings = historyWarnings();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(historyFile), qPrintable(warnings[0]));
+        QCOMPARE(services_.messages.messages.size(), 1u);
+        QCOMPARE(services_.messages.messages[0].title, expected::kApplicationTitle);
+
+        // Later runs, a preset's among them, say nothing more; the file stays as it was.
+        clickAndWait(button("Command_Test_One"));
+        clickAndWait(button("Command_Test_20GB"));
+        QCOMPARE(historyWarnings().size(), 1);
+        QCOMPARE(bytesOf(historyFile), garbage);
+        QVERIFY(form_->takesInput());
+
+        // The dialog says what is wrong with the file and lists nothing.
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(control<QLabel>(*dialog, "Label_History_State")->text().contains(historyFile));
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), QStringList());
+        dialog->close();
+    }
+
+    void aReadOnlyHistoryCostsNoRun() {
+        const QString where = path(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(where));
+        tolvarin::testing::TmpfsMount mount(where.toStdString(), "size=1m");
+        if (!mount.mounted()) QSKIP("mounting a tmpfs needs root");
+        const QString historyFile = where + QStringLiteral("/history.sqlite");
+        makeForm(historyFile);
+        smallSettings();
+        clickAndWait(button("Command_Test_One"));
+        QCOMPARE(historyWarnings(), QStringList());
+        const int normalLog = logRecordCount(programFolder_->path());
+        cleanup();
+        QCOMPARE(::mount(nullptr, where.toUtf8().constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                         "size=1m"),
+                 0);
+        const QByteArray before = bytesOf(historyFile);
+        QFile::remove(programFolder_->filePath(expected::kLogFileName));
+
+        makeForm(historyFile);
+        smallSettings();
+        clickAndWait(button("Command_Test_One"));
+        const QStringList lines = listLines(control<QListWidget>(*form_, "List_Times"));
+        QCOMPARE(lines.last(), expected::kLogWritten);
+        QCOMPARE(logRecordCount(programFolder_->path()), normalLog);
+        QCOMPARE(historyWarnings().size(), 1);
+        QVERIFY(historyWarnings()[0].contains(historyFile));
+        QCOMPARE(bytesOf(historyFile), before);
+
+        // What it holds can still be read.
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), QStringList{QStringLiteral("1")});
+        dialog->close();
+        cleanup();
+    }
+
+    void theButtonOpensTheHistoryAndLeavesTheTabOrder() {
+        // Without a history the window has no button to show.
+        {
+            Form_Main plain(services_.services(programFolder_->path()));
+            QVERIFY(control<QPushButton>(plain, "Command_History")->isHidden());
+        }
+        makeForm(path(QStringLiteral("history.sqlite")));
+        QPushButton* history = button("Command_History");
+        QVERIFY(history->isVisible());
+        QCOMPARE(history->text(), QStringLiteral("&История…"));
+        // In the free space below the results list, clear of the progress bar and the stop
+        // button.
+        const QRect place = history->geometry();
+        QVERIFY(form_->rect().contains(place));
+        for (const char* name : {"List_Times", "Progress_Run", "Command_Stop"}) {
+            QVERIFY2(!control<QWidget>(*form_, name)->geometry().intersects(place), name);
+        }
+        // Tab goes round the window's controls without it.
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != history);
+        }
+        // An empty history opens to an empty list.
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), QStringList());
+        QVERIFY(!control<QPushButton>(*dialog, "Command_Compare")->isEnabled());
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Close"), Qt::LeftButton);
+        QTRY_VERIFY(form_->findChild<HistoryDialog*>() == nullptr);
+    }
+
+    void theDialogSortsShowsExportsAndCompares() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        const std::vector<QJsonObject> runs = {
+            storedRun(QStringLiteral("2026-12-20T10:00:00.000+02:00"), QStringLiteral("/mnt/b"),
+                      900.0, 0.002),
+            storedRun(QStringLiteral("2026-12-20T07:30:00.000Z"), QStringLiteral("/mnt/c"), 15000.0,
+                      0.0001),
+            storedRun(QStringLiteral("2026-12-19T23:00:00.000Z"), QStringLiteral("/mnt/a"), 40.5,
+                      0.05)};
+        {
+            HistoryStore store(historyFile);
+            for (const QJsonObject& run : runs) {
+                QVERIFY2(store.record(run).has_value(), qPrintable(store.problem()));
+            }
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"1", "2", "3"}));
+
+        // By time, in UTC: 08:00Z, 07:30Z, 23:00Z the day before.
+        clickHeader(*dialog, HistoryDialog::TimeColumn);
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"3", "2", "1"}));
+        clickHeader(*dialog, HistoryDialog::TimeColumn);
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"1", "2", "3"}));
+        clickHeader(*dialog, HistoryDialog::DriveColumn);
+        QCOMPARE(column(*dialog, HistoryDialog::DriveColumn),
+                 (QStringList{"/mnt/a", "/mnt/b", "/mnt/c"}));
+        // Files per second as numbers, not as texts.
+        clickHeader(*dialog, HistoryDialog::RateColumn);
+        QCOMPARE(column(*dialog, HistoryDialog::RateColumn),
+                 (QStringList{"40.5", "900.0", "15000.0"}));
+
+        // One run: its numbers, and its export in either format.
+        select(*dialog, {QStringLiteral("2")});
+        QCOMPARE(dialog->selectedIds(), std::vector<qint64>{2});
+        auto* details = control<QPlainTextEdit>(*dialog, "Text_Run");
+        HistoryStore reader(historyFile, HistoryStore::Access::ReadOnly);
+        const QJsonObject second = *reader.run(2);
+        QCOMPARE(details->toPlainText(), runNumbersText(second));
+        QVERIFY(details->toPlainText().contains(QStringLiteral("/mnt/c")));
+        QVERIFY(!control<QPushButton>(*dialog, "Command_Compare")->isEnabled());
+
+        exports_.answer = path(QStringLiteral("run.json"));
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Export_Json"), Qt::LeftButton);
+        QString error;
+        const std::optional<QJsonArray> exported = runsOfDocument(bytesOf(exports_.answer), &error);
+        QVERIFY2(exported.has_value(), qPrintable(error));
+        QCOMPARE(*exported, QJsonArray{second});
+        exports_.answer = path(QStringLiteral("run.csv"));
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Export_Csv"), Qt::LeftButton);
+        QCOMPARE(bytesOf(exports_.answer), runsToCsv(QJsonArray{second}));
+        QCOMPARE(exports_.suggested, (QStringList{"tolvarin-run-2.json", "tolvarin-run-2.csv"}));
+        QCOMPARE(exports_.filters, (QStringList{"JSON (*.json)", "CSV (*.csv)"}));
+
+        // Cancelled: nothing is written. A file that cannot be written gets a message box.
+        exports_.answer.clear();
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Export_Json"), Qt::LeftButton);
+        QVERIFY(services_.messages.messages.empty());
+        exports_.answer = path(QStringLiteral("missing/run.json"));
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Export_Json"), Qt::LeftButton);
+        QCOMPARE(services_.messages.messages.size(), 1u);
+        QVERIFY(services_.messages.messages[0].text.contains(exports_.answer));
+        QVERIFY(!QFile::exists(exports_.answer));
+
+        // Two runs: the command line's comparison, the older one as A.
+        select(*dialog, {QStringLiteral("3"), QStringLiteral("1")});
+        QVERIFY(!control<QPushButton>(*dialog, "Command_Export_Json")->isEnabled());
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
+        const QString comparison = comparisonText(compareRuns(
+            *reader.run(1), QStringLiteral("#1"), *reader.run(3), QStringLiteral("#3")));
+        QCOMPARE(details->toPlainText(), comparison);
+        QVERIFY(details->toPlainText().contains(QStringLiteral("Verdict: A (#1) is faster")));
+        dialog->close();
+    }
+
+    // Pictures of the window and its history for the documentation, only when asked for.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TOLVARIN_SCREENSHOT_DIR");
+        if (folder.isEmpty()) QSKIP("TOLVARIN_SCREENSHOT_DIR is not set");
+        makeForm(path(QStringLiteral("history.sqlite")));
+        smallSettings();
+        control<QLineEdit>(*form_, "Text_Portion_Count")->setText(QStringLiteral("5"));
+        control<QLineEdit>(*form_, "Text_Measurement_Count")->setText(QStringLiteral("3"));
+        clickAndWait(button("Command_Test_One"));
+        clickAndWait(button("Command_Test_One"));
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2")});
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(dialog->grab().save(folder + QStringLiteral("/screenshot-history.png")));
+        dialog->close();
+        QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-window-history.png")));
+    }
+};
+
+QTEST_MAIN(HistoryWindowTest)
+#include "history_window_test.moc"
