@@ -17,6 +17,8 @@ struct CliOptions {
     Preset preset = Preset::None;
     bool preciseClock = false;
     bool beep = false;
+    QString plotFile;  // --plot: the chart to draw after the runs; empty for none
+    bool plotFilesPerSecond = false;
 };
 
 // What parsing the command line came to: options to run with, or an exit code to leave with

@@ -1,5 +1,6 @@
 #include "cli/cli_run.h"
 
+#include "cli/run_plot.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "engine/preset_runs.h"
@@ -42,8 +43,12 @@ int exitCodeOf(RunOutcome outcome) {
 // The preset's controls are the options' settings, changed as the preset writes them.
 class CliPresetHost final : public PresetHost {
 public:
-    CliPresetHost(RunSettings settings, RunEnvironment& environment, PreciseClock* preciseClock)
-        : settings_(std::move(settings)), environment_(environment), preciseClock_(preciseClock) {}
+    CliPresetHost(RunSettings settings, RunEnvironment& environment, PreciseClock* preciseClock,
+                  RunPlot& plot)
+        : settings_(std::move(settings)),
+          environment_(environment),
+          preciseClock_(preciseClock),
+          plot_(plot) {}
 
     ModeFlags& modeFlags() override { return flags_; }
     void setText_Size(const QString& text) override { settings_.Text_Size = text; }
@@ -54,7 +59,9 @@ public:
     RunOutcome clickCommand_Test_One() override {
         environment_.progress.reset();
         if (preciseClock_) preciseClock_->reanchor();
+        plot_.runStarting(settings_);
         const RunOutcome outcome = Command_Test_One_Click(settings_, flags_, environment_);
+        plot_.runEnded(outcome);
         worstExitCode_ = std::max(worstExitCode_, exitCodeOf(outcome));
         return outcome;
     }
@@ -68,6 +75,7 @@ private:
     ModeFlags flags_;
     RunEnvironment& environment_;
     PreciseClock* preciseClock_;
+    RunPlot& plot_;
     int worstExitCode_ = kExitCompleted;
 };
 
@@ -112,15 +120,22 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
                                terminal,          results, window, options.programFolder,
                                QLocale::system(), progress};
 
+    RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
-        exitCode = exitCodeOf(Command_Test_One_Click(options.settings, ModeFlags{}, environment));
+        plot.runStarting(options.settings);
+        const RunOutcome outcome =
+            Command_Test_One_Click(options.settings, ModeFlags{}, environment);
+        plot.runEnded(outcome);
+        exitCode = exitCodeOf(outcome);
     } else {
-        CliPresetHost host(options.settings, environment, preciseClock);
+        CliPresetHost host(options.settings, environment, preciseClock, plot);
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);
         exitCode = std::max(exitCodeOf(chain), host.worstExitCode());
     }
+    // The run and its log are kept whatever becomes of the picture.
+    if (!plot.write() && exitCode == kExitCompleted) exitCode = kExitOutputFailed;
     return withStandardOutputChecked(terminal.outputError(), exitCode);
 }
 

@@ -1,7 +1,9 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "cli/run_plot.h"
 #include "platform/terminal.h"
 
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -9,6 +11,9 @@ int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
     try {
+        if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
+            return tolvarin::cli::runPlotCommand(argc, argv);
+        }
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) {
             return tolvarin::cli::withStandardOutputChecked(0, parsed.exitCode);

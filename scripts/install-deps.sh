@@ -5,8 +5,12 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libasound2-dev
+    # Qt Charts' CMake files also ask for Qt OpenGL's.
+    qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
     libgtest-dev libgmock-dev libcli11-dev
     fonts-dejavu-core help2man
+    # The chart tests draw under a real X server and open their SVG in a real renderer.
+    xvfb xauth librsvg2-bin
 )
 
 missing=()

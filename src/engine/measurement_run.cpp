@@ -266,6 +266,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             double& stamp = portionTimes_.at(pass, boundary);
             stamp = env_.clock.now();
             progress.boundary.store(boundary, std::memory_order_relaxed);
+            progress.portionStamps.add(pass, boundary, stamp);
             line_ = 73;
             if (detailedLines) {
                 if (i > 0) {
@@ -294,6 +295,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     double& endStamp = portionTimes_.at(pass, toInt32(lastBoundaryNumber));
     endStamp = env_.clock.now();
     progress.boundary.store(toInt32(lastBoundaryNumber), std::memory_order_relaxed);
+    progress.portionStamps.add(pass, toInt32(lastBoundaryNumber), endStamp);
     progress.copying = false;
     line_ = 89;
     if (detailedLines) {

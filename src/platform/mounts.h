@@ -17,5 +17,8 @@ struct MountedDrive {
 std::vector<MountedDrive> listMountedDrives();
 // The mount point of the mount that holds `path` ("/" when nothing closer does).
 QString mountPointHolding(const QString& path);
+// The file system type of the mount that holds `path`, whether or not it is offered as a drive;
+// empty when the mount table says nothing.
+QString fileSystemTypeHolding(const QString& path);
 
 }  // namespace tolvarin

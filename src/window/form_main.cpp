@@ -7,6 +7,7 @@
 #include "trap/vb_error.h"
 #include "window/drive_selector.h"
 #include "window/gui_thread.h"
+#include "window/live_run_chart.h"
 #include "window/locked_combo_box.h"
 #include "window/window_icon.h"
 
@@ -123,6 +124,7 @@ Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
                    }),
       runWindow_(std::make_unique<RunWindowState>(*this)),
       comboLists_(std::make_unique<ComboLists>(*this)),
+      liveChart_(std::make_unique<LiveRunChart>(progress_)),
       jobs_(kRefreshInterval) {
     setFont(windowFont());
     setFixedSize(775, 340);
@@ -152,6 +154,7 @@ void Form_Main::connectHandlers() {
     connect(Command_Test_20GB, &QPushButton::clicked, this, &Form_Main::Command_Test_20GB_Click);
     connect(Check_Drive_Format, &QCheckBox::clicked, this, &Form_Main::Check_Drive_Format_Click);
     connect(Command_Format, &QPushButton::clicked, this, &Form_Main::Command_Format_Click);
+    connect(Command_Chart, &QPushButton::clicked, this, [this] { liveChart_->open(); });
 }
 
 void Form_Main::Form_Initialize() {
@@ -215,6 +218,7 @@ RunSettings Form_Main::settingsFromControls() {
         }
     }
     settings.Drive = Drive->currentDrive();
+    liveChart_->runStarting(settings, QLocale::system());
     if (services_.runStarting) services_.runStarting(settings);
     return settings;
 }
@@ -224,7 +228,9 @@ RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
     RunEnvironment environment{
         services_.fileSystem, services_.clock,         services_.tone, random_,  prompt_, results_,
         *runWindow_,          services_.programFolder, runLocale_,     progress_};
-    return tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
+    const RunOutcome outcome = tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
+    progress_.portionStamps.endRun(outcome == RunOutcome::Completed);
+    return outcome;
 }
 
 void Form_Main::Command_Test_One_Click() {
@@ -318,6 +324,7 @@ void Form_Main::showRunState() {
                                     .arg(portions));
         Progress_Run->show();
     }
+    liveChart_->refresh();
 }
 
 void Form_Main::closeEvent(QCloseEvent* event) {

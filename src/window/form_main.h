@@ -32,6 +32,7 @@ class Clock;
 class DriveSelector;
 class FileSystem;
 class FolderChooser;
+class LiveRunChart;
 class LockedComboBox;
 class Tone;
 
@@ -143,6 +144,8 @@ private:
     // Where a run stands, in the free space below the results list; shown only while one goes
     // on.
     QProgressBar* Progress_Run = nullptr;
+    // Opens the chart window, which follows the runs; in the free space below the results list.
+    QPushButton* Command_Chart = nullptr;
 
     FormMainServices services_;
 
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<RunWindowState> runWindow_;
     std::unique_ptr<ComboLists> comboLists_;
     RunProgress progress_;
+    std::unique_ptr<LiveRunChart> liveChart_;  // draws progress_'s portions
     QLocale runLocale_;
     int driveGuardDepth_ = 0;
 

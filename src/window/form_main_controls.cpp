@@ -178,6 +178,13 @@ void Form_Main::createControls() {
     Progress_Run->setGeometry(480, 292, 289, 20);
     Progress_Run->setTextVisible(true);
     Progress_Run->hide();
+
+    // Below the results list too, level with the last preset button. It takes no keyboard focus,
+    // so that Tab still goes round the window's own controls only.
+    Command_Chart = new QPushButton(QStringLiteral("График"), this);
+    Command_Chart->setObjectName(QStringLiteral("Command_Chart"));
+    Command_Chart->setGeometry(240, 320, 110, 17);
+    Command_Chart->setFocusPolicy(Qt::NoFocus);
 }
 
 }  // namespace tolvarin
