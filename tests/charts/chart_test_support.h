@@ -61,8 +61,9 @@ inline QString describe(QPointF at) {
 }
 
 // Every pass line of the first run in `chart` shows in `image` in its own colour at three points
-// between its first two portions, and no other pass's colour shows there. `toImage` maps the
-// chart's coordinates onto the image's.
+// between its first two portions (a thin line that runs aslant blends into the pixels of two
+// rows, so the colour is looked for within two pixels), and no other pass's colour shows there.
+// `toImage` maps the chart's coordinates onto the image's.
 inline bool passesDrawnAt(const QImage& image, QChart& chart,
                           const std::function<QPointF(QPointF)>& toImage) {
     std::vector<QLineSeries*> passes;
@@ -76,14 +77,22 @@ inline bool passesDrawnAt(const QImage& image, QChart& chart,
         const QPointF b = pass->at(1);
         for (const double t : {0.25, 0.5, 0.75}) {
             const QPointF at = toImage(chart.mapToPosition(a + (b - a) * t, pass));
-            if (!colourNear(image, at, pass->pen().color(), 1, 40)) {
-                std::fprintf(stderr, "%s: not drawn %s\n", qPrintable(pass->objectName()),
-                             qPrintable(describe(at)));
+            if (!colourNear(image, at, pass->pen().color(), 2, 40)) {
+                std::fprintf(stderr, "%s: not drawn %s in %s\n", qPrintable(pass->objectName()),
+                             qPrintable(describe(at)), qPrintable(pass->pen().color().name()));
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        std::fprintf(
+                            stderr, " %s",
+                            qPrintable(image.pixelColor(at.toPoint() + QPoint(dx, dy)).name()));
+                    }
+                    std::fprintf(stderr, "\n");
+                }
                 return false;
             }
             for (QLineSeries* other : passes) {
                 if (other == pass) continue;
-                if (colourNear(image, at, other->pen().color(), 1, 40)) {
+                if (colourNear(image, at, other->pen().color(), 2, 40)) {
                     std::fprintf(stderr, "%s drawn where %s is %s\n",
                                  qPrintable(other->objectName()), qPrintable(pass->objectName()),
                                  qPrintable(describe(at)));
