@@ -3,6 +3,7 @@
 #include "engine/settings_table.h"
 #include "platform/mounts.h"
 #include "platform/program_folder.h"
+#include "platform/real_path.h"
 #include "trap/error_report.h"
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,12 @@ namespace {
 QString fromLocal(const std::string& text) { return QString::fromStdString(text); }
 
 bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
+
+// The folder the kernel found for the check above: "a/link/.." is the parent of the link's
+// target, where Qt's absolute path would cut it to "a".
+QString resolvedFolder(const QString& path) {
+    return realPath(path).value_or(QFileInfo(path).absoluteFilePath());
+}
 
 // A carriage return or line feed in a setting's text would split a log record, and the log's
 // readers take one record a line; no text of a setting or folder needs a control character.
@@ -137,15 +144,16 @@ ParseResult parseCommandLine(int argc, char** argv) {
     } else {
         const QString path = fromLocal(drive);
         if (!isFolder(path)) return usageError("--drive: no such folder: " + drive);
-        s.Drive = QFileInfo(path).absoluteFilePath();
+        s.Drive = resolvedFolder(path);
     }
+    options.driveMount = mountIdentityOf(s.Drive);
     if (programFolder.empty()) {
         options.programFolder = executableFolder();
     } else {
         const QString path = fromLocal(programFolder);
         if (!isFolder(path))
             return usageError("--program-folder: no such folder: " + programFolder);
-        options.programFolder = QFileInfo(path).absoluteFilePath();
+        options.programFolder = resolvedFolder(path);
     }
     while (options.programFolder.size() > 1 && options.programFolder.endsWith(QLatin1Char('/'))) {
         options.programFolder.chop(1);

@@ -6,7 +6,9 @@
 #include "engine/preset_runs.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/mounts.h"
 #include "platform/random_source.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "platform/tone.h"
 
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <signal.h>
 
 namespace tolvarin::cli {
 
@@ -26,6 +30,12 @@ public:
     void setWindowEnabled(bool) override {}
 };
 
+// As a shell tells a program ended by a signal: 128 plus its number.
+int exitCodeOfStop() {
+    const int signal = firstStopSignal();
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
+
 int exitCodeOf(RunOutcome outcome) {
     switch (outcome) {
         case RunOutcome::Completed:
@@ -36,16 +46,34 @@ int exitCodeOf(RunOutcome outcome) {
             return kExitCopyFailure;
         case RunOutcome::ErrorReport:
             return kExitErrorReport;
+        case RunOutcome::Stopped:
+            return exitCodeOfStop();
     }
     return kExitErrorReport;
+}
+
+// A drive taken out or unmounted leaves its empty mount point behind, on the file system
+// beneath; a run there would measure, fill and erase a file system the user never named. So
+// each run starts only while the drive is on the mount it was on when the command line was read.
+bool driveStillOnItsMount(const CliOptions& options) {
+    if (!options.driveMount) return true;
+    const std::optional<MountIdentity> now = mountIdentityOf(options.settings.Drive);
+    if (now && *now == *options.driveMount) return true;
+    std::fprintf(stderr,
+                 "tolvarin-cli: %s уже не на той файловой системе, что при запуске (носитель "
+                 "отключён или отмонтирован). Тест не начат.\n",
+                 options.settings.Drive.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return false;
 }
 
 // The preset's controls are the options' settings, changed as the preset writes them.
 class CliPresetHost final : public PresetHost {
 public:
-    CliPresetHost(RunSettings settings, RunEnvironment& environment, PreciseClock* preciseClock,
-                  RunPlot& plot)
-        : settings_(std::move(settings)),
+    CliPresetHost(const CliOptions& options, RunEnvironment& environment,
+                  PreciseClock* preciseClock, RunPlot& plot)
+        : options_(options),
+          settings_(options.settings),
           environment_(environment),
           preciseClock_(preciseClock),
           plot_(plot) {}
@@ -57,6 +85,12 @@ public:
     }
     void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
     RunOutcome clickCommand_Test_One() override {
+        // Once the drive has gone, none of the chain's other runs starts either.
+        if (driveLost_ || !driveStillOnItsMount(options_)) {
+            driveLost_ = true;
+            worstExitCode_ = std::max(worstExitCode_, int(kExitRefused));
+            return RunOutcome::Refused;
+        }
         environment_.progress.reset();
         if (preciseClock_) preciseClock_->reanchor();
         plot_.runStarting(settings_);
@@ -71,12 +105,14 @@ public:
     Prompt& prompt() override { return environment_.prompt; }
 
 private:
+    const CliOptions& options_;
     RunSettings settings_;
     ModeFlags flags_;
     RunEnvironment& environment_;
     PreciseClock* preciseClock_;
     RunPlot& plot_;
     int worstExitCode_ = kExitCompleted;
+    bool driveLost_ = false;
 };
 
 }  // namespace
@@ -116,26 +152,31 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,  *tone,  random,
-                               terminal,          results, window, options.programFolder,
-                               QLocale::system(), progress};
+    RunEnvironment environment{fileSystem,        *clock,   *tone,           random,
+                               terminal,          results,  window,          options.programFolder,
+                               QLocale::system(), progress, stopSignalFlag()};
 
     RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
-        plot.runStarting(options.settings);
-        const RunOutcome outcome =
-            Command_Test_One_Click(options.settings, ModeFlags{}, environment);
-        plot.runEnded(outcome);
+        RunOutcome outcome = RunOutcome::Refused;
+        if (driveStillOnItsMount(options)) {
+            plot.runStarting(options.settings);
+            outcome = Command_Test_One_Click(options.settings, ModeFlags{}, environment);
+            plot.runEnded(outcome);
+        }
         exitCode = exitCodeOf(outcome);
     } else {
-        CliPresetHost host(options.settings, environment, preciseClock, plot);
+        CliPresetHost host(options, environment, preciseClock, plot);
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);
         exitCode = std::max(exitCodeOf(chain), host.worstExitCode());
     }
-    // The run and its log are kept whatever becomes of the picture.
-    if (!plot.write() && exitCode == kExitCompleted) exitCode = kExitOutputFailed;
+    // The run and its log are kept whatever becomes of the picture. Asked to stop, the program
+    // ends without drawing.
+    if (!stopSignalFlag().load() && !plot.write() && exitCode == kExitCompleted) {
+        exitCode = kExitOutputFailed;
+    }
     return withStandardOutputChecked(terminal.outputError(), exitCode);
 }
 

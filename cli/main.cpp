@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
 #include "cli/run_plot.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 
 #include <cstring>
@@ -10,10 +11,18 @@
 int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
-    try {
-        if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
+    // Drawing past runs starts no run, so a signal ends it as it ends any program.
+    if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
+        try {
             return tolvarin::cli::runPlotCommand(argc, argv);
+        } catch (const std::exception& error) {
+            std::cerr << "tolvarin-cli: " << error.what() << "\n";
+            return tolvarin::cli::kExitErrorReport;
         }
+    }
+    // Before the output's writer and progress threads start, so that they inherit the mask.
+    tolvarin::watchStopSignals();
+    try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) {
             return tolvarin::cli::withStandardOutputChecked(0, parsed.exitCode);

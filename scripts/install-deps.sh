@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Tolvarin need, when any is missing.
+# Extra arguments name further packages to install the same way (CI adds its checking tools).
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libasound2-dev
+    qt6-base-dev qt6-translations-l10n libasound2-dev
     # Qt Charts' CMake files also ask for Qt OpenGL's.
     qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
     libgtest-dev libgmock-dev libcli11-dev
     fonts-dejavu-core help2man
     # The chart tests draw under a real X server and open their SVG in a real renderer.
     xvfb xauth librsvg2-bin
+    "$@"
 )
 
 missing=()

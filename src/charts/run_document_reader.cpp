@@ -65,9 +65,9 @@ RunChartData chartDataOfRun(const QJsonObject& run) {
     if (std::isfinite(readPortions) && readPortions > 0 && readPortions <= 1e7) {
         portions = static_cast<int>(readPortions);
     }
-    for (const QJsonValue& passValue : run.value(QLatin1String("passes")).toArray()) {
+    for (const QJsonValue passValue : run.value(QLatin1String("passes")).toArray()) {
         std::vector<double> seconds;
-        for (const QJsonValue& portionValue :
+        for (const QJsonValue portionValue :
              passValue.toObject().value(QLatin1String("portions")).toArray()) {
             const QJsonObject portion = portionValue.toObject();
             const int index = portionIndex(portion);
@@ -83,7 +83,7 @@ RunChartData chartDataOfRun(const QJsonObject& run) {
     }
     data.portions = portions;
 
-    for (const QJsonValue& value :
+    for (const QJsonValue value :
          object(run, "analysis").value(QLatin1String("portions")).toArray()) {
         const QJsonObject portion = value.toObject();
         const double average = number(portion, "average_seconds");
@@ -116,7 +116,7 @@ std::optional<std::vector<RunChartData>> chartDataOfDocument(const QByteArray& j
     const QJsonValue runs = root.value(QLatin1String("runs"));
     if (!runs.isArray()) return fail(QStringLiteral("the document holds no runs"));
     std::vector<RunChartData> result;
-    for (const QJsonValue& run : runs.toArray()) result.push_back(chartDataOfRun(run.toObject()));
+    for (const QJsonValue run : runs.toArray()) result.push_back(chartDataOfRun(run.toObject()));
     return result;
 }
 

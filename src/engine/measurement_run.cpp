@@ -2,6 +2,7 @@
 
 #include "engine/fill_byte.h"
 #include "engine/number_conversion.h"
+#include "engine/run_folders.h"
 #include "engine/run_log.h"
 #include "engine/run_tables.h"
 #include "engine/run_texts.h"
@@ -11,6 +12,7 @@
 #include "engine/timing_analysis.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/folder_lock.h"
 #include "platform/output_file.h"
 #include "platform/random_source.h"
 #include "platform/tone.h"
@@ -19,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace tolvarin {
 
@@ -43,14 +47,26 @@ public:
     RunOutcome execute();
     // The line label of the step in progress, which the error trap reports.
     const int& line() const { return line_; }
+    // The run saw the stop request; it ended so even when removing its files failed.
+    bool stopped() const { return stopped_; }
 
 private:
     enum class PassEnd { Completed, CopyFailed };
+    // Thrown where the run finds the stop request raised; execute() takes it.
+    struct StopRequested {};
+
+    // One relaxed load: cheap enough for the timed copy loop, which looks before every copy.
+    void stopPoint() const {
+        if (env_.stop.load(std::memory_order_relaxed)) throw StopRequested{};
+    }
 
     void detailed(const QString& text) {
         if (s_.Check_Log_Full == 1) results_.append(text);
     }
     double number(const QString& text) const { return textToDouble(text, locale_); }
+    RunOutcome measure();
+    bool foldersCheck();
+    void makeTables();
     PassEnd runPass(double p);
     QString prepareDestinationFolder();
     void buildTargetNames(const QString& folder);
@@ -60,6 +76,8 @@ private:
     void turnStampsIntoDurations(double p);
     void reportCopyFailure();
     RunOutcome ending(RunOutcome outcome);
+    RunOutcome endStopped();
+    void removeWhatTheRunLeft();
     QString stampText(double value) const { return formatDateValue(value, locale_); }
 
     const RunSettings& s_;
@@ -69,21 +87,56 @@ private:
     int line_ = 0;
     QLocale locale_;  // the user's, writing numbers without grouping
 
+    RunFolders folders_;            // the drive and the program folder, resolved at the start
+    FolderLock programFolderLock_;  // held from the start to the end of the run
     QString sourcePath_;
     double filesPerPortion_ = 0;  // read as a double: a fraction is kept
     std::int16_t passes_ = 0;
-    double filesPerPass_ = 0;  // files per portion times portions per pass
+    double filesPerPass_ = 0;       // files per portion times portions per pass
+    std::int32_t endBoundary_ = 0;  // the boundary of the current pass's end stamp
     PortionTimes portionTimes_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
+
+    // What this run created and would leave behind if it ended now. The destination folder
+    // counts only while its pass goes on: a finished pass's folder was erased or is the user's
+    // result.
+    QString createdFolder_;
+    bool sourceWritten_ = false;  // File.tmp, from its first writing to its deletion
+    bool stopped_ = false;
 };
 
 RunOutcome MeasurementRun::execute() {
+    if (env_.stop.load()) {
+        // Asked to stop before it began (a chain's next run): nothing to do but say so.
+        stopped_ = true;
+        results_.append(texts::kRunStopped);
+        return RunOutcome::Stopped;
+    }
+    try {
+        return measure();
+    } catch (const StopRequested&) {
+        return endStopped();
+    } catch (...) {
+        // The error report tells of the failure that ended the run; one while removing the
+        // run's files would only hide it.
+        const int failedLine = line_;
+        try {
+            removeWhatTheRunLeft();
+        } catch (...) {
+        }
+        line_ = failedLine;
+        throw;
+    }
+}
+
+RunOutcome MeasurementRun::measure() {
     if (!settingsCheck(s_, flags_, locale_, env_.prompt, line_)) return RunOutcome::Refused;
+    if (!foldersCheck()) return RunOutcome::Refused;
 
     line_ = 21;
-    sourcePath_ =
-        env_.programFolder + (flags_.test20GB_Mode ? texts::kLargeSourceFile : texts::kSourceFile);
+    sourcePath_ = folders_.programFolder +
+                  (flags_.test20GB_Mode ? texts::kLargeSourceFile : texts::kSourceFile);
     line_ = 22;
     env_.window.setWindowEnabled(false);
     line_ = 23;
@@ -103,33 +156,78 @@ RunOutcome MeasurementRun::execute() {
     passes_ = textToInt16(s_.Text_Measurement_Count, locale_);
     line_ = 29;
     filesPerPass_ = number(s_.Text_Files_Portion) * number(s_.Text_Portion_Count);
-    line_ = 30;
-    const std::int16_t lastPass = toInt16(static_cast<double>(passes_) - 1);
-    const std::int32_t lastBoundary = textToInt32(s_.Text_Portion_Count, locale_);
-    portionTimes_ = PortionTimes(lastPass, lastBoundary);
-    line_ = 31;
-    const std::int32_t lastName = toInt32(filesPerPass_);
-    // A rough name length already: a pass that cannot hold its names fails here, not later.
-    fileNames_.reset(lastName, 32);
-    line_ = 32;
-    portionAverage_ = PortionAverages(toInt32(number(s_.Text_Portion_Count) - 1));
+    makeTables();
 
     env_.progress.passes = passes_;
-    env_.progress.portions = lastBoundary;
+    env_.progress.portions = portionTimes_.lastBoundary();
     env_.progress.filesPerPortion = static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
 
     line_ = 33;
+    const int lastPass = passes_ - 1;  // in range: the tables were made with it
     for (double p = 0; p <= lastPass; p += 1) {
         if (runPass(p) == PassEnd::CopyFailed) return ending(RunOutcome::CopyFailure);
         line_ = 98;
     }
 
     analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_);
-    writeRunLog(env_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
+    // The last moment to stop: from here on the run's report is in the log.
+    stopPoint();
+    writeRunLog(folders_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
     return ending(RunOutcome::Completed);
 }
 
+// Refuses, before anything is made, a run that would harm the program folder: one whose erased
+// fixed destination folder holds it, or one that would share it with a run still going on.
+bool MeasurementRun::foldersCheck() {
+    line_ = 19;
+    folders_ = resolveRunFolders(s_.Drive, env_.programFolder);
+    if (s_.Check_Folder_Const != 0 && s_.Check_Folder_Erase == 1 &&
+        folderLiesWithin(folders_.programFolder, destinationBaseFolder(folders_.drive))) {
+        env_.prompt.showMessage(texts::kRefusedProgramFolderInDestination);
+        return false;
+    }
+    line_ = 20;
+    // A folder that cannot hold a lock file cannot take the source file or the log either: the
+    // run goes on and the step that writes there reports it.
+    if (programFolderLock_.tryLock(folders_.programFolder) == FolderLock::State::HeldElsewhere) {
+        env_.prompt.showMessage(texts::kRefusedProgramFolderBusy);
+        return false;
+    }
+    return true;
+}
+
+// The run's three tables. All of them must fit in memory together: that is checked before the
+// first is made, so a run too large fails at once instead of after filling gigabytes.
+void MeasurementRun::makeTables() {
+    line_ = 30;
+    const std::int16_t lastPass = toInt16(static_cast<double>(passes_) - 1);
+    const std::int32_t lastBoundary = textToInt32(s_.Text_Portion_Count, locale_);
+    if (lastPass < 0 || lastBoundary < 0) throw VbError(kErrSubscriptOutOfRange);
+    // The fixed folder, or the base name with a random fraction of up to 20 characters.
+    const std::size_t folderBytes =
+        static_cast<std::size_t>(destinationBaseFolder(folders_.drive).toUtf8().size()) +
+        (s_.Check_Folder_Const == 0 ? 20 : 0);
+    const std::size_t nameLength = expectedTargetNameLength(folderBytes);
+    // A bound that cannot be converted leaves its table out: it fails at its own line.
+    const auto boundOrNone = [](double value) {
+        try {
+            return toInt32(value);
+        } catch (const VbError&) {
+            return std::int32_t{-1};
+        }
+    };
+    requireMemory(portionTimesBytes(lastPass, lastBoundary) +
+                  targetNamesBytes(boundOrNone(filesPerPass_), nameLength) +
+                  portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)));
+    portionTimes_ = PortionTimes(lastPass, lastBoundary);
+    line_ = 31;
+    fileNames_.reset(toInt32(filesPerPass_), nameLength);
+    line_ = 32;
+    portionAverage_ = PortionAverages(toInt32(number(s_.Text_Portion_Count) - 1));
+}
+
 MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
+    stopPoint();
     env_.progress.pass = static_cast<int>(p);
     env_.progress.boundary = 0;
     const QString folder = prepareDestinationFolder();
@@ -137,8 +235,13 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
     if (p == 0) synchroniseWithClock();
-    if (copyLoop(p, folder) == PassEnd::CopyFailed) return PassEnd::CopyFailed;
+    if (copyLoop(p, folder) == PassEnd::CopyFailed) {
+        // The copies made so far stay, even with erasing on: they show where the copying failed.
+        createdFolder_.clear();
+        return PassEnd::CopyFailed;
+    }
     turnStampsIntoDurations(p);
+    stopPoint();
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
         line_ = 94;
@@ -146,6 +249,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
         line_ = 95;
         env_.fileSystem.DeleteFolder(folder);
     }
+    createdFolder_.clear();
     line_ = 97;
     results_.repaintNow();
     return PassEnd::Completed;
@@ -153,7 +257,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
 
 QString MeasurementRun::prepareDestinationFolder() {
     line_ = 34;
-    QString folder = destinationBaseFolder(s_.Drive);
+    QString folder = destinationBaseFolder(folders_.drive);
     line_ = 35;
     if (s_.Check_Folder_Const == 0) {
         line_ = 36;
@@ -172,7 +276,10 @@ QString MeasurementRun::prepareDestinationFolder() {
         }
     }
     line_ = 45;
-    if (!env_.fileSystem.FolderExists(folder)) env_.fileSystem.CreateFolder(folder);
+    if (!env_.fileSystem.FolderExists(folder)) {
+        env_.fileSystem.CreateFolder(folder);
+        createdFolder_ = folder;
+    }
     return folder;
 }
 
@@ -181,13 +288,13 @@ void MeasurementRun::buildTargetNames(const QString& folder) {
     detailed(texts::kFillingNames);
     line_ = 47;
     const std::string folderBytes = folder.toStdString() + texts::kTargetNameStart;
-    // The folder, "File.tmp", up to about 13 characters of the fraction and the index.
-    const std::size_t expectedLength = folderBytes.size() + 13 + 10;
-    fileNames_.reset(toInt32(filesPerPass_), expectedLength);
+    fileNames_.reset(toInt32(filesPerPass_),
+                     expectedTargetNameLength(static_cast<std::size_t>(folder.toUtf8().size())));
     line_ = 48;
     std::string name;
     const double lastFile = filesPerPass_ - 1;
     for (double i = 0; i <= lastFile; i += 1) {
+        stopPoint();
         line_ = 49;
         env_.random.Randomize();
         line_ = 50;
@@ -208,10 +315,12 @@ void MeasurementRun::writeSourceFile() {
     detailed(texts::kCreatingSource);
     line_ = 56;
     line_ = 57;
-    OutputFile source(sourcePath_, OpenMode::Binary);
+    OutputFile source(sourcePath_);
+    sourceWritten_ = true;
     line_ = 58;
     const double size = number(s_.Text_Size);
     for (double q = 1; q <= size; q += 1) {
+        stopPoint();
         line_ = 59;
         source.writeByte(static_cast<std::int64_t>(q), fill);
     }
@@ -226,6 +335,7 @@ void MeasurementRun::synchroniseWithClock() {
     const double start = env_.clock.now();
     line_ = 65;
     while (env_.clock.now() == start) {
+        stopPoint();
         line_ = 66;
         env_.clock.Sleep(1);
         line_ = 65;
@@ -256,8 +366,10 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         std::atomic<bool>& copying;
         ~CopyingFlag() { copying = false; }
     } copyingFlag{progress.copying};
-    double i = 0;
-    for (; i <= lastFile; i += 1) {
+    const std::atomic<bool>& stop = env_.stop;
+    std::int32_t lastStamped = -1;
+    for (double i = 0; i <= lastFile; i += 1) {
+        if (stop.load(std::memory_order_relaxed)) throw StopRequested{};
         line_ = 71;
         const std::int32_t file = toInt32(i);
         if (file % portionDivisor == 0) {
@@ -265,6 +377,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             const std::int32_t boundary = toInt32(i / filesPerPortion_);
             double& stamp = portionTimes_.at(pass, boundary);
             stamp = env_.clock.now();
+            lastStamped = boundary;
             progress.boundary.store(boundary, std::memory_order_relaxed);
             progress.portionStamps.add(pass, boundary, stamp);
             line_ = 73;
@@ -291,16 +404,23 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         }
     }
     line_ = 88;
-    const double lastBoundaryNumber = i / filesPerPortion_;
-    double& endStamp = portionTimes_.at(pass, toInt32(lastBoundaryNumber));
+    // The boundary after the last file is files per pass over files per portion, the portion
+    // count when both are whole. The file counter is no measure of it: it stops on the whole
+    // number past a fractional files per pass.
+    const double endBoundaryNumber = filesPerPass_ / filesPerPortion_;
+    // A fractional portion count may round past the boundary after the last one stamped, or
+    // past the table; the stamp then goes to that boundary, so none before it stays unstamped.
+    endBoundary_ =
+        std::min({toInt32(endBoundaryNumber), lastStamped + 1, portionTimes_.lastBoundary()});
+    double& endStamp = portionTimes_.at(pass, endBoundary_);
     endStamp = env_.clock.now();
-    progress.boundary.store(toInt32(lastBoundaryNumber), std::memory_order_relaxed);
-    progress.portionStamps.add(pass, toInt32(lastBoundaryNumber), endStamp);
+    progress.boundary.store(endBoundary_, std::memory_order_relaxed);
+    progress.portionStamps.add(pass, endBoundary_, endStamp);
     progress.copying = false;
     line_ = 89;
     if (detailedLines) {
         results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
-                        formatDouble(lastBoundaryNumber, locale_) + QStringLiteral(" - ") +
+                        formatDouble(endBoundaryNumber, locale_) + QStringLiteral(" - ") +
                         stampText(endStamp) + QStringLiteral("."));
     }
     return PassEnd::Completed;
@@ -310,10 +430,12 @@ void MeasurementRun::turnStampsIntoDurations(double p) {
     line_ = 90;
     const std::int64_t pass = toInt32(p);
     // Downwards, so that each subtraction still finds the stamp of the boundary before it.
-    for (double k = number(s_.Text_Portion_Count); k >= 1; k -= 1) {
+    // From the end stamp's boundary (the portion count when it is whole) by whole boundaries:
+    // a fractional counter rounded at each step, halves to even, would pair a boundary with
+    // itself or skip one and leave stamps where durations belong.
+    for (std::int32_t k = endBoundary_; k >= 1; --k) {
         line_ = 91;
-        portionTimes_.at(pass, toInt32(k)) =
-            portionTimes_.at(pass, toInt32(k)) - portionTimes_.at(pass, toInt32(k - 1));
+        portionTimes_.at(pass, k) = portionTimes_.at(pass, k) - portionTimes_.at(pass, k - 1);
         line_ = 90;
     }
 }
@@ -331,7 +453,10 @@ void MeasurementRun::reportCopyFailure() {
 
 RunOutcome MeasurementRun::ending(RunOutcome outcome) {
     line_ = 129;
-    if (!flags_.test20GB_Mode) env_.fileSystem.DeleteFile(sourcePath_);
+    if (!flags_.test20GB_Mode) {
+        env_.fileSystem.DeleteFile(sourcePath_);
+        sourceWritten_ = false;
+    }
     line_ = 130;
     env_.window.setWindowEnabled(true);
     line_ = 131;
@@ -341,6 +466,58 @@ RunOutcome MeasurementRun::ending(RunOutcome outcome) {
     return outcome;
 }
 
+// Stopped: the run says so first, so that the line is there while the removal goes on, then
+// removes its files and gives the window back. No log and no tone: the user ended the run and
+// does not wait for it. A removal that fails is reported at its line, and the run still counts
+// as stopped.
+RunOutcome MeasurementRun::endStopped() {
+    stopped_ = true;
+    results_.append(texts::kRunStopped);
+    removeWhatTheRunLeft();
+    line_ = 130;
+    env_.window.setWindowEnabled(true);
+    line_ = 131;
+    results_.takeFocus();
+    return RunOutcome::Stopped;
+}
+
+// Removes the current pass's destination folder and the source file, as far as this run created
+// them; both are tried, and the first failure is rethrown at its line (95 the folder, 129 the
+// source file, the lines of the statements that remove them otherwise).
+void MeasurementRun::removeWhatTheRunLeft() {
+    std::exception_ptr failure;
+    int failedLine = 0;
+    const auto attempt = [&](int line, auto&& removal) {
+        line_ = line;
+        try {
+            removal();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+                failedLine = line;
+            }
+        }
+    };
+    if (!createdFolder_.isEmpty()) {
+        const QString folder = std::exchange(createdFolder_, QString());
+        attempt(95, [&] {
+            // With erasing off the copies are the user's to keep: only a folder left empty goes.
+            if (s_.Check_Folder_Erase == 1) {
+                env_.fileSystem.DeleteFolder(folder);
+            } else {
+                env_.fileSystem.DeleteFolderIfEmpty(folder);
+            }
+        });
+    }
+    if (std::exchange(sourceWritten_, false)) {
+        attempt(129, [&] { env_.fileSystem.DeleteFile(sourcePath_); });
+    }
+    if (failure) {
+        line_ = failedLine;
+        std::rethrow_exception(failure);
+    }
+}
+
 }  // namespace
 
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
@@ -348,7 +525,7 @@ RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& 
     MeasurementRun run(settings, flags, environment);
     RunOutcome outcome = RunOutcome::ErrorReport;
     runTrapped(environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); });
-    return outcome;
+    return run.stopped() ? RunOutcome::Stopped : outcome;
 }
 
 }  // namespace tolvarin

@@ -6,9 +6,10 @@
 
 namespace tolvarin {
 
-// Writes the run's log: three separator records and one record per results-list line,
-// rewriting the log when `rewrite`, else appending; then appends the success line. Throws
-// VbError with `line` at the failing step. The file is closed on every path.
+// Writes the run's log: one block of three separator records and one record per results-list
+// line, rewriting the log when `rewrite`, else appending, while other runs sharing the log wait;
+// then appends the success line. Throws VbError with `line` at the failing step; a block that
+// did not fit leaves the log as it was before it. The file is closed on every path.
 void writeRunLog(const QString& logPath, bool rewrite, ResultsList& results, int& line);
 
 }  // namespace tolvarin

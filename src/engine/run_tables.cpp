@@ -12,12 +12,22 @@ void requireMemory(double bytes) {
     if (available && bytes > static_cast<double>(*available)) throw VbError(kErrOutOfMemory);
 }
 
+double portionTimesBytes(std::int32_t lastPass, std::int32_t lastBoundary) {
+    if (lastPass < 0 || lastBoundary < 0) return 0;
+    return (static_cast<double>(lastPass) + 1.0) * (static_cast<double>(lastBoundary) + 1.0) *
+           sizeof(double);
+}
+
+double portionAveragesBytes(std::int32_t last) {
+    if (last < 0) return 0;
+    return (static_cast<double>(last) + 1.0) * sizeof(double);
+}
+
 PortionTimes::PortionTimes(std::int32_t lastPass, std::int32_t lastBoundary) {
     if (lastPass < 0 || lastBoundary < 0) throw VbError(kErrSubscriptOutOfRange);
     passes_ = std::int64_t{lastPass} + 1;
     boundaries_ = std::int64_t{lastBoundary} + 1;
-    const double bytes = static_cast<double>(passes_) * static_cast<double>(boundaries_) * 8.0;
-    requireMemory(bytes);
+    requireMemory(portionTimesBytes(lastPass, lastBoundary));
     try {
         values_.assign(static_cast<std::size_t>(passes_ * boundaries_), 0.0);
     } catch (const std::bad_alloc&) {
@@ -36,7 +46,7 @@ double& PortionTimes::at(std::int64_t pass, std::int64_t boundary) {
 
 PortionAverages::PortionAverages(std::int32_t last) {
     if (last < 0) throw VbError(kErrSubscriptOutOfRange);
-    requireMemory((static_cast<double>(last) + 1.0) * 8.0);
+    requireMemory(portionAveragesBytes(last));
     try {
         values_.assign(static_cast<std::size_t>(last) + 1, 0.0);
     } catch (const std::bad_alloc&) {

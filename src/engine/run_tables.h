@@ -15,6 +15,7 @@ public:
     PortionTimes(std::int32_t lastPass, std::int32_t lastBoundary);
 
     double& at(std::int64_t pass, std::int64_t boundary);
+    std::int32_t lastBoundary() const { return static_cast<std::int32_t>(boundaries_ - 1); }
 
 private:
     std::int64_t passes_ = 0;
@@ -33,6 +34,11 @@ public:
 private:
     std::vector<double> values_;
 };
+
+// The bytes of memory the tables take with these bounds; 0 for a table with a bound below 0,
+// which cannot be made.
+double portionTimesBytes(std::int32_t lastPass, std::int32_t lastBoundary);
+double portionAveragesBytes(std::int32_t last);
 
 // Throws VbError 7 when `bytes` more would not fit in the memory the process can still get, so
 // that a huge run fails with an error report instead of the process being killed.

@@ -9,6 +9,13 @@ inline const QString kRefusedFilesPortion = QStringLiteral(
     "рассчитать время создания меньших порций.");
 inline const QString kRefusedPortionCount = QStringLiteral("Порций меньше 3. Не имеет смысла.");
 
+inline const QString kRefusedProgramFolderInDestination = QStringLiteral(
+    "Папка программы находится внутри папки-приемника. Удаление папки-приемника удалило бы и "
+    "лог, и файлы программы. Выберите другой диск или отключите удаление папки-приемника.");
+inline const QString kRefusedProgramFolderBusy = QStringLiteral(
+    "С папкой программы уже работает другой тест: файл-исходник и лог у тестов общие. "
+    "Дождитесь окончания того теста.");
+
 inline const QString kRunStarted =
     QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
 inline const QString kSizeLineStart = QStringLiteral("Размер файла - ");
@@ -29,6 +36,8 @@ inline const QString kCopyFailed = QStringLiteral(
     "Файл не записался, или произошла перезапись существующего файла. Возможно, закончилось "
     "место на диске. Выполнение программы прервано.");
 inline const QString kCopyFailedTitle = QStringLiteral("Ошибка!");
+
+inline const QString kRunStopped = QStringLiteral("Тест прерван.");
 
 inline const QString kComputingAverages =
     QStringLiteral("Расчет среднего арифметического времен создания порций файлов.");

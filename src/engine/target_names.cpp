@@ -1,6 +1,7 @@
 #include "engine/target_names.h"
 
 #include "engine/run_tables.h"
+#include "engine/run_texts.h"
 #include "trap/vb_error.h"
 
 #include <limits>
@@ -12,13 +13,23 @@ namespace {
 constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
 }
 
+std::size_t expectedTargetNameLength(std::size_t folderBytes) {
+    return folderBytes + sizeof(texts::kTargetNameStart) - 1 + 13 + 10;
+}
+
+double targetNamesBytes(std::int32_t last, std::size_t expectedNameLength) {
+    if (last < 0) return 0;
+    const double entries = static_cast<double>(last) + 1.0;
+    return entries * (sizeof(std::size_t) + static_cast<double>(expectedNameLength) + 1.0);
+}
+
 void TargetNames::reset(std::int32_t last, std::size_t expectedNameLength) {
     if (last < 0) throw VbError(kErrSubscriptOutOfRange);
     const double entries = static_cast<double>(last) + 1.0;
     // Free the previous pass's names first: they are discarded anyway.
     std::string().swap(arena_);
     std::vector<std::size_t>().swap(starts_);
-    requireMemory(entries * (sizeof(std::size_t) + static_cast<double>(expectedNameLength) + 1.0));
+    requireMemory(targetNamesBytes(last, expectedNameLength));
     try {
         starts_.assign(static_cast<std::size_t>(last) + 1, kEmpty);
         arena_.reserve(static_cast<std::size_t>(entries * (expectedNameLength + 1)));

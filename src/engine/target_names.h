@@ -6,6 +6,15 @@
 
 namespace tolvarin {
 
+// The length a target name comes to in a folder whose path takes `folderBytes` bytes, near
+// enough to reserve memory for a pass's names: the folder, "/File.tmp", a single-precision
+// fraction (up to 13 characters) and a file index (up to 10 digits).
+std::size_t expectedTargetNameLength(std::size_t folderBytes);
+
+// The bytes a table of entries 0..last takes with names of `expectedNameLength` bytes; 0 when
+// `last` lies below 0, where no table can be made.
+double targetNamesBytes(std::int32_t last, std::size_t expectedNameLength);
+
 // `file_Names`: the target names of one pass, entries 0..last, in one arena of NUL-terminated
 // UTF-8 paths so that 200 000 names cost a few MiB and the copy loop reads them without any
 // conversion.

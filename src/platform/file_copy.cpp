@@ -15,7 +15,8 @@ namespace tolvarin {
 
 namespace {
 
-constexpr int kTargetFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+// A target is always a new file: never written through a link, a second name or a pipe.
+constexpr int kTargetFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr mode_t kTargetMode = 0666;
 // Sources up to this size are held in memory for a whole batch.
 constexpr off_t kHeldSourceLimit = 8 * 1024 * 1024;
@@ -27,6 +28,16 @@ int openRetrying(int dirFd, const char* path, int flags, mode_t mode = 0) {
         fd = openat(dirFd, path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// Creates the target `name` in `folderFd`. A name that is taken already (two equal names in a
+// run, or a file left in a fixed destination folder) is removed and created anew, so the copy
+// replaces that name and nothing it led to; only then does a copy cost more than the open.
+int createTarget(int folderFd, const char* name) {
+    const int fd = openRetrying(folderFd, name, kTargetFlags, kTargetMode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    if (unlinkat(folderFd, name, 0) != 0 && errno != ENOENT) return -1;
+    return openRetrying(folderFd, name, kTargetFlags, kTargetMode);
 }
 
 // Reads up to `size` bytes at `offset`; the count read (short only at the end), or -1.
@@ -64,14 +75,16 @@ bool closeWritten(UniqueFd& target) { return ::close(target.release()) == 0 || e
 class PosixCopyBatch final : public CopyBatch {
 public:
     PosixCopyBatch(const char* source, const char* folder) {
-        source_.reset(openRetrying(AT_FDCWD, source, O_RDONLY | O_CLOEXEC));
+        // Without blocking: a pipe in the source's place must not stop the run; only a regular
+        // file is a source.
+        source_.reset(openRetrying(AT_FDCWD, source, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (!source_.valid()) return;
         struct stat st;
-        if (fstat(source_.get(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+        if (fstat(source_.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
         folder_.reset(openRetrying(AT_FDCWD, folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!folder_.valid()) return;
 
-        if (S_ISREG(st.st_mode) && st.st_size <= kHeldSourceLimit) {
+        if (st.st_size <= kHeldSourceLimit) {
             data_.reset(new (std::nothrow) char[static_cast<std::size_t>(st.st_size) + 1]);
             if (!data_) return;
             ssize_t got =
@@ -90,7 +103,7 @@ public:
     int CopyFileA(const char* targetPath, std::size_t nameOffset) override {
         if (!ready_) return 0;
         const char* name = targetPath + nameOffset;
-        UniqueFd target(openRetrying(folder_.get(), name, kTargetFlags, kTargetMode));
+        UniqueFd target(createTarget(folder_.get(), name));
         if (!target.valid()) return 0;
         const bool written = held_ ? writeFully(target.get(), data_.get(), size_)
                                    : streamInto(source_.get(), target.get(), data_.get());

@@ -12,9 +12,10 @@ namespace tolvarin {
 class CopyBatch {
 public:
     virtual ~CopyBatch() = default;
-    // Create or truncate the target and write the source's bytes into it. `targetPath` is a full
-    // path; `nameOffset` is where its last component starts (the part inside the batch's
-    // folder). Returns 1 on success, 0 on failure; never throws.
+    // Create the target, replacing a file of that name by a new one (never writing through it),
+    // and write the source's bytes into it. `targetPath` is a full path; `nameOffset` is where
+    // its last component starts (the part inside the batch's folder). Returns 1 on success, 0
+    // on failure; never throws.
     virtual int CopyFileA(const char* targetPath, std::size_t nameOffset) = 0;
 };
 
@@ -31,12 +32,16 @@ public:
     // Removes the folder and everything in it, read-only entries included. A symbolic link
     // inside is removed itself, never followed.
     virtual void DeleteFolder(const QString& path) = 0;
+    // Removes the folder only when it holds nothing: true when it is gone, false when anything
+    // is in it, whoever put it there.
+    virtual bool DeleteFolderIfEmpty(const QString& path) = 0;
     // Removes the file, also when it is read-only; fails (53) when it is missing.
     virtual void DeleteFile(const QString& path) = 0;
     // Creates one folder whose parent exists.
     virtual void CreateFolder(const QString& path) = 0;
     // Starts a batch of copies of `source` into `folder`. Never throws: a source or folder
-    // that cannot be opened gives a batch whose copies all return 0.
+    // that cannot be opened, or a source that is not a regular file, gives a batch whose copies
+    // all return 0.
     virtual std::unique_ptr<CopyBatch> beginCopies(const QString& source,
                                                    const QString& folder) = 0;
 };
@@ -47,6 +52,7 @@ public:
     bool FolderExists(const QString& path) override;
     bool FileExists(const QString& path) override;
     void DeleteFolder(const QString& path) override;
+    bool DeleteFolderIfEmpty(const QString& path) override;
     void DeleteFile(const QString& path) override;
     void CreateFolder(const QString& path) override;
     std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override;

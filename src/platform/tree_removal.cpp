@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -36,8 +38,34 @@ int openFolderAt(int parentFd, const char* name) {
 }
 
 // Lets the owner remove entries of a folder that has no write or search bit for them.
-void unlockForRemoval(int folderFd, const struct stat& st) {
-    if ((st.st_mode & S_IRWXU) != S_IRWXU) fchmod(folderFd, (st.st_mode & 07777) | S_IRWXU);
+void unlockForRemoval(int folderFd, mode_t mode) {
+    if ((mode & S_IRWXU) != S_IRWXU) fchmod(folderFd, (mode & 07777) | S_IRWXU);
+}
+
+// The mount an open folder lies in. Its device alone does not tell a bind mount of a folder of
+// the same file system from the tree itself; the mount ID, where the kernel gives one, does.
+struct Mount {
+    dev_t device = 0;
+    bool hasId = false;
+    std::uint64_t id = 0;
+    mode_t mode = 0;  // the folder's own, for unlocking it
+};
+
+Mount mountOf(int folderFd) {
+    struct statx sx;
+    if (statx(folderFd, "", AT_EMPTY_PATH, STATX_MODE | STATX_MNT_ID, &sx) != 0) {
+        throwFromErrno(errno, MissingMeans::Path, "statx");
+    }
+    Mount mount;
+    mount.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    mount.hasId = (sx.stx_mask & STATX_MNT_ID) != 0;
+    mount.id = sx.stx_mnt_id;
+    mount.mode = sx.stx_mode;
+    return mount;
+}
+
+bool sameMount(const Mount& a, const Mount& b) {
+    return a.device == b.device && (!a.hasId || !b.hasId || a.id == b.id);
 }
 
 bool isDirectoryEntry(int folderFd, const dirent& entry) {
@@ -47,12 +75,13 @@ bool isDirectoryEntry(int folderFd, const dirent& entry) {
     return S_ISDIR(st.st_mode);
 }
 
-// Empties the open folder `folderFd` (which it takes over); `device` is the tree's file system.
-void emptyFolder(UniqueFd folderFd, dev_t device) {
-    struct stat st;
-    if (fstat(folderFd.get(), &st) != 0) throwFromErrno(errno, MissingMeans::Path, "fstat");
-    if (st.st_dev != device) throwFromErrno(EBUSY, MissingMeans::Path);  // a mount inside
-    unlockForRemoval(folderFd.get(), st);
+// Empties the open folder `folderFd` (which it takes over); `tree` is the mount of the tree's
+// top folder. A folder that lies in another mount is not entered: the removal stops there and
+// nothing of the mounted folder is touched.
+void emptyFolder(UniqueFd folderFd, const Mount& tree) {
+    const Mount folder = mountOf(folderFd.get());
+    if (!sameMount(folder, tree)) throwFromErrno(EBUSY, MissingMeans::Path);
+    unlockForRemoval(folderFd.get(), folder.mode);
 
     DirStream dir(fdopendir(folderFd.get()));
     if (!dir) throwFromErrno(errno, MissingMeans::Path, "fdopendir");
@@ -72,7 +101,7 @@ void emptyFolder(UniqueFd folderFd, dev_t device) {
                 if (errno == ENOENT) continue;  // gone meanwhile
                 throwFromErrno(errno, MissingMeans::Path, "openat");
             }
-            emptyFolder(std::move(child), device);
+            emptyFolder(std::move(child), tree);
             if (unlinkat(fd, name, AT_REMOVEDIR) != 0 && errno != ENOENT) {
                 throwFromErrno(errno, MissingMeans::Path, "unlinkat");
             }
@@ -96,7 +125,8 @@ void removeTree(const char* path) {
 
     UniqueFd folder(openFolderAt(AT_FDCWD, path));
     if (!folder.valid()) throwFromErrno(errno, MissingMeans::Path, "openat");
-    emptyFolder(std::move(folder), st.st_dev);
+    const Mount tree = mountOf(folder.get());
+    emptyFolder(std::move(folder), tree);
     if (rmdir(path) != 0) throwFromErrno(errno, MissingMeans::Path, "rmdir");
 }
 

@@ -80,8 +80,8 @@ std::vector<PortionVerdict> verdictsOfTheChart(const AnalysisCase& c) {
     RunChartData data;
     data.portions = static_cast<int>(c.seconds.front().size());
     for (const std::vector<double>& pass : c.seconds) {
-        std::vector<double> seconds;
-        for (const double s : pass) seconds.push_back(s / 86400.0 * 60 * 60 * 24);
+        std::vector<double> seconds(pass.size());
+        for (std::size_t k = 0; k < pass.size(); ++k) seconds[k] = pass[k] / 86400.0 * 60 * 60 * 24;
         data.passSeconds.push_back(seconds);
     }
     analyseAsTheRunDoes(data, c.limit);

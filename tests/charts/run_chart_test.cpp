@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/run_chart.h"
-#include "chart_test_support.h"
 #include "charts/chart_analysis.h"
 #include "charts/chart_image.h"
 #include "charts/run_chart_window.h"
 #include "charts/run_document_reader.h"
+#include "support/chart_checks.h"
 
 #include <QAreaSeries>
 #include <QChart>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "charts/chart_test_support.h"
+#include "support/chart_checks.h"
 
 #include <QDir>
 #include <QFile>

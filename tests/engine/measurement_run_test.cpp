@@ -1,6 +1,6 @@
-#include "engine/run_texts.h"
 #include "fakes.h"
-#include "mount_guard.h"
+#include "support/expected_texts.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvarin {
 namespace {
@@ -33,15 +35,15 @@ void expectLines(const QStringList& lines, const QStringList& patterns) {
 QString literal(const QString& text) { return QRegularExpression::escape(text); }
 
 QStringList passLines(int pass, bool synchronise) {
-    QStringList lines{literal(texts::kFillingNames), literal(texts::kComputingBits),
-                      literal(texts::kCreatingSource)};
-    if (synchronise) lines << literal(texts::kSynchronising);
-    lines << literal(texts::kCopying)
-          << QStringLiteral("Проход %1, старт прохода - %2\\.").arg(pass).arg(kStamp);
+    QStringList lines{literal(expected::kFillingNames), literal(expected::kComputingBits),
+                      literal(expected::kCreatingSource)};
+    if (synchronise) lines << literal(expected::kSynchronising);
+    lines << literal(expected::kCopying)
+          << literal(expected::passStartLead(pass)) + kStamp + QStringLiteral("\\.");
     for (int k = 1; k <= 3; ++k) {
-        lines << QStringLiteral("Проход %1, порция %2 - %3\\.").arg(pass).arg(k).arg(kStamp);
+        lines << literal(expected::portionStampLead(pass, k)) + kStamp + QStringLiteral("\\.");
     }
-    lines << literal(texts::kDeletingFolder);
+    lines << literal(expected::kDeletingFolder);
     return lines;
 }
 
@@ -59,15 +61,12 @@ TEST(MeasurementRun, DetailedRunReportsEveryStepInOrderAndCleansUp) {
     rig.clock.stepPerReadingMs = 1000;  // every stamp a second after the one before
     ASSERT_EQ(rig.run(), RunOutcome::Completed);
 
-    QStringList expected{literal(texts::kRunStarted),
-                         literal(QStringLiteral("Размер файла - 16."))};
-    expected << passLines(1, true) << passLines(2, false) << literal(texts::kComputingAverages)
-             << literal(texts::kFirstPortionLeftOut)
-             << literal(QStringLiteral("Усредненное время создания порции 2: 1 сек."))
-             << literal(QStringLiteral("Усредненное время создания порции 3: 1 сек."))
-             << literal(QStringLiteral("Усредненное время создания порциЙ: 1 сек."))
-             << literal(texts::kLogWritten);
-    expectLines(rig.lines(), expected);
+    QStringList patterns{literal(expected::kRunStarted), literal(expected::sizeLine("16"))};
+    patterns << passLines(1, true) << passLines(2, false) << literal(expected::kComputingAverages)
+             << literal(expected::kFirstPortionLeftOut) << literal(expected::portionAverage(2, "1"))
+             << literal(expected::portionAverage(3, "1")) << literal(expected::overallAverage("1"))
+             << literal(expected::kLogWritten);
+    expectLines(rig.lines(), patterns);
 
     EXPECT_THAT(rig.window.states, ElementsAre(false, true));
     EXPECT_THAT(rig.tone.beeps, ElementsAre(std::pair{2500u, 2500u}));
@@ -84,11 +83,9 @@ TEST(MeasurementRun, WithoutDetailedLinesOnlyTheAlwaysLinesAppear) {
     rig.clock.stepPerReadingMs = 1000;
     ASSERT_EQ(rig.run(), RunOutcome::Completed);
     EXPECT_EQ(rig.lines(),
-              (QStringList{texts::kRunStarted, QStringLiteral("Размер файла - 16."),
-                           QStringLiteral("Усредненное время создания порции 2: 1 сек."),
-                           QStringLiteral("Усредненное время создания порции 3: 1 сек."),
-                           QStringLiteral("Усредненное время создания порциЙ: 1 сек."),
-                           texts::kLogWritten}));
+              (QStringList{expected::kRunStarted, expected::sizeLine("16"),
+                           expected::portionAverage(2, "1"), expected::portionAverage(3, "1"),
+                           expected::overallAverage("1"), expected::kLogWritten}));
 }
 
 TEST(MeasurementRun, SynchronisesOnceToTheStartOfASecond) {
@@ -133,9 +130,9 @@ TEST(MeasurementRun, FixedFolderIsErasedBeforeAndAfterEachPass) {
     EXPECT_FALSE(QFileInfo::exists(folder));
     const QStringList lines = rig.lines();
     // Before each pass: deleted, then the line; after each pass: the line, then deleted.
-    EXPECT_EQ(lines[2], texts::kDeletingFolder);
-    EXPECT_EQ(lines[3], texts::kFillingNames);
-    EXPECT_EQ(lines.count(texts::kDeletingFolder), 3);  // the second pass finds no folder
+    EXPECT_EQ(lines[2], expected::kDeletingFolder);
+    EXPECT_EQ(lines[3], expected::kFillingNames);
+    EXPECT_EQ(lines.count(expected::kDeletingFolder), 3);  // the second pass finds no folder
 }
 
 TEST(MeasurementRun, FixedFolderWithoutErasingKeepsItsFilesAcrossPasses) {
@@ -149,40 +146,44 @@ TEST(MeasurementRun, FixedFolderWithoutErasingKeepsItsFilesAcrossPasses) {
     kept.close();
     ASSERT_EQ(rig.run(), RunOutcome::Completed);
     EXPECT_EQ(filesIn(folder).size(), 1 + 6);
-    EXPECT_EQ(rig.lines().count(texts::kDeletingFolder), 0);
+    EXPECT_EQ(rig.lines().count(expected::kDeletingFolder), 0);
 }
 
-TEST(MeasurementRun, CopyFailureEndsTheRunWithoutAnalysisOrLog) {
-    for (const bool series : {false, true}) {
-        SCOPED_TRACE(series ? "series" : "single");
-        RunRig rig;
-        testing::FailingCopies failing(5);  // the second copy of the second pass
-        rig.fileSystem = &failing;
-        rig.settings.Check_Log_Full = 0;
-        ModeFlags flags;
-        flags.testMany_Mode = series;
-        ASSERT_EQ(rig.run(flags), RunOutcome::CopyFailure);
+// A single run shows the failure in a message box, a series of the presets as a results line.
+class CopyFailureTest : public ::testing::TestWithParam<bool> {};
 
-        QStringList expected{texts::kRunStarted, QStringLiteral("Размер файла - 16.")};
-        if (series) {
-            expected << texts::kCopyFailedSeries;
-            EXPECT_TRUE(rig.prompt.messages.empty());
-        } else {
-            ASSERT_EQ(rig.prompt.messages.size(), 1u);
-            EXPECT_EQ(rig.prompt.messages[0].text, texts::kCopyFailed);
-            EXPECT_EQ(rig.prompt.messages[0].title, QStringLiteral("Ошибка!"));
-        }
-        EXPECT_EQ(rig.lines(), expected);
-        EXPECT_FALSE(QFile::exists(rig.logPath()));
-        EXPECT_FALSE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
-        EXPECT_THAT(rig.window.states, ElementsAre(false, true));
-        EXPECT_EQ(rig.tone.beeps.size(), 1u);
-        // The first pass was erased; the failed pass keeps the copy made before the failure.
-        const QStringList folders = rig.resultFolders();
-        ASSERT_EQ(folders.size(), 1);
-        EXPECT_EQ(filesIn(rig.drive.path() + QLatin1Char('/') + folders[0]).size(), 1);
+TEST_P(CopyFailureTest, EndsTheRunWithoutAnalysisOrLog) {
+    const bool series = GetParam();
+    RunRig rig;
+    testing::FailingCopies failing(5);  // the second copy of the second pass
+    rig.fileSystem = &failing;
+    rig.settings.Check_Log_Full = 0;
+    ModeFlags flags;
+    flags.testMany_Mode = series;
+    ASSERT_EQ(rig.run(flags), RunOutcome::CopyFailure);
+
+    QStringList lines{expected::kRunStarted, expected::sizeLine("16")};
+    if (series) {
+        lines << expected::kCopyFailedSeries;
+        EXPECT_TRUE(rig.prompt.messages.empty());
+    } else {
+        ASSERT_EQ(rig.prompt.messages.size(), 1u);
+        EXPECT_EQ(rig.prompt.messages[0].text, expected::kCopyFailed);
+        EXPECT_EQ(rig.prompt.messages[0].title, expected::kCopyFailedTitle);
     }
+    EXPECT_EQ(rig.lines(), lines);
+    EXPECT_FALSE(QFile::exists(rig.logPath()));
+    EXPECT_FALSE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
+    EXPECT_THAT(rig.window.states, ElementsAre(false, true));
+    EXPECT_EQ(rig.tone.beeps.size(), 1u);
+    // The first pass was erased; the failed pass keeps the copy made before the failure.
+    const QStringList folders = rig.resultFolders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(filesIn(rig.drive.path() + QLatin1Char('/') + folders[0]).size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(MeasurementRun, CopyFailureTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Series" : "Single"; });
 
 TEST(MeasurementRun, AWatchedRunLeavesItsProgressAtTheLastBoundaryOfTheLastPass) {
     RunRig rig;
@@ -229,7 +230,7 @@ TEST(MeasurementRun, LargeFileModeCopiesTheUsersFileAndLeavesFileTmpAlone) {
     flags.test20GB_Mode = true;
     ASSERT_EQ(rig.run(flags), RunOutcome::Completed);
     EXPECT_FALSE(rig.lines().join(QLatin1Char('\n')).contains(QStringLiteral("Размер файла")));
-    EXPECT_FALSE(rig.lines().contains(texts::kComputingBits));
+    EXPECT_FALSE(rig.lines().contains(expected::kComputingBits));
     EXPECT_TRUE(rig.prompt.messages.empty());
     EXPECT_EQ(fileBytes(program + QStringLiteral("/File.tmp")), QByteArray("stale"));
     EXPECT_EQ(fileBytes(program + QStringLiteral("/File.20GB")), QByteArray("large file"));
@@ -245,7 +246,7 @@ TEST(MeasurementRun, LargeFileModeWithoutTheFileFailsItsFirstCopyWithTheMessageB
     flags.test20GB_Mode = true;
     ASSERT_EQ(rig.run(flags), RunOutcome::CopyFailure);
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
-    EXPECT_EQ(rig.prompt.messages[0].title, QStringLiteral("Ошибка!"));
+    EXPECT_EQ(rig.prompt.messages[0].title, expected::kCopyFailedTitle);
 }
 
 TEST(MeasurementRun, ABadPatternIsReportedOncePerPassAndTheRunGoesOn) {
@@ -263,65 +264,71 @@ TEST(MeasurementRun, ABadPatternIsReportedOncePerPassAndTheRunGoesOn) {
 }
 
 struct ErrorCase {
-    const char* name;
+    const char* name;  // letters, digits and underscores: it names the test
     std::function<void(RunRig&)> arrange;
     int number;
     int line;
-    bool windowDisabled;  // the run got past its start
 };
 
-TEST(MeasurementRun, FailingStatementsEndTheRunThroughTheErrorTrapAtTheirLine) {
-    const ErrorCase cases[] = {
-        {"passes 0", [](RunRig& r) { r.settings.Text_Measurement_Count = "0"; }, 9, 30, true},
-        {"passes 40000", [](RunRig& r) { r.settings.Text_Measurement_Count = "40000"; }, 6, 28,
-         true},
-        {"passes text", [](RunRig& r) { r.settings.Text_Measurement_Count = "x"; }, 13, 28, true},
-        {"size text", [](RunRig& r) { r.settings.Text_Size = "abc"; }, 13, 58, true},
-        {"limit text", [](RunRig& r) { r.settings.Text_Portion_Difference_Max = ""; }, 13, 106,
-         true},
-        {"missing drive",
-         [](RunRig& r) { r.settings.Drive = r.drive.path() + QStringLiteral("/gone"); }, 76, 45,
-         true},
-        {"table too large for memory",
-         [](RunRig& r) {
-             r.settings.Text_Files_Portion = "1";
-             r.settings.Text_Portion_Count = "100000000";
-             r.settings.Text_Measurement_Count = "32767";
-         },
-         7, 30, true},
-        {"names too many for memory",
-         [](RunRig& r) {
-             r.settings.Text_Files_Portion = "700000000";
-             r.settings.Text_Portion_Count = "3";
-         },
-         7, 31, true},
-        {"files per pass beyond 32 bits",
-         [](RunRig& r) {
-             r.settings.Text_Files_Portion = "1000000000";
-             r.settings.Text_Portion_Count = "3";
-         },
-         6, 31, true},
-    };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunRig rig;
-        c.arrange(rig);
-        ASSERT_EQ(rig.run(), RunOutcome::ErrorReport);
-        ASSERT_EQ(rig.prompt.messages.size(), 1u);
-        const QString text = rig.prompt.messages[0].text;
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка функции Command_Test_One_Click №") +
-                                    QString::number(c.number) + QStringLiteral(", '")))
-            << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral("', строка ") + QString::number(c.line)))
-            << text.toStdString();
-        EXPECT_EQ(rig.prompt.messages[0].title, QStringLiteral("Tolvarin v.1.0 FINAL"));
-        // The trap restores nothing: the window stays disabled, no tone, no log.
-        EXPECT_EQ(rig.window.states, std::vector<bool>{false});
-        EXPECT_TRUE(rig.tone.beeps.empty());
-        EXPECT_FALSE(QFile::exists(rig.logPath()));
-        EXPECT_EQ(rig.lines().value(0), texts::kRunStarted);
-    }
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class FailingStatementTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(FailingStatementTest, EndsTheRunThroughTheErrorTrapAtItsLine) {
+    const ErrorCase& c = GetParam();
+    RunRig rig;
+    c.arrange(rig);
+    ASSERT_EQ(rig.run(), RunOutcome::ErrorReport);
+    ASSERT_EQ(rig.prompt.messages.size(), 1u);
+    const QString text = rig.prompt.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка функции Command_Test_One_Click №") +
+                                QString::number(c.number) + QStringLiteral(", '")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("', строка ") + QString::number(c.line)))
+        << text.toStdString();
+    EXPECT_EQ(rig.prompt.messages[0].title, expected::kApplicationTitle);
+    // The trap restores nothing: the window stays disabled, no tone, no log.
+    EXPECT_EQ(rig.window.states, std::vector<bool>{false});
+    EXPECT_TRUE(rig.tone.beeps.empty());
+    EXPECT_FALSE(QFile::exists(rig.logPath()));
+    EXPECT_EQ(rig.lines().value(0), expected::kRunStarted);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MeasurementRun, FailingStatementTest,
+    ::testing::Values(
+        ErrorCase{"passes_0", [](RunRig& r) { r.settings.Text_Measurement_Count = "0"; }, 9, 30},
+        ErrorCase{"passes_40000", [](RunRig& r) { r.settings.Text_Measurement_Count = "40000"; }, 6,
+                  28},
+        ErrorCase{"passes_text", [](RunRig& r) { r.settings.Text_Measurement_Count = "x"; }, 13,
+                  28},
+        ErrorCase{"size_text", [](RunRig& r) { r.settings.Text_Size = "abc"; }, 13, 58},
+        ErrorCase{"limit_text", [](RunRig& r) { r.settings.Text_Portion_Difference_Max = ""; }, 13,
+                  106},
+        ErrorCase{"missing_drive",
+                  [](RunRig& r) { r.settings.Drive = r.drive.path() + QStringLiteral("/gone"); },
+                  76, 45},
+        ErrorCase{"table_too_large_for_memory",
+                  [](RunRig& r) {
+                      r.settings.Text_Files_Portion = "1";
+                      r.settings.Text_Portion_Count = "100000000";
+                      r.settings.Text_Measurement_Count = "32767";
+                  },
+                  7, 30},
+        // The names are counted with the other tables before any is made.
+        ErrorCase{"names_too_many_for_memory",
+                  [](RunRig& r) {
+                      r.settings.Text_Files_Portion = "700000000";
+                      r.settings.Text_Portion_Count = "3";
+                  },
+                  7, 30},
+        ErrorCase{"files_per_pass_beyond_32_bits",
+                  [](RunRig& r) {
+                      r.settings.Text_Files_Portion = "1000000000";
+                      r.settings.Text_Portion_Count = "3";
+                  },
+                  6, 31}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeasurementRun, PassesAreRoundedHalvesToEven) {
     RunRig rig;
@@ -336,7 +343,7 @@ TEST(MeasurementRun, ADestinationThatCannotBeCreatedIsReportedWithPermissionDeni
     const QString parent = rig.drive.path() + QStringLiteral("/locked");
     ASSERT_TRUE(QDir().mkpath(parent));
     // Root ignores permission bits, so as root the parent is a read-only tmpfs instead.
-    testing::TmpfsMount readOnly(parent, "size=64k", MS_RDONLY);
+    testing::TmpfsMount readOnly(parent.toStdString(), "size=64k", MS_RDONLY);
     if (!readOnly.mounted()) {
         if (geteuid() == 0) GTEST_SKIP() << "cannot mount a read-only tmpfs";
         ASSERT_EQ(::chmod(parent.toLocal8Bit().constData(), 0555), 0);
@@ -354,7 +361,7 @@ TEST(MeasurementRun, AFullDiskEndsInTheCopyFailureAndKeepsTheCopiesMadeSoFar) {
     RunRig rig;
     const QString small = rig.drive.path() + QStringLiteral("/small");
     ASSERT_TRUE(QDir().mkpath(small));
-    testing::TmpfsMount disk(small, "size=1m");
+    testing::TmpfsMount disk(small.toStdString(), "size=1m");
     if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a 1 MiB tmpfs";
     rig.settings.Drive = small;
     rig.settings.Text_Files_Portion = QStringLiteral("10000");
@@ -364,7 +371,7 @@ TEST(MeasurementRun, AFullDiskEndsInTheCopyFailureAndKeepsTheCopiesMadeSoFar) {
     rig.settings.Check_Log_Full = 0;
     ASSERT_EQ(rig.run(), RunOutcome::CopyFailure);
     ASSERT_EQ(rig.prompt.messages.size(), 1u);
-    EXPECT_EQ(rig.prompt.messages[0].text, texts::kCopyFailed);
+    EXPECT_EQ(rig.prompt.messages[0].text, expected::kCopyFailed);
     EXPECT_FALSE(QFile::exists(rig.logPath()));
     const QStringList folders = QDir(small).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1);

@@ -20,76 +20,103 @@ struct DoubleCase {
     std::optional<double> en;
 };
 
-TEST(TextToDouble, ReadsTheLocalesDecimalNumbersAndFailsOtherwise) {
-    const DoubleCase cases[] = {
-        {"1,5", 1.5, std::nullopt},
-        {"1.5", std::nullopt, 1.5},
-        {"", std::nullopt, std::nullopt},
-        {"abc", std::nullopt, std::nullopt},
-        {" 3 ", 3.0, 3.0},
-        {"1e3", 1000.0, 1000.0},
-        {"-5", -5.0, -5.0},
-        {"1,000", 1.0, std::nullopt},
-        {"nan", std::nullopt, std::nullopt},
-        {"inf", std::nullopt, std::nullopt},
-        {"10000,5", 10000.5, std::nullopt},
-    };
-    for (const DoubleCase& c : cases) {
-        for (const auto& [locale, expected] :
-             {std::pair{kRussian, c.ru}, std::pair{kEnglish, c.en}}) {
-            SCOPED_TRACE(std::string(c.text) + " in " + locale.name().toStdString());
-            if (expected) {
-                EXPECT_DOUBLE_EQ(textToDouble(QString::fromUtf8(c.text), locale), *expected);
-            } else {
-                try {
-                    textToDouble(QString::fromUtf8(c.text), locale);
-                    ADD_FAILURE() << "no error";
-                } catch (const VbError& error) {
-                    EXPECT_EQ(error.number(), kErrTypeMismatch);
-                }
+void PrintTo(const DoubleCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class TextToDoubleTest : public ::testing::TestWithParam<DoubleCase> {};
+
+TEST_P(TextToDoubleTest, ReadsTheLocalesDecimalNumbersAndFailsOtherwise) {
+    const DoubleCase& c = GetParam();
+    for (const auto& [locale, expected] : {std::pair{kRussian, c.ru}, std::pair{kEnglish, c.en}}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        if (expected) {
+            EXPECT_DOUBLE_EQ(textToDouble(QString::fromUtf8(c.text), locale), *expected);
+        } else {
+            try {
+                textToDouble(QString::fromUtf8(c.text), locale);
+                ADD_FAILURE() << "no error";
+            } catch (const VbError& error) {
+                EXPECT_EQ(error.number(), kErrTypeMismatch);
             }
         }
     }
 }
 
-TEST(IntegerConversion, RoundsHalvesToEvenAndFailsOutOfRange) {
-    const std::pair<const char*, int> in16[] = {
-        {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"32767", 32767}, {"-32768", -32768}, {"1e3", 1000}};
-    for (const auto& [text, expected] : in16) {
-        EXPECT_EQ(textToInt16(QString::fromUtf8(text), kEnglish), expected) << text;
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextToDoubleTest,
+    ::testing::Values(DoubleCase{"1,5", 1.5, std::nullopt}, DoubleCase{"1.5", std::nullopt, 1.5},
+                      DoubleCase{"", std::nullopt, std::nullopt},
+                      DoubleCase{"abc", std::nullopt, std::nullopt}, DoubleCase{" 3 ", 3.0, 3.0},
+                      DoubleCase{"1e3", 1000.0, 1000.0}, DoubleCase{"-5", -5.0, -5.0},
+                      DoubleCase{"1,000", 1.0, std::nullopt},
+                      DoubleCase{"nan", std::nullopt, std::nullopt},
+                      DoubleCase{"inf", std::nullopt, std::nullopt},
+                      DoubleCase{"10000,5", 10000.5, std::nullopt}));
+
+struct Int16Case {
+    const char* text;
+    int expected;
+};
+
+void PrintTo(const Int16Case& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class Int16RoundingTest : public ::testing::TestWithParam<Int16Case> {};
+
+TEST_P(Int16RoundingTest, RoundsHalvesToEven) {
+    EXPECT_EQ(textToInt16(QString::fromUtf8(GetParam().text), kEnglish), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Int16RoundingTest,
+                         ::testing::Values(Int16Case{"2.5", 2}, Int16Case{"3.5", 4},
+                                           Int16Case{"-2.5", -2}, Int16Case{"32767", 32767},
+                                           Int16Case{"-32768", -32768}, Int16Case{"1e3", 1000}));
+
+class Int16OverflowTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Int16OverflowTest, FailsOutOfRangeWithOverflow) {
+    try {
+        textToInt16(QString::fromUtf8(GetParam()), kEnglish);
+        ADD_FAILURE() << GetParam();
+    } catch (const VbError& error) {
+        EXPECT_EQ(error.number(), kErrOverflow) << GetParam();
     }
-    for (const char* text : {"32768", "-32769", "1e9"}) {
-        try {
-            textToInt16(QString::fromUtf8(text), kEnglish);
-            ADD_FAILURE() << text;
-        } catch (const VbError& error) {
-            EXPECT_EQ(error.number(), kErrOverflow) << text;
-        }
-    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Int16OverflowTest, ::testing::Values("32768", "-32769", "1e9"));
+
+TEST(IntegerConversion, Int32RoundsHalvesToEvenAndFailsOutOfRange) {
     EXPECT_EQ(toInt32(2147483647.0), 2147483647);
     EXPECT_THROW(toInt32(2147483647.5 + 1), VbError);
     EXPECT_EQ(toInt32(-0.5), 0);
 }
 
-TEST(NumberText, RoundsToThreeDecimalsHalvesToEvenAndWritesTheLocalesForm) {
-    const struct {
-        double value;
-        const char* ru;
-        const char* en;
-    } cases[] = {
-        {roundHalfEven(0.0005, 3), "0", "0"},
-        {roundHalfEven(0.0015, 3), "0,002", "0.002"},
-        {roundHalfEven(32.0 / 3, 3), "10,667", "10.667"},
-        {15.0, "15", "15"},
-        {1.0 / 3, "0,333333333333333", "0.333333333333333"},
-        {static_cast<double>(0.7055475f), "0,705547511577606", "0.705547511577606"},
-        {123456789.0, "123456789", "123456789"},
-        {-0.0, "0", "0"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(formatDouble(c.value, kRussian), QString::fromUtf8(c.ru));
-        EXPECT_EQ(formatDouble(c.value, kEnglish), QString::fromUtf8(c.en));
-    }
+struct NumberTextCase {
+    double value;
+    const char* ru;
+    const char* en;
+};
+
+void PrintTo(const NumberTextCase& c, std::ostream* out) { *out << c.en; }
+
+class NumberTextTest : public ::testing::TestWithParam<NumberTextCase> {};
+
+TEST_P(NumberTextTest, RoundsToThreeDecimalsHalvesToEvenAndWritesTheLocalesForm) {
+    EXPECT_EQ(formatDouble(GetParam().value, kRussian), QString::fromUtf8(GetParam().ru));
+    EXPECT_EQ(formatDouble(GetParam().value, kEnglish), QString::fromUtf8(GetParam().en));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NumberTextTest,
+    ::testing::Values(NumberTextCase{roundHalfEven(0.0005, 3), "0", "0"},
+                      NumberTextCase{roundHalfEven(0.0015, 3), "0,002", "0.002"},
+                      NumberTextCase{roundHalfEven(32.0 / 3, 3), "10,667", "10.667"},
+                      NumberTextCase{15.0, "15", "15"},
+                      NumberTextCase{1.0 / 3, "0,333333333333333", "0.333333333333333"},
+                      NumberTextCase{static_cast<double>(0.7055475f), "0,705547511577606",
+                                     "0.705547511577606"},
+                      NumberTextCase{123456789.0, "123456789", "123456789"},
+                      NumberTextCase{-0.0, "0", "0"}));
+
+TEST(NumberText, WritesSinglesAndWholeNumbers) {
     EXPECT_EQ(formatSingle(0.7055475f, kRussian), QStringLiteral("0,7055475"));
     EXPECT_EQ(formatSingle(0.5f, kEnglish), QStringLiteral("0.5"));
     EXPECT_EQ(formatWhole(200000), QStringLiteral("200000"));

@@ -42,7 +42,7 @@ private:
 // boundaries' stamps, pass by pass.
 std::vector<std::vector<double>> durationsOfTheStamps(const std::vector<double>& readings,
                                                       int passes, int portions) {
-    const std::size_t stamps = static_cast<std::size_t>(passes * (portions + 1));
+    const auto stamps = static_cast<std::size_t>(passes) * static_cast<std::size_t>(portions + 1);
     std::vector<std::vector<double>> durations(static_cast<std::size_t>(passes));
     const std::size_t first = readings.size() - stamps;
     for (int p = 0; p < passes; ++p) {

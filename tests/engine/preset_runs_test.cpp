@@ -1,7 +1,7 @@
 #include "engine/preset_runs.h"
 
-#include "engine/run_texts.h"
 #include "fakes.h"
+#include "support/expected_texts.h"
 
 #include <QFile>
 
@@ -76,8 +76,8 @@ TEST(PresetRuns, LargeFilePresetWithoutTheFileFailsEachRunAndLeavesItsValues) {
     EXPECT_EQ(Command_Test_20GB_Click(host), RunOutcome::CopyFailure);
     ASSERT_EQ(rig.prompt.messages.size(), 3u);
     for (const auto& message : rig.prompt.messages) {
-        EXPECT_EQ(message.text, texts::kCopyFailed);
-        EXPECT_EQ(message.title, QStringLiteral("Ошибка!"));
+        EXPECT_EQ(message.text, expected::kCopyFailed);
+        EXPECT_EQ(message.title, expected::kCopyFailedTitle);
     }
     ASSERT_EQ(host.flagsSeen.size(), 3u);
     for (const ModeFlags& seen : host.flagsSeen) EXPECT_TRUE(seen.test20GB_Mode);
@@ -97,7 +97,7 @@ TEST(PresetRuns, LargeFilePresetCopiesTheFileOncePerPortion) {
     RigPresetHost host(rig);
     EXPECT_EQ(Command_Test_20GB_Click(host), RunOutcome::Completed);
     EXPECT_EQ(rig.resultFolders().size(), 3);
-    EXPECT_TRUE(rig.lines().contains(texts::kCopying));  // detailed lines forced on
+    EXPECT_TRUE(rig.lines().contains(expected::kCopying));  // detailed lines forced on
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include "engine/run_texts.h"
 #include "fakes.h"
-#include "mount_guard.h"
 #include "platform/code_page.h"
+#include "support/expected_texts.h"
+#include "support/tmpfs_mount.h"
 
 #include <QFile>
 
@@ -19,7 +19,7 @@ QByteArray record(const QString& line) {
 }
 
 QByteArray block(const QStringList& lines) {
-    QByteArray bytes = record(texts::kLogSeparator).repeated(3);
+    QByteArray bytes = record(expected::kLogSeparator).repeated(3);
     for (int i = 0; i < lines.size() - 1; ++i) bytes += record(lines[i]);  // not the success line
     return bytes;
 }
@@ -31,7 +31,7 @@ TEST(RunLog, RecordsEveryLineInWindows1251BetweenQuotesEndedByCrLf) {
     const QByteArray log = rig.logBytes();
     EXPECT_EQ(log, block(rig.lines()));
     EXPECT_TRUE(log.startsWith(QByteArray("\"**********\"\r\n").repeated(3) + "\"\xcf\xf0\xee"));
-    EXPECT_EQ(rig.lines().last(), texts::kLogWritten);
+    EXPECT_EQ(rig.lines().last(), expected::kLogWritten);
 }
 
 TEST(RunLog, AppendsBlocksOrRewritesAsTheCheckBoxSays) {
@@ -62,15 +62,15 @@ TEST(RunLog, AReadOnlyLogFailsAtLine119AndStaysUnchanged) {
               QStringLiteral("Ошибка функции Command_Test_One_Click №70, 'Отказано в разрешении', "
                              "строка 119"));
     EXPECT_EQ(rig.logBytes(), QByteArray("\"old\"\r\n"));
-    EXPECT_NE(rig.lines().last(), texts::kLogWritten);
-    // The trap leaves the source file behind and sounds no tone.
-    EXPECT_TRUE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
+    EXPECT_NE(rig.lines().last(), expected::kLogWritten);
+    // The run removes the source file it wrote before it ends in the trap, and sounds no tone.
+    EXPECT_FALSE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
     EXPECT_TRUE(rig.tone.beeps.empty());
 }
 
 TEST(RunLog, AFullDiskIsReportedAtTheRecordThatDidNotFit) {
     RunRig rig;
-    testing::TmpfsMount full(rig.programFolder.path(), "size=64k");
+    testing::TmpfsMount full(rig.programFolder.path().toStdString(), "size=64k");
     if (!full.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
     // Large-file mode writes no source file, so the log is the first thing the full disk refuses.
     QFile large(rig.programFolder.path() + QStringLiteral("/File.20GB"));

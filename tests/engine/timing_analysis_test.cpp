@@ -1,6 +1,7 @@
 #include "engine/timing_analysis.h"
 
 #include "platform/clock.h"
+#include "support/expected_texts.h"
 #include "trap/vb_error.h"
 
 #include <gtest/gtest.h>
@@ -43,38 +44,24 @@ Analysis analyse(const std::vector<std::vector<double>>& durations, const QStrin
     return analysis;
 }
 
-const QString kComputing =
-    QStringLiteral("Расчет среднего арифметического времен создания порций файлов.");
-const QString kLeftOut =
-    QStringLiteral("Порция 1 всегда является ошибочной - исключена из обработки.");
-
-QString average(int portion, const char* value) {
-    return QStringLiteral("Усредненное время создания порции %1: %2 сек.")
-        .arg(portion)
-        .arg(QString::fromUtf8(value));
-}
-QString warning(const char* value) {
-    return QStringLiteral(
-               "Но дельта времени между порциями различается на большее число секунд (максимум - "
-               "%1).")
-        .arg(QString::fromUtf8(value));
-}
-QString overall(const char* value) {
-    return QStringLiteral("Усредненное время создания порциЙ: %1 сек.")
-        .arg(QString::fromUtf8(value));
-}
+using expected::deltaWarning;
+using expected::kComputingAverages;
+using expected::kFirstPortionLeftOut;
+using expected::overallAverage;
+using expected::portionAverage;
 
 TEST(TimingAnalysis, WarnsWithTheLargestStrayingDifferenceNotTheLatest) {
     // Portion 1 is left out whatever it holds; portion 2 runs 10, 16, 19 s; portion 3 10, 11, 11.
     const Analysis a = analyse({{99, 10, 10}, {0, 16, 11}, {5, 19, 11}}, QStringLiteral("2"));
-    EXPECT_EQ(a.lines, (QStringList{kComputing, kLeftOut, average(2, "15"), warning("6"),
-                                    average(3, "10,667"), overall("12,833")}));
+    EXPECT_EQ(a.lines, (QStringList{kComputingAverages, kFirstPortionLeftOut,
+                                    portionAverage(2, "15"), deltaWarning("6"),
+                                    portionAverage(3, "10,667"), overallAverage("12,833")}));
 }
 
 TEST(TimingAnalysis, ComparesNumbersNotTexts) {
     const Analysis a = analyse({{1, 10, 1}, {1, 20, 1}}, QStringLiteral("2"), 0);
-    EXPECT_EQ(a.lines,
-              (QStringList{average(2, "15"), warning("10"), average(3, "1"), overall("8")}));
+    EXPECT_EQ(a.lines, (QStringList{portionAverage(2, "15"), deltaWarning("10"),
+                                    portionAverage(3, "1"), overallAverage("8")}));
 }
 
 TEST(TimingAnalysis, ADifferenceEqualToTheLimitGivesNoWarning) {
@@ -85,33 +72,35 @@ TEST(TimingAnalysis, ADifferenceEqualToTheLimitGivesNoWarning) {
 
 TEST(TimingAnalysis, NegativeLimitWarnsEveryPortionAlsoWithOnePass) {
     EXPECT_EQ(analyse({{1, 4, 5}}, QStringLiteral("-1"), 0).lines,
-              (QStringList{average(2, "4"), warning("0"), average(3, "5"), warning("0"),
-                           overall("4,5")}));
+              (QStringList{portionAverage(2, "4"), deltaWarning("0"), portionAverage(3, "5"),
+                           deltaWarning("0"), overallAverage("4,5")}));
     EXPECT_EQ(analyse({{1, 4, 5}, {1, 4, 6}}, QStringLiteral("-1"), 0).lines,
-              (QStringList{average(2, "4"), warning("0"), average(3, "5,5"), warning("1"),
-                           overall("4,75")}));
+              (QStringList{portionAverage(2, "4"), deltaWarning("0"), portionAverage(3, "5,5"),
+                           deltaWarning("1"), overallAverage("4,75")}));
 }
 
 TEST(TimingAnalysis, OneOrTwoPortions) {
     EXPECT_EQ(analyse({{7}}, QStringLiteral("2"), 0).lines, QStringList{});
     EXPECT_EQ(analyse({{7, 3}, {7, 4}}, QStringLiteral("2"), 0).lines,
-              (QStringList{average(2, "3,5"), overall("3,5")}));
+              (QStringList{portionAverage(2, "3,5"), overallAverage("3,5")}));
 }
 
 TEST(TimingAnalysis, OverallAverageIsMadeFromUnroundedAverages) {
     // Shown rounded as 0,001 and 0; the mean of those would round to 0, the mean of the raw
     // values 0,0009 rounds to 0,001.
     const Analysis a = analyse({{0, 0.0014, 0.0004}}, QStringLiteral("2"), 0);
-    EXPECT_EQ(a.lines, (QStringList{average(2, "0,001"), average(3, "0"), overall("0,001")}));
+    EXPECT_EQ(a.lines, (QStringList{portionAverage(2, "0,001"), portionAverage(3, "0"),
+                                    overallAverage("0,001")}));
 }
 
 TEST(TimingAnalysis, ALimitThatIsNoNumberFailsAtItsFirstComparison) {
     Analysis several = analyse({{1, 2, 3}, {1, 2, 3}}, QStringLiteral("x"));
     EXPECT_EQ(several.errorLine, 106);
-    EXPECT_EQ(several.lines, (QStringList{kComputing, kLeftOut}));
+    EXPECT_EQ(several.lines, (QStringList{kComputingAverages, kFirstPortionLeftOut}));
     Analysis single = analyse({{1, 2, 3}}, QStringLiteral("x"));
     EXPECT_EQ(single.errorLine, 111);
-    EXPECT_EQ(single.lines, (QStringList{kComputing, kLeftOut, average(2, "2")}));
+    EXPECT_EQ(single.lines,
+              (QStringList{kComputingAverages, kFirstPortionLeftOut, portionAverage(2, "2")}));
 }
 
 }  // namespace

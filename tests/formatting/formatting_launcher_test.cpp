@@ -1,7 +1,8 @@
 #include "formatting/formatting_launcher.h"
 #include "formatting/module_process.h"
 #include "platform/file_system.h"
-#include "trap/error_report.h"
+#include "support/expected_texts.h"
+#include "support/stub_utility.h"
 #include "trap/prompt.h"
 #include "trap/vb_error.h"
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 using namespace tolvarin;
+using tolvarin::testing::markerLines;
+using tolvarin::testing::writeStubUtility;
 
 namespace {
 
@@ -47,27 +50,6 @@ private:
         calls.append(call);
     }
 };
-
-// A stand-in utility: it notes its arguments and folder, pauses, and notes its end, so the
-// marker tells whether the caller waited for it.
-void writeStubUtility(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        "#!/bin/sh\n"
-        "marker=\"$(dirname \"$0\")/marker\"\n"
-        "echo \"started $(basename \"$0\") args=$# pwd=$(pwd)\" >> \"$marker\"\n"
-        "sleep 0.3\n"
-        "echo ended >> \"$marker\"\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-}
-
-QStringList markerLines(const QString& folder) {
-    QFile marker(folder + QStringLiteral("/marker"));
-    if (!marker.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(marker.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 OSVERSIONINFO versionWithMajor(std::uint32_t major) {
     OSVERSIONINFO info{};
@@ -118,7 +100,7 @@ private slots:
         QFETCH(QString, started);
         QTemporaryDir programFolder;
         QVERIFY(programFolder.isValid());
-        for (const QString& name : present) writeStubUtility(programFolder.filePath(name));
+        for (const QString& name : present) QVERIFY(writeStubUtility(programFolder.filePath(name)));
 
         PosixFileSystem fileSystem;
         RecordingPrompt prompt;
@@ -196,9 +178,11 @@ private slots:
         RecordingPrompt prompt;
         Check_Drive_Format_Click(value, lists, prompt);
         QCOMPARE(lists.calls.size(), failAtCall);
-        const QString report = kApplicationTitle + QStringLiteral(": ") +
-                               errorReportText(kCheckDriveFormatPrefix, kErrInvalidCall,
-                                               vbErrorDescription(kErrInvalidCall), line);
+        const QString report =
+            expected::kApplicationTitle + QStringLiteral(": ") +
+            expected::errorReport(QStringLiteral("Check_Drive_Format_Click"), 5,
+                                  QStringLiteral("Неверный вызов процедуры или неверный аргумент"),
+                                  line);
         QCOMPARE(prompt.messages, QStringList{report});
     }
 };

@@ -19,20 +19,22 @@ TEST(DateValue, DayZeroAndKnownDates) {
               -1.25);
 }
 
-TEST(DateValue, RoundTripsToTheSecond) {
-    const QDateTime cases[] = {
-        QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1), Qt::LocalTime),
-        QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59), Qt::LocalTime),
-        QDateTime(QDate(1970, 1, 1), QTime(0, 0, 0), Qt::LocalTime),
-        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::LocalTime),
-        QDateTime(QDate(2038, 1, 19), QTime(3, 14, 8), Qt::LocalTime),
-        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::LocalTime),
-    };
-    for (const QDateTime& local : cases) {
-        EXPECT_EQ(localFromDateValue(dateValueFromLocal(local)), local)
-            << local.toString().toStdString();
-    }
+class DateValueRoundTrip : public ::testing::TestWithParam<QDateTime> {};
+
+TEST_P(DateValueRoundTrip, RoundTripsToTheSecond) {
+    const QDateTime& local = GetParam();
+    EXPECT_EQ(localFromDateValue(dateValueFromLocal(local)), local)
+        << local.toString().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DateValue, DateValueRoundTrip,
+    ::testing::Values(QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1), Qt::LocalTime),
+                      QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59), Qt::LocalTime),
+                      QDateTime(QDate(1970, 1, 1), QTime(0, 0, 0), Qt::LocalTime),
+                      QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::LocalTime),
+                      QDateTime(QDate(2038, 1, 19), QTime(3, 14, 8), Qt::LocalTime),
+                      QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::LocalTime)));
 
 TEST(WholeSecondClock, ReadsWholeSecondsOfTheLocalTime) {
     WholeSecondClock clock;

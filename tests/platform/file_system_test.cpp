@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "root_tmpfs.h"
+#include "support/tmpfs_mount.h"
 #include "temp_folder.h"
 #include "trap/vb_error.h"
 
@@ -237,7 +237,7 @@ TEST_F(FileSystemTest, BatchCopyIntoAVanishedFolderFails) {
 TEST_F(FileSystemTest, FullFileSystemFailsTheCopyAndLeavesNoPartialTarget) {
     const std::string mountPoint = temp.file("tiny");
     ASSERT_EQ(mkdir(mountPoint.c_str(), 0777), 0);
-    testing::TinyTmpfs tmpfs(mountPoint);
+    testing::TmpfsMount tmpfs(mountPoint, "size=1m,mode=0755");
     if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
 
     const std::string source = temp.file("File.tmp");

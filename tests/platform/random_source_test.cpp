@@ -26,8 +26,8 @@ TEST(SystemRandom, ReseedsInQuickSuccessionGiveDifferentSequences) {
     std::vector<std::vector<float>> sequences;
     for (int seed = 0; seed < 5; ++seed) {
         random.Randomize();
-        std::vector<float> sequence;
-        for (int i = 0; i < 4; ++i) sequence.push_back(random.Rnd());
+        std::vector<float> sequence(4);
+        for (float& value : sequence) value = random.Rnd();
         for (const auto& earlier : sequences) EXPECT_NE(sequence, earlier);
         sequences.push_back(sequence);
     }

@@ -44,14 +44,16 @@ INSTANTIATE_TEST_SUITE_P(Releases, KernelReleaseTest,
                                            ReleaseCase{"6", 6, 0, 0}, ReleaseCase{"", 0, 0, 0},
                                            ReleaseCase{"-rc1", 0, 0, 0}));
 
-TEST(GetVersionExA, RefusesARecordOfAnotherSizeAndLeavesItUntouched) {
-    for (std::uint32_t size : {0u, 147u, 149u, 156u}) {
-        OSVERSIONINFO info = filledWith(0xAB, size);
-        const OSVERSIONINFO before = info;
-        EXPECT_EQ(GetVersionExA(&info), 0) << size;
-        EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << size;
-    }
+class WrongRecordSize : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(WrongRecordSize, IsRefusedAndTheRecordLeftUntouched) {
+    OSVERSIONINFO info = filledWith(0xAB, GetParam());
+    const OSVERSIONINFO before = info;
+    EXPECT_EQ(GetVersionExA(&info), 0);
+    EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(GetVersionExA, WrongRecordSize, ::testing::Values(0u, 147u, 149u, 156u));
 
 TEST(GetVersionExA, FillsTheRecordFromTheKernelRelease) {
     OSVERSIONINFO info = filledWith(0xAB, 148);

@@ -1,50 +1,111 @@
 #pragma once
 
-// The texts the user sees, as the window and the command line must show them, written out here
-// byte for byte rather than taken from the code's own constants, so that a changed text fails a
-// test.
-
 #include <QString>
 
+// The texts a user sees, written out as the user sees them. Tests compare what the program
+// shows with these, never with the constants the program builds its texts from: a changed
+// constant then fails a test instead of changing both sides of the comparison.
 namespace tolvarin::expected {
 
-// Titles.
+// Message box titles.
 inline const QString kApplicationTitle = QStringLiteral("Tolvarin v.1.0 FINAL");
-inline const QString kErrorTitle = QStringLiteral("Ошибка!");
+inline const QString kCopyFailedTitle = QStringLiteral("Ошибка!");
 
-// Lines of the results list.
+// Refused settings.
+inline const QString kRefusedFilesPortion = QStringLiteral(
+    "Ошибка указания порции файлов. Не имеет смысла меньше 10 тысяч файлов: невозможно "
+    "рассчитать время создания меньших порций.");
+inline const QString kRefusedPortionCount = QStringLiteral("Порций меньше 3. Не имеет смысла.");
+// Refused folders: the program folder in the destination folder a run erases, or in use.
+inline const QString kRefusedProgramFolderInDestination = QStringLiteral(
+    "Папка программы находится внутри папки-приемника. Удаление папки-приемника удалило бы и "
+    "лог, и файлы программы. Выберите другой диск или отключите удаление папки-приемника.");
+inline const QString kRefusedProgramFolderBusy = QStringLiteral(
+    "С папкой программы уже работает другой тест: файл-исходник и лог у тестов общие. "
+    "Дождитесь окончания того теста.");
+
+// The lines of a run, in the order a run shows them.
+inline const QString kRunStarted =
+    QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
+inline QString sizeLine(const QString& size) {
+    return QStringLiteral("Размер файла - %1.").arg(size);
+}
+inline const QString kDeletingFolder = QStringLiteral("Удаление папки-приемника.");
+inline const QString kFillingNames = QStringLiteral("Заполнение имен файлов в массив.");
+inline const QString kComputingBits = QStringLiteral("Расчет комбинации бит в файле.");
+inline const QString kCreatingSource = QStringLiteral("Создание файла-исходника.");
+inline const QString kSynchronising = QStringLiteral("Синхронизация с часами.");
+inline const QString kCopying = QStringLiteral("Копирование в папку-приемник.");
+// Pass and portion lines end in a date and time; these give the text before it.
+inline QString passStartLead(int pass) {
+    return QStringLiteral("Проход %1, старт прохода - ").arg(pass);
+}
+inline QString portionStampLead(int pass, int portion) {
+    return QStringLiteral("Проход %1, порция %2 - ").arg(pass).arg(portion);
+}
+inline const QString kComputingAverages =
+    QStringLiteral("Расчет среднего арифметического времен создания порций файлов.");
+inline const QString kFirstPortionLeftOut =
+    QStringLiteral("Порция 1 всегда является ошибочной - исключена из обработки.");
+inline QString portionAverage(int portion, const QString& seconds) {
+    return QStringLiteral("Усредненное время создания порции %1: %2 сек.")
+        .arg(portion)
+        .arg(seconds);
+}
+inline QString deltaWarning(const QString& seconds) {
+    return QStringLiteral(
+               "Но дельта времени между порциями различается на большее число секунд (максимум - "
+               "%1).")
+        .arg(seconds);
+}
+inline QString overallAverage(const QString& seconds) {
+    return QStringLiteral("Усредненное время создания порциЙ: %1 сек.").arg(seconds);
+}
+inline const QString kLogWritten = QStringLiteral("Запись в лог - успешно.");
+// The last line of a stopped run.
+inline const QString kRunStopped = QStringLiteral("Тест прерван.");
+
+// A failed copy: the message box of a single run, the results line of a series.
+inline const QString kCopyFailed = QStringLiteral(
+    "Файл не записался, или произошла перезапись существующего файла. Возможно, закончилось "
+    "место на диске. Выполнение программы прервано.");
+inline const QString kCopyFailedSeries = QStringLiteral(
+    "Файл не записался, или произошла перезапись существующего файла. Возможно, закончилось "
+    "место на диске. Выполнение текущего сбора информации прервано.");
+
+// The record that opens a block of the log, three times.
+inline const QString kLogSeparator = QStringLiteral("**********");
+
+// An error report: "Ошибка функции <handler> №<number>, '<description>', строка <line>".
+inline QString errorReport(const QString& handler, int number, const QString& description,
+                           int line) {
+    return QStringLiteral("Ошибка функции %1 №%2, '%3', строка %4")
+        .arg(handler)
+        .arg(number)
+        .arg(description)
+        .arg(line);
+}
+
+// Texts of the window and the command line.
+inline const QString kErrorTitle = QStringLiteral("Ошибка!");
 inline const QString kResultsWindowLine = QStringLiteral("Окно результатов.");
 inline const QString kRunStartedLine =
     QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
 inline const QString kLogWrittenLine = QStringLiteral("Запись в лог - успешно.");
 inline const QString kClockSyncLine = QStringLiteral("Синхронизация с часами.");
 inline const QString kPortionAverageLine3 = QStringLiteral("Усредненное время создания порции 3: ");
-inline const QString kLogSeparator = QStringLiteral("**********");
-
-// Message boxes.
-inline const QString kRefusedFilesPortion = QStringLiteral(
-    "Ошибка указания порции файлов. Не имеет смысла меньше 10 тысяч файлов: невозможно "
-    "рассчитать время создания меньших порций.");
 inline const QString kDriveMissingMessage =
     QStringLiteral("Диск недоступен или отсутствует. Перевыбран системный.");
 inline const QString kCopyFailureStart = QStringLiteral("Ошибка! Файл не записался");
-
-// Error reports: the handler's prefix, then number, description and line label.
 inline const QString kFillByteReportStart = QStringLiteral("Ошибка функции byteNumber_Calculate №");
 inline const QString kRunReportStart = QStringLiteral("Ошибка функции Command_Test_One_Click №");
-// Error 9: a subscript out of range.
 inline const QString kRunReportSubscriptStart =
     QStringLiteral("Ошибка функции Command_Test_One_Click №9, '");
 inline const QString kDriveGuardPermissionReport =
     QStringLiteral("Ошибка функции Drive_Change №70, 'Отказано в разрешении', строка 4");
 inline const QString kReportEndLine30 = QStringLiteral("строка 30\n");
-
-// The drive list.
 inline const QString kSystemDrive = QStringLiteral("/");
 inline const QString kOtherFolderEntry = QStringLiteral("Другая папка…");
-
-// What a run leaves on disk: the log in the program folder, and the destination folders under
-// this one on the drive.
 inline const QString kLogFileName = QStringLiteral("Лог.txt");
 inline const QString kDestinationBaseFolder = QStringLiteral("Результат");
 

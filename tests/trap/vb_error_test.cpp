@@ -16,6 +16,10 @@ struct ErrnoCase {
     int number;
 };
 
+void PrintTo(const ErrnoCase& c, std::ostream* out) {
+    *out << "errno " << c.errnoValue << (c.missing == MissingMeans::File ? " (file)" : " (path)");
+}
+
 class ErrnoMappingTest : public ::testing::TestWithParam<ErrnoCase> {};
 
 TEST_P(ErrnoMappingTest, MapsOntoTheClassicNumber) {

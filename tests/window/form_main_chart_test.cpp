@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "charts/chart_test_support.h"
 #include "charts/run_chart.h"
 #include "charts/run_chart_window.h"
 #include "engine/number_conversion.h"
@@ -7,6 +6,7 @@
 #include "engine/text_format.h"
 #include "platform/clock.h"
 #include "platform/mounts.h"
+#include "support/chart_checks.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window_test_support.h"
@@ -171,8 +171,10 @@ private slots:
             },
             10000));
         QVERIFY(form_->isBusy());
-        QVERIFY(!form_->isEnabled());
-        QVERIFY(window->isEnabled());  // the chart still takes input while the run goes on
+        // The button is off with the window's controls; the chart still takes input.
+        QVERIFY(!chartButton->isEnabled());
+        QVERIFY(!control<QPushButton>(*form_, "Command_Test_One")->isEnabled());
+        QVERIFY(window->isEnabled());
         // Named by its drive, the drive's file system and the minute it started.
         const QString prefix = driveFolder_.path() + QStringLiteral(", ") +
                                fileSystemTypeHolding(driveFolder_.path()) + QStringLiteral(", ");
@@ -186,6 +188,7 @@ private slots:
         QVERIFY(lineSeries(chart, averageSeriesName(1)) == nullptr);
         clock_.released = true;
         QVERIFY(waitForJobEnd(*form_));
+        QVERIFY(chartButton->isEnabled());
 
         // One line per pass, each with the durations the run's clock gave it.
         const std::vector<std::vector<double>> durations = durationsOfTheStamps(clock_.readings());

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace tolvarin {
+
+// The folders one run works in, read once when the run starts as the kernel reads their paths.
+// Every step of the run uses these and never the texts again, so that "a/link/.." means the
+// same folder to the step that checks it and to the steps that write and delete in it.
+struct RunFolders {
+    QString drive;          // the drive's folder; its text as given when it cannot be resolved
+    QString programFolder;  // without a trailing separator, "" for the root; likewise
+};
+
+RunFolders resolveRunFolders(const QString& drive, const QString& programFolder);
+
+// True when `folder` is `container` or lies somewhere inside it, by their real paths ("" is
+// the root, as a program folder names it); false when either is not there, as nothing can lie
+// inside a folder that does not exist.
+bool folderLiesWithin(const QString& folder, const QString& container);
+
+}  // namespace tolvarin

@@ -1,0 +1,16 @@
+#include "platform/real_path.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace tolvarin {
+
+std::optional<QString> realPath(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(path.toUtf8().constData(), nullptr), &std::free);
+    if (!resolved) return std::nullopt;
+    return QString::fromUtf8(resolved.get());
+}
+
+}  // namespace tolvarin

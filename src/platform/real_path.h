@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tolvarin {
+
+// The path as the kernel reads it: absolute, every symbolic link and "." or ".." resolved
+// in turn, so "a/link/.." names the parent of the link's target, not "a". Empty when the path
+// cannot be resolved (a part of it is missing or cannot be searched).
+std::optional<QString> realPath(const QString& path);
+
+}  // namespace tolvarin
