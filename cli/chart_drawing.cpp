@@ -3,6 +3,7 @@
 
 #include "charts/chart_image.h"
 #include "charts/run_chart.h"
+#include "cli/run_plot.h"
 
 #include <QApplication>
 
@@ -20,17 +21,22 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& mess
     std::fprintf(stderr, "tolvarin-cli: %s\n", message.toLocal8Bit().constData());
 }
 
-// A chart is a graphics widget, so drawing one needs a QApplication even with no window shown.
-// The command line never shows one: it takes the offscreen platform unless told otherwise, so
-// that neither a missing nor an unreachable display ends it.
+// Qt's offscreen platform unless the environment names one: a command line draws into files,
+// and neither a missing nor an unreachable display may end it.
+void preferOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    }
+}
+
+// A chart is a graphics widget, so drawing one needs a QApplication even with no window shown;
+// a caller that made none gets one for the drawing.
 class ChartApplication {
 public:
     ChartApplication() {
         previousHandler_ = qInstallMessageHandler(quietQtNotes);
         if (QCoreApplication::instance() != nullptr) return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-        }
+        preferOffscreenPlatform();
         own_ = std::make_unique<QApplication>(argc_, argv_);
     }
     ~ChartApplication() {
@@ -64,6 +70,13 @@ bool drawRunsToFile(std::vector<RunChartData> runs, ChartQuantity quantity, cons
     OffscreenChart chart(QSize(kPlotWidth, kPlotHeight));
     chart.draw(runs, quantity);
     return saveChartImage(chart.chart(), path, error);
+}
+
+std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool drawsCharts) {
+    if (!drawsCharts) return std::make_unique<QCoreApplication>(argc, argv);
+    qInstallMessageHandler(quietQtNotes);
+    preferOffscreenPlatform();
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 }  // namespace tolvarin::cli

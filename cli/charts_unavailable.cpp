@@ -36,4 +36,8 @@ int runPlotCommand(int, char**) {
     return kExitUsage;
 }
 
+std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool) {
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace tolvarin::cli

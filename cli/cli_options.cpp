@@ -83,9 +83,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
     app.add_option("--plot", plot, "after the run, draw its portions into FILE.svg or FILE.png");
     app.add_flag("--plot-files-per-second", plotFilesPerSecond,
                  "--plot draws files per second instead of seconds per portion");
+    ResultOptionValues resultValues;
+    addResultOptions(app, resultValues);
     app.footer(
-        "Past runs: tolvarin-cli plot FILE.json ... -o FILE.svg draws result documents into one "
-        "chart\n(see tolvarin-cli plot --help).");
+        "Past runs: tolvarin-cli plot ID|FILE.json ... -o FILE.svg draws runs of the history or "
+        "result documents\ninto one chart (see tolvarin-cli plot --help).");
 
     ParseResult result;
     try {
@@ -172,6 +174,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
         options.plotFile = QFileInfo(path).absoluteFilePath();
     }
     options.plotFilesPerSecond = plotFilesPerSecond;
+    if (const auto error =
+            finishResultOptions(app, resultValues, options.results, options.command)) {
+        return usageError(*error);
+    }
     result.options = options;
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/result_options.h"
 #include "engine/run_settings.h"
 #include "platform/mounts.h"
 
@@ -21,6 +22,8 @@ struct CliOptions {
     Preset preset = Preset::None;
     bool preciseClock = false;
     bool beep = false;
+    ResultOptions results;
+    CommandOptions command;
     QString plotFile;  // --plot: the chart to draw after the runs; empty for none
     bool plotFilesPerSecond = false;
 };

@@ -1,5 +1,6 @@
 #include "cli/cli_run.h"
 
+#include "cli/kept_results.h"
 #include "cli/run_plot.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
@@ -134,7 +135,11 @@ int runFromCommandLine(const CliOptions& options) {
 int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     RunProgress progress;
     TerminalOutput terminal(&progress);
-    ResultsList results(&terminal);
+    // With a document on standard output the lines stay off it.
+    ResultsList results(options.results.format == OutputFormat::Text ? &terminal : nullptr);
+    KeptResults kept(options.results,
+                     options.preciseClock ? ClockKind::Precise : ClockKind::WholeSecond, fileSystem,
+                     [&terminal](const QString& warning) { terminal.noteFailureDetail(warning); });
     std::unique_ptr<Clock> clock;
     PreciseClock* preciseClock = nullptr;
     if (options.preciseClock) {
@@ -152,9 +157,18 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,   *tone,           random,
-                               terminal,          results,  window,          options.programFolder,
-                               QLocale::system(), progress, stopSignalFlag()};
+    RunEnvironment environment{kept.fileSystem(),
+                               *clock,
+                               *tone,
+                               random,
+                               terminal,
+                               results,
+                               window,
+                               options.programFolder,
+                               QLocale::system(),
+                               progress,
+                               stopSignalFlag(),
+                               kept.recorder()};
 
     RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
     int exitCode = kExitCompleted;
@@ -168,12 +182,16 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
         exitCode = exitCodeOf(outcome);
     } else {
         CliPresetHost host(options, environment, preciseClock, plot);
+        kept.recorder().beginChain();
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);
+        kept.recorder().endChain();
         exitCode = std::max(exitCodeOf(chain), host.worstExitCode());
     }
-    // The run and its log are kept whatever becomes of the picture. Asked to stop, the program
-    // ends without drawing.
+    terminal.drain();
+    if (!kept.writeDocuments() && exitCode == kExitCompleted) exitCode = kExitOutputFailed;
+    // The run, its log and its documents are kept whatever becomes of the picture. Asked to
+    // stop, the program ends without drawing.
     if (!stopSignalFlag().load() && !plot.write() && exitCode == kExitCompleted) {
         exitCode = kExitOutputFailed;
     }

@@ -1,12 +1,16 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "cli/history_commands.h"
 #include "cli/run_plot.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
@@ -26,6 +30,14 @@ int main(int argc, char** argv) {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) {
             return tolvarin::cli::withStandardOutputChecked(0, parsed.exitCode);
+        }
+        // Qt SQL loads its SQLite driver as a plugin, which needs an application object; a
+        // chart drawn after the runs needs one that draws widgets.
+        const std::unique_ptr<QCoreApplication> application =
+            tolvarin::cli::commandLineApplication(argc, argv, !parsed.options->plotFile.isEmpty());
+        if (parsed.options->command.command != tolvarin::cli::Command::Run) {
+            return tolvarin::cli::withStandardOutputChecked(
+                0, tolvarin::cli::runHistoryCommand(*parsed.options));
         }
         return tolvarin::cli::runFromCommandLine(*parsed.options);
     } catch (const std::exception& error) {

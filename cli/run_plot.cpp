@@ -2,21 +2,23 @@
 #include "cli/run_plot.h"
 
 #include "charts/chart_analysis.h"
+#include "charts/chart_data_of_run.h"
 #include "charts/chart_image.h"
-#include "charts/run_document_reader.h"
 #include "cli/chart_drawing.h"
 #include "cli/cli_run.h"
+#include "cli/named_runs.h"
 #include "engine/number_conversion.h"
+#include "history/history_store.h"
 #include "platform/mounts.h"
 #include "trap/vb_error.h"
 
 #include <CLI/CLI.hpp>
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace tolvarin::cli {
@@ -26,25 +28,6 @@ namespace {
 void say(const QString& text) {
     std::fprintf(stderr, "tolvarin-cli: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
-}
-
-// A run of the history, by its id: the place where the history's document of the run is looked
-// up and read as a file's is. Until runs are kept in a history, an id names nothing.
-std::optional<std::vector<RunChartData>> historyRuns(const QString& id, QString* error) {
-    *error = id + QStringLiteral(": no such file, and no run history to look the id up in");
-    return std::nullopt;
-}
-
-std::optional<std::vector<RunChartData>> documentRuns(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = path + QStringLiteral(": ") + file.errorString();
-        return std::nullopt;
-    }
-    QString why;
-    std::optional<std::vector<RunChartData>> runs = chartDataOfDocument(file.readAll(), &why);
-    if (!runs) *error = path + QStringLiteral(": ") + why;
-    return runs;
 }
 
 }  // namespace
@@ -98,17 +81,23 @@ bool RunPlot::write() {
 int runPlotCommand(int argc, char** argv) {
     std::vector<std::string> sources;
     std::string output;
+    std::string history;
     bool filesPerSecond = false;
     CLI::App app{
         "tolvarin-cli plot: draws past runs into one chart, each run in a colour of its own.\n"
-        "SOURCE is a result document (FILE.json as --json writes it, every run it holds) or the\n"
-        "id of a run in the history."};
+        "SOURCE is the id of a run in the history (as tolvarin-cli history lists them) or a\n"
+        "result document (FILE.json as --json writes it: every run it holds; FILE.json:N: its\n"
+        "N-th run)."};
     app.name("tolvarin-cli plot");
     app.get_formatter()->column_width(34);
-    app.add_option("SOURCE", sources, "result document or run id")->required();
+    app.add_option("SOURCE", sources, "history id or result document")->required();
     app.add_option("-o,--output", output, "the picture to write: FILE.svg or FILE.png")->required();
     app.add_flag("--files-per-second", filesPerSecond,
                  "draw files per second instead of seconds per portion");
+    app.add_option("--history", history,
+                   "the run history (default: $TOLVARIN_HISTORY, else "
+                   "$XDG_DATA_HOME/tolvarin/history.sqlite)")
+        ->type_name("FILE");
     try {
         app.parse(argc - 1, argv + 1);
     } catch (const CLI::CallForHelp&) {
@@ -124,21 +113,20 @@ int runPlotCommand(int argc, char** argv) {
         say(QStringLiteral("plot: the picture's name must end in .svg or .png: ") + path);
         return kExitUsage;
     }
+    // Before the history is opened: Qt SQL loads its driver as a plugin of the application.
+    const std::unique_ptr<QCoreApplication> application = commandLineApplication(argc, argv, true);
+    const QString historyFile =
+        history.empty() ? historyPathFromEnvironment() : QString::fromStdString(history);
     std::vector<RunChartData> runs;
     for (const std::string& source : sources) {
-        const QString name = QString::fromStdString(source);
         QString error;
-        const std::optional<std::vector<RunChartData>> found =
-            QFileInfo(name).isFile() ? documentRuns(name, &error) : historyRuns(name, &error);
+        const std::optional<std::vector<NamedRun>> found =
+            findRuns(QString::fromStdString(source), historyFile, true, &error);
         if (!found) {
             say(QStringLiteral("plot: ") + error);
             return kExitUsage;
         }
-        runs.insert(runs.end(), found->begin(), found->end());
-    }
-    if (runs.empty()) {
-        say(QStringLiteral("plot: the documents hold no runs"));
-        return kExitUsage;
+        for (const NamedRun& named : *found) runs.push_back(chartDataOfRun(named.run));
     }
     QString error;
     if (!drawRunsToFile(

@@ -6,8 +6,10 @@
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
 
+#include <QCoreApplication>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,8 +40,13 @@ private:
     std::vector<RunChartData> runs_;
 };
 
-// `tolvarin-cli plot SOURCE... -o FILE`: draws past runs from result documents (or, once the
-// history is kept, by their ids). `argv[1]` is "plot". Returns the exit code.
+// `tolvarin-cli plot SOURCE... -o FILE`: draws past runs, named by their history ids or by the
+// result documents that hold them, into one chart. `argv[1]` is "plot". Returns the exit code.
 int runPlotCommand(int argc, char** argv);
+
+// The application object the command line works in. One that draws charts when `drawsCharts`
+// (on Qt's offscreen platform unless the environment names one, so that no display is needed),
+// a plain one otherwise and in a build without charts.
+std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool drawsCharts);
 
 }  // namespace tolvarin::cli

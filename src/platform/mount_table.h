@@ -13,6 +13,9 @@ struct MountEntry {
     std::string mountPoint;
     std::string type;
     std::string source;
+    std::string options;       // the mount's own options ("rw,relatime")
+    std::string superOptions;  // the file system's options ("rw,size=1024k")
+    std::string deviceNumber;  // the device as the table writes it, "major:minor"
 };
 
 // The mounts of /proc/self/mountinfo text in mount order; a mount point mounted over appears

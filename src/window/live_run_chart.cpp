@@ -3,7 +3,7 @@
 
 #include "charts/chart_analysis.h"
 #include "charts/run_chart_window.h"
-#include "charts/run_document_reader.h"
+#include "charts/chart_data_of_run.h"
 #include "engine/number_conversion.h"
 #include "platform/mounts.h"
 #include "trap/vb_error.h"

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/run_chart.h"
 #include "charts/chart_analysis.h"
+#include "charts/chart_data_of_run.h"
 #include "charts/chart_image.h"
 #include "charts/run_chart_window.h"
-#include "charts/run_document_reader.h"
+#include "results/run_document.h"
+#include "results/run_record.h"
 #include "support/chart_checks.h"
 
 #include <QAreaSeries>
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QProcess>
@@ -276,17 +279,17 @@ private slots:
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("missing"))));
     }
 
-    void aDocumentGivesItsRunsWithTheAnalysisItRecorded() {
-        std::optional<std::vector<RunChartData>> runs =
-            chartDataOfDocument(documentOfTwoRuns(), nullptr);
-        QVERIFY(runs.has_value());
-        QCOMPARE(runs->size(), std::size_t{2});
-        const RunChartData& first = runs->at(0);
+    void aDocumentsRunsGiveTheirValuesWithTheAnalysisTheyRecorded() {
+        const std::optional<QJsonArray> document = runsOfDocument(documentOfTwoRuns(), nullptr);
+        QVERIFY(document.has_value());
+        QCOMPARE(document->size(), 2);
+        const RunChartData first = chartDataOfRun(document->at(0).toObject());
         QCOMPARE(first.label, QStringLiteral("/dev/shm, tmpfs, 2026-12-22 10:15"));
         QCOMPARE(first.filesPerPortion, 10000.0);
         QCOMPARE(first.portions, 3);
         QCOMPARE(first.passSeconds.size(), std::size_t{2});
         QCOMPARE(first.passSeconds[0], (std::vector<double>{0.11, 0.12, 0.13}));
+        // Portions listed out of order still land at their own numbers.
         QCOMPARE(first.passSeconds[1], (std::vector<double>{0.21, 0.42, 0.23}));
         // The document's own numbers, not the chart's.
         QCOMPARE(first.analysis.size(), std::size_t{2});
@@ -296,16 +299,42 @@ private slots:
         QVERIFY(!first.analysis[1].warned);
         QCOMPARE(first.toleratedSeconds, std::optional<double>(0.2));
         // A run that was refused has neither passes nor analysis.
-        QVERIFY(runs->at(1).passSeconds.empty());
-        QVERIFY(!runs->at(1).analysed());
-        QCOMPARE(runs->at(1).label, QStringLiteral("/mnt/disk, ext4, 2026-12-22 10:20"));
+        const RunChartData refused = chartDataOfRun(document->at(1).toObject());
+        QVERIFY(refused.passSeconds.empty());
+        QVERIFY(!refused.analysed());
+        QCOMPARE(refused.label, QStringLiteral("/mnt/disk, ext4, 2026-12-22 10:20"));
+    }
 
-        QString error;
-        QVERIFY(!chartDataOfDocument(R"({"schema": "tolvarin.run/2", "runs": []})", &error));
-        QVERIFY(error.contains(QStringLiteral("tolvarin.run/1")));
-        QVERIFY(!chartDataOfDocument("[1, 2]", &error));
-        QVERIFY(!chartDataOfDocument("{\"schema\": ", &error));
-        QVERIFY(!error.isEmpty());
+    // A run as the results library writes it comes back to the chart to the last bit: the
+    // durations of a precise clock are no round numbers.
+    void aRecordOfTheResultsLibraryReadsBackExactly() {
+        RunRecord record;
+        record.started =
+            QDateTime(QDate(2026, 12, 22), QTime(7, 9, 53, 421), Qt::OffsetFromUTC, 3600);
+        record.drivePath = QStringLiteral("/tmp/rd/t");
+        record.drive.mountPoint = QStringLiteral("/tmp/rd");
+        record.drive.fileSystemType = QStringLiteral("tmpfs");
+        record.shape = RunShape{1, 2, 3, 3};
+        record.maxDifferenceSeconds = 0.05;
+        record.passes = {{0, 46378.29, {9.241048246622086e-05, 2.4936161935329437e-05, 1.97e-05}},
+                         {1, 46378.30, {1.0e-04, 2.1794e-05, 3.3333333333333335e-05}}};
+        record.analysis = {{2, 2.3365080967664718e-05, 0, false},
+                           {3, 2.6516666666666667e-05, 1.3e-05, true}};
+        const RunChartData run = chartDataOfRun(runToJson(record));
+        QCOMPARE(run.label, QStringLiteral("/tmp/rd/t, tmpfs, 2026-12-22 07:09"));
+        QCOMPARE(run.filesPerPortion, 1.0);
+        QCOMPARE(run.portions, 3);
+        QCOMPARE(run.passSeconds.size(), record.passes.size());
+        for (std::size_t p = 0; p < record.passes.size(); ++p) {
+            QCOMPARE(run.passSeconds[p], record.passes[p].seconds);
+        }
+        QCOMPARE(run.analysis.size(), record.analysis.size());
+        for (std::size_t k = 0; k < record.analysis.size(); ++k) {
+            QCOMPARE(run.analysis[k].portion, record.analysis[k].portion);
+            QCOMPARE(run.analysis[k].averageSeconds, record.analysis[k].averageSeconds);
+            QCOMPARE(run.analysis[k].warned, record.analysis[k].warned);
+        }
+        QCOMPARE(run.toleratedSeconds, std::optional<double>(0.05));
     }
 
     void runsSharingALabelAreNumbered() {

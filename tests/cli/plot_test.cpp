@@ -100,6 +100,10 @@ protected:
                 plot};
     }
     QString file(const QString& name) const { return output.filePath(name); }
+    // The history of this test's runs alone.
+    QStringList withHistory(QStringList arguments) const {
+        return arguments << QStringLiteral("--history") << file(QStringLiteral("history.sqlite"));
+    }
 
     QTemporaryDir drive;
     QTemporaryDir program;
@@ -191,6 +195,53 @@ TEST_F(CommandLinePlot, DocumentsOverlayWithOneColourPerRun) {
     EXPECT_TRUE(drawing.contains(QStringLiteral("Сравнение прогонов")));
 }
 
+// The pass lines of a drawing through `vertices` points, in the order drawn.
+std::vector<QString> passPaths(const QString& svg, int vertices) {
+    std::vector<QString> paths;
+    for (const SvgPath& path : strokedPaths(svg)) {
+        if (path.vertices == vertices) paths.push_back(path.data);
+    }
+    return paths;
+}
+
+TEST_F(CommandLinePlot, PastRunsComeByHistoryIdAsTheirDocumentsHoldThem) {
+    // Two real runs, recorded in the history (ids 1 and 2) and in documents of their own.
+    for (const char* name : {"first", "second"}) {
+        const QString stem = file(QString::fromLatin1(name));
+        const CliResult run = runCli(withHistory(smallRun(stem + QStringLiteral(".svg")))
+                                     << QStringLiteral("--json") << stem + QStringLiteral(".json"));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    const CliResult listed = runCli(withHistory({QStringLiteral("history")}));
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    ASSERT_TRUE(listed.out.contains(QStringLiteral("\n     2  "))) << listed.out.toStdString();
+
+    // One run by its id draws what its document draws, line for line.
+    const QString byId = file(QStringLiteral("by-id.svg"));
+    const QString byDocument = file(QStringLiteral("by-document.svg"));
+    CliResult result = runCli(
+        withHistory({QStringLiteral("plot"), QStringLiteral("2"), QStringLiteral("-o"), byId}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    result = runCli({QStringLiteral("plot"), file(QStringLiteral("second.json")),
+                     QStringLiteral("-o"), byDocument});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const std::vector<QString> fromHistory = passPaths(readText(byId), 4);
+    EXPECT_EQ(fromHistory.size(), 3u);
+    EXPECT_EQ(fromHistory, passPaths(readText(byDocument), 4));
+
+    // Two ids overlay: each run's three passes in the run's colour, one legend entry a run.
+    const QString both = file(QStringLiteral("both.svg"));
+    result = runCli(withHistory({QStringLiteral("plot"), QStringLiteral("1"), QStringLiteral("2"),
+                                 QStringLiteral("-o"), both}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString drawing = readText(both);
+    const std::map<QRgb, int> passes = linesThrough(drawing, 4);
+    ASSERT_EQ(passes.size(), 2u);
+    for (const auto& [colour, paths] : passes) EXPECT_EQ(paths, 3) << std::hex << colour;
+    const QString label = drive.path() + QStringLiteral(", ");
+    EXPECT_TRUE(drawing.contains(label)) << drawing.left(2000).toStdString();
+}
+
 // A plot that cannot be made: the arguments after "plot", given a folder to put files in.
 struct PlotUsageCase {
     const char* name;
@@ -237,11 +288,22 @@ INSTANTIATE_TEST_SUITE_P(
                           return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
                       },
                       "tolvarin.run/1"},
-        PlotUsageCase{"UnknownRunId",
+        PlotUsageCase{"IdWithoutAHistory",
                       [](const QString& f) {
-                          return QStringList{"plot", "17", "-o", f + "/a.svg"};
+                          return QStringList{"plot",       "17",        "-o",
+                                             f + "/a.svg", "--history", f + "/none.sqlite"};
                       },
-                      "history"},
+                      "no history there"},
+        PlotUsageCase{"NeitherIdNorFile",
+                      [](const QString& f) {
+                          return QStringList{"plot", f + "/gone.json", "-o", f + "/a.svg"};
+                      },
+                      "neither a history id nor a result document"},
+        PlotUsageCase{"NoSuchRunOfADocument",
+                      [](const QString& f) {
+                          return QStringList{"plot", f + "/run.json:3", "-o", f + "/a.svg"};
+                      },
+                      "no run 3"},
         PlotUsageCase{"RunPictureOfAnotherFormat",
                       [](const QString& f) {
                           return QStringList{"--drive", f, "--plot", f + "/a.gif"};

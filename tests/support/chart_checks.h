@@ -108,6 +108,7 @@ inline bool passesDrawnAt(const QImage& image, QChart& chart,
 struct SvgPath {
     QColor stroke;
     int vertices = 0;
+    QString data;  // its "d"
 };
 
 // The drawn lines of an SVG drawing: each <path> with the stroke it has or inherits from the
@@ -125,7 +126,7 @@ inline std::vector<SvgPath> strokedPaths(const QString& svg) {
                 const QString d = xml.attributes().value(QLatin1String("d")).toString();
                 paths.push_back(
                     {QColor(strokes.back()),
-                     static_cast<int>(d.count(QLatin1Char('M')) + d.count(QLatin1Char('L')))});
+                     static_cast<int>(d.count(QLatin1Char('M')) + d.count(QLatin1Char('L'))), d});
             }
         } else if (xml.isEndElement()) {
             strokes.pop_back();

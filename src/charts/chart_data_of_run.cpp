@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "charts/run_document_reader.h"
+#include "charts/chart_data_of_run.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QStringList>
 
 #include <algorithm>
@@ -95,29 +93,6 @@ RunChartData chartDataOfRun(const QJsonObject& run) {
     const double tolerated = number(read, "max_difference_seconds");
     if (data.analysed() && std::isfinite(tolerated)) data.toleratedSeconds = tolerated;
     return data;
-}
-
-std::optional<std::vector<RunChartData>> chartDataOfDocument(const QByteArray& json,
-                                                             QString* error) {
-    const auto fail = [&](const QString& why) -> std::optional<std::vector<RunChartData>> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (document.isNull()) return fail(parseError.errorString());
-    if (!document.isObject()) return fail(QStringLiteral("not a result document"));
-    const QJsonObject root = document.object();
-    const QString schema = text(root, "schema");
-    if (schema != kChartedDocumentSchema) {
-        return fail(QStringLiteral("not a %1 document (schema \"%2\")")
-                        .arg(kChartedDocumentSchema, schema));
-    }
-    const QJsonValue runs = root.value(QLatin1String("runs"));
-    if (!runs.isArray()) return fail(QStringLiteral("the document holds no runs"));
-    std::vector<RunChartData> result;
-    for (const QJsonValue run : runs.toArray()) result.push_back(chartDataOfRun(run.toObject()));
-    return result;
 }
 
 }  // namespace tolvarin
