@@ -551,8 +551,7 @@ RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& 
         environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); },
         &reportedNumber);
     if (run.stopped()) outcome = RunOutcome::Stopped;
-    environment.observer.runEnded(outcome, trapped ? reportedNumber : 0,
-                                  trapped ? run.line() : 0);
+    environment.observer.runEnded(outcome, trapped ? reportedNumber : 0, trapped ? run.line() : 0);
     return outcome;
 }
 

@@ -50,7 +50,7 @@ struct RunEnvironment {
     // copy and between its other steps; once it sees it raised, the run removes the destination
     // folder and the source file it created, writes no log and ends with "Тест прерван.".
     const std::atomic<bool>& stop = neverStopped();
-    RunObserver& observer = unobservedRun();         // a result document's, when one is kept
+    RunObserver& observer = unobservedRun();  // a result document's, when one is kept
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace tolvarin {
 
@@ -71,13 +70,6 @@ std::optional<DeviceFacts> probeDevice(const MountEntry& mount) {
     return facts;
 }
 
-std::vector<MountEntry> mountTable() {
-    std::ifstream in("/proc/self/mountinfo");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseMountInfo(text.str());
-}
-
 }  // namespace
 
 const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, const std::string& path) {
@@ -91,7 +83,7 @@ const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, const std:
 
 DriveFacts probeDrive(const QString& path) {
     DriveFacts facts;
-    const std::vector<MountEntry> mounts = mountTable();
+    const std::vector<MountEntry> mounts = readMountTable();
     const MountEntry* mount = mountHolding(mounts, canonicalPath(path.toUtf8().toStdString()));
     if (mount == nullptr) return facts;
     facts.mountPoint = QString::fromUtf8(mount->mountPoint.c_str());

@@ -95,14 +95,14 @@ std::string canonicalExisting(std::string path) {
     }
 }
 
+}  // namespace
+
 std::vector<MountEntry> readMountTable() {
     std::ifstream in("/proc/self/mountinfo");
     std::stringstream text;
     text << in.rdbuf();
     return parseMountInfo(text.str());
 }
-
-}  // namespace
 
 std::vector<MountEntry> parseMountInfo(const std::string& text) {
     std::vector<MountEntry> mounts;
