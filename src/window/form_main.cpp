@@ -1,5 +1,7 @@
 #include "window/form_main.h"
 
+#include "charts/chart_data_of_run.h"
+
 #include "engine/preset_runs.h"
 #include "engine/settings_table.h"
 #include "platform/file_system.h"
@@ -165,6 +167,13 @@ void Form_Main::connectHandlers() {
     connect(Command_Format, &QPushButton::clicked, this, &Form_Main::Command_Format_Click);
     connect(Command_Stop, &QPushButton::clicked, this, &Form_Main::Command_Stop_Click);
     connect(Command_Chart, &QPushButton::clicked, this, [this] { liveChart_->open(); });
+}
+
+void Form_Main::showPastRunsInChart(const std::vector<QJsonObject>& runs) {
+    std::vector<RunChartData> drawn;
+    drawn.reserve(runs.size());
+    for (const QJsonObject& run : runs) drawn.push_back(chartDataOfRun(run));
+    liveChart_->showPastRuns(std::move(drawn));
 }
 
 void Form_Main::Form_Initialize() {

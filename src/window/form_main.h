@@ -12,6 +12,7 @@
 #include "window/job_runner.h"
 #include "window/queued_results_view.h"
 
+#include <QJsonObject>
 #include <QLocale>
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -85,6 +87,9 @@ public:
     const QString& programFolder() const { return services_.programFolder; }
     // The results list as the runs left it; read it only while no job goes on.
     const ResultsList& resultsList() const { return results_; }
+    // Opens the chart window with runs of the past laid over each other, one colour a run,
+    // until the next run starts. Each is a run of a result document as the history keeps it.
+    void showPastRunsInChart(const std::vector<QJsonObject>& runs);
 
 signals:
     // A job (run, preset chain, formatting wait) has ended and the window takes input again.

@@ -2,8 +2,9 @@
 #include "window/live_run_chart.h"
 
 #include "charts/chart_analysis.h"
-#include "charts/run_chart_window.h"
 #include "charts/chart_data_of_run.h"
+#include "charts/run_chart.h"
+#include "charts/run_chart_window.h"
 #include "engine/number_conversion.h"
 #include "platform/mounts.h"
 #include "trap/vb_error.h"
@@ -50,7 +51,11 @@ void LiveRunChart::runStarting(const RunSettings& settings, const QLocale& local
 void LiveRunChart::showPastRuns(std::vector<RunChartData> runs) {
     makeWindow();
     showingPast_ = true;
+    distinguishLabels(runs);
     window_->showRuns(std::move(runs));
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
 }
 
 RunChartData LiveRunChart::liveRun() const {

@@ -36,7 +36,8 @@ public:
     void runStarting(const RunSettings& settings, const QLocale& locale);
     // Draws what the feed holds, if anything changed since the last drawing.
     void refresh();
-    // Shows runs of the past (the history's) instead, until the next run starts.
+    // Shows the chart window with runs of the past (the history's) instead of the last run,
+    // until the next run starts; runs that share a label are numbered.
     void showPastRuns(std::vector<RunChartData> runs);
 
     // Null until the window was first opened.

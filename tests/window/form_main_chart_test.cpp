@@ -6,6 +6,8 @@
 #include "engine/text_format.h"
 #include "platform/clock.h"
 #include "platform/mounts.h"
+#include "results/run_document.h"
+#include "results/run_record.h"
 #include "support/chart_checks.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
@@ -15,6 +17,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -110,6 +114,47 @@ QList<double> yValues(const QLineSeries* series) {
 
 QList<double> asList(const std::vector<double>& values) {
     return QList<double>(values.begin(), values.end());
+}
+
+// Some pixel within `radius` of `at` has the hue of `colour`: a thin line blends with the white
+// beneath it to a lighter colour of the same hue, and the grey of the grid has none.
+bool hueNear(const QImage& image, QPointF at, const QColor& colour, int radius) {
+    const QPoint centre = at.toPoint();
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p = centre + QPoint(dx, dy);
+            if (!image.rect().contains(p)) continue;
+            const QColor pixel = image.pixelColor(p);
+            if (pixel.hsvSaturation() < 60) continue;
+            const int apart = std::abs(pixel.hsvHue() - colour.hsvHue()) % 360;
+            if (std::min(apart, 360 - apart) <= 12) return true;
+        }
+    }
+    return false;
+}
+
+// A completed run as the history keeps it: its result document's object, made by the results
+// library from the record of the run.
+QJsonObject pastRun(const QString& drive, const QString& type, const QDateTime& started,
+                    const std::vector<std::vector<double>>& seconds) {
+    RunRecord record;
+    record.started = started;
+    record.drivePath = drive;
+    record.drive.mountPoint = drive;
+    record.drive.fileSystemType = type;
+    const int portions = static_cast<int>(seconds.front().size());
+    record.shape = RunShape{10000, static_cast<int>(seconds.size()), portions, 10000.0 * portions};
+    record.maxDifferenceSeconds = 0.05;
+    for (std::size_t p = 0; p < seconds.size(); ++p) {
+        record.passes.push_back(
+            {static_cast<int>(p), 46378.0 + static_cast<double>(p), seconds[p]});
+    }
+    for (int k = 2; k <= portions; ++k) {
+        double sum = 0;
+        for (const auto& pass : seconds) sum += pass[static_cast<std::size_t>(k - 1)];
+        record.analysis.push_back({k, sum / static_cast<double>(seconds.size()), 0, false});
+    }
+    return runToJson(record);
 }
 
 }  // namespace
@@ -234,6 +279,60 @@ private slots:
         QVERIFY(passesDrawnAt(shownImage, chart, [&](QPointF position) {
             return QPointF(view->mapFromScene(chart.mapToScene(position)));
         }));
+    }
+
+    void pastRunsOfTheHistoryOverlayInOneColourEach() {
+        makeForm();
+        const std::vector<std::vector<double>> card = {{0.30, 0.32, 0.31}, {0.29, 0.33, 0.30}};
+        const std::vector<std::vector<double>> disk = {{0.10, 0.11, 0.12}, {0.14, 0.15, 0.13}};
+        const QDateTime morning(QDate(2026, 12, 21), QTime(9, 30), Qt::OffsetFromUTC, 3600);
+        form_->showPastRunsInChart(
+            {pastRun(QStringLiteral("/media/card"), QStringLiteral("vfat"), morning, card),
+             pastRun(QStringLiteral("/mnt/disk"), QStringLiteral("ext4"), morning.addDays(1),
+                     disk)});
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QChart& chart = window->chart();
+        QCOMPARE(chart.title(), QStringLiteral("Сравнение прогонов"));
+
+        // Each run's passes with the durations it recorded, in the run's one colour.
+        const std::vector<std::vector<double>>* recorded[] = {&card, &disk};
+        QColor colours[2];
+        for (int r = 0; r < 2; ++r) {
+            colours[r] = lineSeries(chart, passSeriesName(r + 1, 1))->pen().color();
+            for (int p = 0; p < 2; ++p) {
+                QLineSeries* pass = lineSeries(chart, passSeriesName(r + 1, p + 1));
+                QVERIFY(pass != nullptr);
+                QCOMPARE(yValues(pass), asList((*recorded[r])[static_cast<std::size_t>(p)]));
+                QCOMPARE(pass->pen().color(), colours[r]);
+            }
+        }
+        QVERIFY(colours[0] != colours[1]);
+        QStringList legend;
+        for (QLegendMarker* marker : chart.legend()->markers()) {
+            if (marker->isVisible() &&
+                marker->series()->objectName().startsWith(QStringLiteral("pass "))) {
+                legend.append(marker->label());
+            }
+        }
+        QCOMPARE(legend, (QStringList{QStringLiteral("/media/card, vfat, 2026-12-21 09:30"),
+                                      QStringLiteral("/mnt/disk, ext4, 2026-12-22 09:30")}));
+
+        // And on the screen: each run's first pass in its colour, and not the other's, halfway
+        // between its first two portions.
+        auto* view = window->findChild<QChartView*>(QStringLiteral("Chart_View"));
+        QVERIFY(view != nullptr);
+        QTest::qWait(50);
+        const QImage shown = view->viewport()->grab().toImage();
+        for (int r = 0; r < 2; ++r) {
+            QLineSeries* pass = lineSeries(chart, passSeriesName(r + 1, 1));
+            const QPointF middle = (pass->at(0) + pass->at(1)) / 2;
+            const QPointF at =
+                view->mapFromScene(chart.mapToScene(chart.mapToPosition(middle, pass)));
+            QVERIFY2(hueNear(shown, at, colours[r], 2), qPrintable(pass->objectName()));
+            QVERIFY(!hueNear(shown, at, colours[1 - r], 2));
+        }
     }
 
     void theChartWindowKeepsItsSizeForTheSession() {
