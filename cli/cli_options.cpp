@@ -53,6 +53,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     bool preciseClock = false;
     bool beep = false;
     bool version = false;
+    std::string plot;
+    bool plotFilesPerSecond = false;
 
     CLI::App app{
         "tolvarin-cli: measures how fast a file system creates many small files.\n"
@@ -78,8 +80,14 @@ ParseResult parseCommandLine(int argc, char** argv) {
                  "time portions with a monotonic high-resolution clock");
     app.add_flag("--beep", beep, "sound the end tone");
     app.add_flag("--version", version, "print the version and exit");
+    app.add_option("--plot", plot, "after the run, draw its portions into FILE.svg or FILE.png");
+    app.add_flag("--plot-files-per-second", plotFilesPerSecond,
+                 "--plot draws files per second instead of seconds per portion");
     ResultOptionValues resultValues;
     addResultOptions(app, resultValues);
+    app.footer(
+        "Past runs: tolvarin-cli plot ID|FILE.json ... -o FILE.svg draws runs of the history or "
+        "result documents\ninto one chart (see tolvarin-cli plot --help).");
 
     ParseResult result;
     try {
@@ -127,7 +135,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     }
 
     for (const auto& [option, text] :
-         {std::pair{"--drive", &drive}, std::pair{"--program-folder", &programFolder}}) {
+         {std::pair{"--drive", &drive}, std::pair{"--program-folder", &programFolder},
+          std::pair{"--plot", &plot}}) {
         if (holdsControlCharacter(fromLocal(*text))) {
             return usageError(std::string(option) + " must not hold control characters");
         }
@@ -157,6 +166,14 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (preset == "large-file") options.preset = Preset::LargeFile;
     options.preciseClock = preciseClock;
     options.beep = beep;
+    if (!plot.empty()) {
+        const QString path = fromLocal(plot);
+        const bool image = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+                           path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+        if (!image) return usageError("--plot: the name must end in .svg or .png: " + plot);
+        options.plotFile = QFileInfo(path).absoluteFilePath();
+    }
+    options.plotFilesPerSecond = plotFilesPerSecond;
     if (const auto error =
             finishResultOptions(app, resultValues, options.results, options.command)) {
         return usageError(*error);

@@ -24,6 +24,8 @@ struct CliOptions {
     bool beep = false;
     ResultOptions results;
     CommandOptions command;
+    QString plotFile;  // --plot: the chart to draw after the runs; empty for none
+    bool plotFilesPerSecond = false;
 };
 
 // What parsing the command line came to: options to run with, or an exit code to leave with

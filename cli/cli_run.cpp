@@ -1,6 +1,7 @@
 #include "cli/cli_run.h"
 
 #include "cli/kept_results.h"
+#include "cli/run_plot.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "engine/preset_runs.h"
@@ -71,11 +72,12 @@ bool driveStillOnItsMount(const CliOptions& options) {
 class CliPresetHost final : public PresetHost {
 public:
     CliPresetHost(const CliOptions& options, RunEnvironment& environment,
-                  PreciseClock* preciseClock)
+                  PreciseClock* preciseClock, RunPlot& plot)
         : options_(options),
           settings_(options.settings),
           environment_(environment),
-          preciseClock_(preciseClock) {}
+          preciseClock_(preciseClock),
+          plot_(plot) {}
 
     ModeFlags& modeFlags() override { return flags_; }
     void setText_Size(const QString& text) override { settings_.Text_Size = text; }
@@ -92,7 +94,9 @@ public:
         }
         environment_.progress.reset();
         if (preciseClock_) preciseClock_->reanchor();
+        plot_.runStarting(settings_);
         const RunOutcome outcome = Command_Test_One_Click(settings_, flags_, environment_);
+        plot_.runEnded(outcome);
         worstExitCode_ = std::max(worstExitCode_, exitCodeOf(outcome));
         return outcome;
     }
@@ -107,6 +111,7 @@ private:
     ModeFlags flags_;
     RunEnvironment& environment_;
     PreciseClock* preciseClock_;
+    RunPlot& plot_;
     int worstExitCode_ = kExitCompleted;
     bool driveLost_ = false;
 };
@@ -165,14 +170,18 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
                                stopSignalFlag(),
                                kept.recorder()};
 
+    RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
-        exitCode =
-            driveStillOnItsMount(options)
-                ? exitCodeOf(Command_Test_One_Click(options.settings, ModeFlags{}, environment))
-                : kExitRefused;
+        RunOutcome outcome = RunOutcome::Refused;
+        if (driveStillOnItsMount(options)) {
+            plot.runStarting(options.settings);
+            outcome = Command_Test_One_Click(options.settings, ModeFlags{}, environment);
+            plot.runEnded(outcome);
+        }
+        exitCode = exitCodeOf(outcome);
     } else {
-        CliPresetHost host(options, environment, preciseClock);
+        CliPresetHost host(options, environment, preciseClock, plot);
         kept.recorder().beginChain();
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);
@@ -181,6 +190,11 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     terminal.drain();
     if (!kept.writeDocuments() && exitCode == kExitCompleted) exitCode = kExitOutputFailed;
+    // The run, its log and its documents are kept whatever becomes of the picture. Asked to
+    // stop, the program ends without drawing.
+    if (!stopSignalFlag().load() && !plot.write() && exitCode == kExitCompleted) {
+        exitCode = kExitOutputFailed;
+    }
     return withStandardOutputChecked(terminal.outputError(), exitCode);
 }
 

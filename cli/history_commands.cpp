@@ -2,14 +2,12 @@
 
 #include "cli/cli_run.h"
 #include "cli/kept_results.h"
+#include "cli/named_runs.h"
 #include "history/history_store.h"
 #include "platform/whole_file.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -58,71 +56,15 @@ int listRuns(HistoryStore& store) {
     return kExitCompleted;
 }
 
-// One run by its history id, or the single run of a result document (a preset's document
-// holds several: then the file name is followed by ":N" for its N-th run, from 1).
-std::optional<QJsonObject> findRun(const QString& name, const QString& historyFile, QString* label,
-                                   QString* error) {
-    QString path = name;
-    int index = 1;
-    const int colon = name.lastIndexOf(QLatin1Char(':'));
-    if (!QFileInfo::exists(path) && colon > 0) {
-        bool ok = false;
-        index = name.mid(colon + 1).toInt(&ok);
-        if (ok) path = name.left(colon);
-    }
-    if (QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = path + QStringLiteral(": ") + file.errorString();
-            return std::nullopt;
-        }
-        QString why;
-        const std::optional<QJsonArray> runs = runsOfDocument(file.readAll(), &why);
-        if (!runs) {
-            *error = path + QStringLiteral(": ") + why;
-            return std::nullopt;
-        }
-        if (index < 1 || index > runs->size()) {
-            *error = QStringLiteral("%1: holds %2 run(s), no run %3")
-                         .arg(path)
-                         .arg(runs->size())
-                         .arg(index);
-            return std::nullopt;
-        }
-        *label = runs->size() > 1 ? QStringLiteral("%1:%2").arg(path).arg(index) : path;
-        return runs->at(index - 1).toObject();
-    }
-    bool ok = false;
-    const qint64 id = name.toLongLong(&ok);
-    if (!ok) {
-        *error = name + QStringLiteral(": neither a history id nor a result document");
-        return std::nullopt;
-    }
-    if (historyFile.isEmpty()) {
-        *error = QStringLiteral("run %1: --no-history leaves no history to read").arg(name);
-        return std::nullopt;
-    }
-    HistoryStore store(historyFile, HistoryStore::Access::ReadOnly);
-    const std::optional<QJsonObject> run = store.run(id);
-    if (!run) {
-        *error = store.problem().isEmpty()
-                     ? QStringLiteral("%1: no run %2 in the history").arg(historyFile).arg(id)
-                     : store.problem();
-        return std::nullopt;
-    }
-    *label = QStringLiteral("#%1").arg(id);
-    return run;
-}
-
 int compare(const CliOptions& options) {
-    QString labelA, labelB, error;
-    const std::optional<QJsonObject> a =
-        findRun(options.command.compareA, options.results.historyFile, &labelA, &error);
+    QString error;
+    const std::optional<NamedRun> a =
+        findRun(options.command.compareA, options.results.historyFile, &error);
     if (!a) return failure(error);
-    const std::optional<QJsonObject> b =
-        findRun(options.command.compareB, options.results.historyFile, &labelB, &error);
+    const std::optional<NamedRun> b =
+        findRun(options.command.compareB, options.results.historyFile, &error);
     if (!b) return failure(error);
-    print(comparisonText(compareRuns(*a, labelA, *b, labelB)).toUtf8());
+    print(comparisonText(compareRuns(a->run, a->label, b->run, b->label)).toUtf8());
     return kExitCompleted;
 }
 

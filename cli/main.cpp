@@ -1,17 +1,29 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
 #include "cli/history_commands.h"
+#include "cli/run_plot.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
 
 #include <QCoreApplication>
 
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
+    // Drawing past runs starts no run, so a signal ends it as it ends any program.
+    if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
+        try {
+            return tolvarin::cli::runPlotCommand(argc, argv);
+        } catch (const std::exception& error) {
+            std::cerr << "tolvarin-cli: " << error.what() << "\n";
+            return tolvarin::cli::kExitErrorReport;
+        }
+    }
     // Before the output's writer and progress threads start, so that they inherit the mask.
     tolvarin::watchStopSignals();
     try {
@@ -19,8 +31,10 @@ int main(int argc, char** argv) {
         if (!parsed.options) {
             return tolvarin::cli::withStandardOutputChecked(0, parsed.exitCode);
         }
-        // Qt SQL loads its SQLite driver as a plugin, which needs an application object.
-        QCoreApplication application(argc, argv);
+        // Qt SQL loads its SQLite driver as a plugin, which needs an application object; a
+        // chart drawn after the runs needs one that draws widgets.
+        const std::unique_ptr<QCoreApplication> application =
+            tolvarin::cli::commandLineApplication(argc, argv, !parsed.options->plotFile.isEmpty());
         if (parsed.options->command.command != tolvarin::cli::Command::Run) {
             return tolvarin::cli::withStandardOutputChecked(
                 0, tolvarin::cli::runHistoryCommand(*parsed.options));

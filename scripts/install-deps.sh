@@ -6,8 +6,12 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libasound2-dev
+    # Qt Charts' CMake files also ask for Qt OpenGL's.
+    qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
     libgtest-dev libgmock-dev libcli11-dev
     fonts-dejavu-core help2man python3 python3-jsonschema
+    # The chart tests draw under a real X server and open their SVG in a real renderer.
+    xvfb xauth librsvg2-bin
     "$@"
 )
 

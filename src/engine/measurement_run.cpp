@@ -391,6 +391,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             stamp = env_.clock.now();
             lastStamped = boundary;
             progress.boundary.store(boundary, std::memory_order_relaxed);
+            progress.portionStamps.add(pass, boundary, stamp);
             line_ = 73;
             // Only the line's values: its text is written after the pass's end stamp.
             if (detailedLines) {
@@ -424,6 +425,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     double& endStamp = portionTimes_.at(pass, endBoundary_);
     endStamp = env_.clock.now();
     progress.boundary.store(endBoundary_, std::memory_order_relaxed);
+    progress.portionStamps.add(pass, endBoundary_, endStamp);
     progress.copying = false;
     line_ = 89;
     if (detailedLines) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/portion_feed.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -15,7 +17,8 @@ struct RunProgress {
     std::atomic<int> boundary{0};      // last portion boundary reached in the current pass
     std::atomic<bool> copying{false};  // inside a pass's timed copy loop
     std::atomic<std::int64_t> filesPerPortion{0};
-    std::atomic<int> run{0};  // counts the runs of a preset chain
+    std::atomic<int> run{0};    // counts the runs of a preset chain
+    PortionFeed portionStamps;  // the boundaries' stamps, for a front-end that draws them
 
     // Makes ready for the next run.
     void reset() {
@@ -26,6 +29,7 @@ struct RunProgress {
         boundary = 0;
         copying = false;
         filesPerPortion = 0;
+        portionStamps.reset();
     }
 };
 

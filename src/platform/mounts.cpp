@@ -236,4 +236,15 @@ bool stillMountedAt(const QString& mountPoint, const MountIdentity& identity) {
     return false;
 }
 
+QString fileSystemTypeHolding(const QString& path) {
+    const std::string target = canonicalExisting(path.toUtf8().toStdString());
+    const std::vector<MountEntry> mounts = readMountTable();
+    const MountEntry* best = nullptr;
+    for (const MountEntry& mount : mounts) {
+        if (!holds(mount.mountPoint, target)) continue;
+        if (best == nullptr || mount.mountPoint.size() >= best->mountPoint.size()) best = &mount;
+    }
+    return best ? QString::fromStdString(best->type) : QString();
+}
+
 }  // namespace tolvarin

@@ -34,6 +34,9 @@ struct MountedDrive {
 std::vector<MountedDrive> listMountedDrives();
 // The mount point of the mount that holds `path` ("/" when nothing closer does).
 QString mountPointHolding(const QString& path);
+// The file system type of the mount that holds `path`, whether or not it is offered as a drive;
+// empty when the mount table says nothing.
+QString fileSystemTypeHolding(const QString& path);
 
 // The mount `folder` is on now; empty when the folder cannot be looked at (it is gone, or the
 // way to it is closed).

@@ -1,5 +1,7 @@
 #include "window/form_main.h"
 
+#include "charts/chart_data_of_run.h"
+
 #include "engine/preset_runs.h"
 #include "engine/settings_table.h"
 #include "platform/file_system.h"
@@ -8,6 +10,7 @@
 #include "window/drive_selector.h"
 #include "window/gui_thread.h"
 #include "window/history_dialog.h"
+#include "window/live_run_chart.h"
 #include "window/locked_combo_box.h"
 #include "window/window_history.h"
 #include "window/window_icon.h"
@@ -134,6 +137,7 @@ Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
                    }),
       runWindow_(std::make_unique<RunWindowState>(*this)),
       comboLists_(std::make_unique<ComboLists>(*this)),
+      liveChart_(std::make_unique<LiveRunChart>(progress_)),
       jobs_(kRefreshInterval) {
     setFont(windowFont());
     setFixedSize(775, 340);
@@ -165,6 +169,14 @@ void Form_Main::connectHandlers() {
     connect(Command_Format, &QPushButton::clicked, this, &Form_Main::Command_Format_Click);
     connect(Command_Stop, &QPushButton::clicked, this, &Form_Main::Command_Stop_Click);
     connect(Command_History, &QPushButton::clicked, this, &Form_Main::Command_History_Click);
+    connect(Command_Chart, &QPushButton::clicked, this, [this] { liveChart_->open(); });
+}
+
+void Form_Main::showPastRunsInChart(const std::vector<QJsonObject>& runs) {
+    std::vector<RunChartData> drawn;
+    drawn.reserve(runs.size());
+    for (const QJsonObject& run : runs) drawn.push_back(chartDataOfRun(run));
+    liveChart_->showPastRuns(std::move(drawn));
 }
 
 void Form_Main::Form_Initialize() {
@@ -242,6 +254,7 @@ RunSettings Form_Main::settingsFromControls() {
         }
     }
     settings.Drive = Drive->currentDrive();
+    liveChart_->runStarting(settings, QLocale::system());
     if (services_.runStarting) services_.runStarting(settings);
     return settings;
 }
@@ -261,7 +274,9 @@ RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
         progress_,
         jobs_.stopFlag(),
         services_.history != nullptr ? services_.history->observer() : unobservedRun()};
-    return tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
+    const RunOutcome outcome = tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
+    progress_.portionStamps.endRun(outcome == RunOutcome::Completed);
+    return outcome;
 }
 
 void Form_Main::Command_Test_One_Click() {
@@ -414,6 +429,7 @@ void Form_Main::showRunState() {
                                     .arg(portions));
         Progress_Run->show();
     }
+    liveChart_->refresh();
 }
 
 void Form_Main::closeEvent(QCloseEvent* event) {

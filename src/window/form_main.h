@@ -12,6 +12,7 @@
 #include "window/job_runner.h"
 #include "window/queued_results_view.h"
 
+#include <QJsonObject>
 #include <QLocale>
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -33,6 +35,7 @@ class Clock;
 class DriveSelector;
 class FileSystem;
 class FolderChooser;
+class LiveRunChart;
 class LockedComboBox;
 class PresetHost;
 class Tone;
@@ -89,6 +92,9 @@ public:
     const QString& programFolder() const { return services_.programFolder; }
     // The results list as the runs left it; read it only while no job goes on.
     const ResultsList& resultsList() const { return results_; }
+    // Opens the chart window with runs of the past laid over each other, one colour a run,
+    // until the next run starts. Each is a run of a result document as the history keeps it.
+    void showPastRunsInChart(const std::vector<QJsonObject>& runs);
 
 signals:
     // A job (run, preset chain, formatting wait) has ended and the window takes input again.
@@ -181,6 +187,8 @@ private:
     // Holds the 25 controls, so that disabling it disables "the whole window" while the stop
     // button and the progress bar, outside it, stay live.
     QWidget* controls_ = nullptr;
+    // Opens the chart window, which follows the runs; in the free space below the results list.
+    QPushButton* Command_Chart = nullptr;
 
     FormMainServices services_;
 
@@ -196,6 +204,7 @@ private:
     std::unique_ptr<RunWindowState> runWindow_;
     std::unique_ptr<ComboLists> comboLists_;
     RunProgress progress_;
+    std::unique_ptr<LiveRunChart> liveChart_;  // draws progress_'s portions
     QLocale runLocale_;
     int driveGuardDepth_ = 0;
 

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/chart_drawing.h"
+
+#include "charts/chart_image.h"
+#include "charts/run_chart.h"
+#include "cli/run_plot.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace tolvarin::cli {
+
+namespace {
+
+// Qt's notes on its platform (a missing runtime folder and the like) are no news to a user of
+// the command line; its critical messages still come through.
+void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+    std::fprintf(stderr, "tolvarin-cli: %s\n", message.toLocal8Bit().constData());
+}
+
+// Qt's offscreen platform unless the environment names one: a command line draws into files,
+// and neither a missing nor an unreachable display may end it.
+void preferOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    }
+}
+
+// A chart is a graphics widget, so drawing one needs a QApplication even with no window shown;
+// a caller that made none gets one for the drawing.
+class ChartApplication {
+public:
+    ChartApplication() {
+        previousHandler_ = qInstallMessageHandler(quietQtNotes);
+        if (QCoreApplication::instance() != nullptr) return;
+        preferOffscreenPlatform();
+        own_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    ~ChartApplication() {
+        own_.reset();
+        qInstallMessageHandler(previousHandler_);
+    }
+    ChartApplication(const ChartApplication&) = delete;
+    ChartApplication& operator=(const ChartApplication&) = delete;
+
+    // False when the program made an application of its own that draws no widgets.
+    bool ready() const { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
+
+private:
+    static inline int argc_ = 1;
+    static inline char name_[] = "tolvarin-cli";
+    static inline char* argv_[] = {name_, nullptr};
+    QtMessageHandler previousHandler_ = nullptr;
+    std::unique_ptr<QApplication> own_;
+};
+
+}  // namespace
+
+bool drawRunsToFile(std::vector<RunChartData> runs, ChartQuantity quantity, const QString& path,
+                    QString* error) {
+    ChartApplication application;
+    if (!application.ready()) {
+        if (error) *error = QStringLiteral("charts need a QApplication, and this program has none");
+        return false;
+    }
+    distinguishLabels(runs);
+    OffscreenChart chart(QSize(kPlotWidth, kPlotHeight));
+    chart.draw(runs, quantity);
+    return saveChartImage(chart.chart(), path, error);
+}
+
+std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool drawsCharts) {
+    if (!drawsCharts) return std::make_unique<QCoreApplication>(argc, argv);
+    qInstallMessageHandler(quietQtNotes);
+    preferOffscreenPlatform();
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace tolvarin::cli

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line of a build without the window program, and so without Qt Charts: asked for a
+// chart, it says that it draws none.
+#include "cli/cli_run.h"
+#include "cli/run_plot.h"
+
+#include <cstdio>
+
+namespace tolvarin::cli {
+
+namespace {
+
+void sayNoCharts() {
+    std::fprintf(stderr, "tolvarin-cli: this build draws no charts (built without Qt Charts)\n");
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+RunPlot::RunPlot(QString path, bool filesPerSecond, RunProgress& progress)
+    : path_(std::move(path)),
+      quantity_(filesPerSecond ? ChartQuantity::FilesPerSecond : ChartQuantity::SecondsPerPortion),
+      progress_(progress) {}
+
+void RunPlot::runStarting(const RunSettings&) {}
+void RunPlot::runEnded(RunOutcome) {}
+
+bool RunPlot::write() {
+    if (!wanted()) return true;
+    sayNoCharts();
+    return false;
+}
+
+int runPlotCommand(int, char**) {
+    sayNoCharts();
+    return kExitUsage;
+}
+
+std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool) {
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+}  // namespace tolvarin::cli

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/named_runs.h"
+
+#include "history/history_store.h"
+#include "results/run_document.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace tolvarin::cli {
+
+namespace {
+
+std::optional<std::vector<NamedRun>> documentRuns(const QString& path, std::optional<int> index,
+                                                  bool wholeDocument, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return std::nullopt;
+    }
+    QString why;
+    const std::optional<QJsonArray> runs = runsOfDocument(file.readAll(), &why);
+    if (!runs) {
+        *error = path + QStringLiteral(": ") + why;
+        return std::nullopt;
+    }
+    const auto labelOf = [&](int n) {
+        return runs->size() > 1 ? QStringLiteral("%1:%2").arg(path).arg(n) : path;
+    };
+    std::vector<NamedRun> named;
+    if (!index && wholeDocument) {
+        for (int n = 1; n <= runs->size(); ++n) {
+            named.push_back({labelOf(n), runs->at(n - 1).toObject()});
+        }
+        if (named.empty()) {
+            *error = path + QStringLiteral(": holds no run");
+            return std::nullopt;
+        }
+        return named;
+    }
+    const int n = index.value_or(1);
+    if (n < 1 || n > runs->size()) {
+        *error =
+            QStringLiteral("%1: holds %2 run(s), no run %3").arg(path).arg(runs->size()).arg(n);
+        return std::nullopt;
+    }
+    named.push_back({labelOf(n), runs->at(n - 1).toObject()});
+    return named;
+}
+
+std::optional<std::vector<NamedRun>> historyRun(const QString& name, const QString& historyFile,
+                                                QString* error) {
+    bool ok = false;
+    const qint64 id = name.toLongLong(&ok);
+    if (!ok) {
+        *error = name + QStringLiteral(": neither a history id nor a result document");
+        return std::nullopt;
+    }
+    if (historyFile.isEmpty()) {
+        *error = QStringLiteral("run %1: --no-history leaves no history to read").arg(name);
+        return std::nullopt;
+    }
+    HistoryStore store(historyFile, HistoryStore::Access::ReadOnly);
+    const std::optional<QJsonObject> run = store.run(id);
+    if (!run) {
+        *error = store.problem().isEmpty()
+                     ? QStringLiteral("%1: no run %2 in the history").arg(historyFile).arg(id)
+                     : store.problem();
+        return std::nullopt;
+    }
+    return std::vector<NamedRun>{{QStringLiteral("#%1").arg(id), *run}};
+}
+
+}  // namespace
+
+std::optional<std::vector<NamedRun>> findRuns(const QString& name, const QString& historyFile,
+                                              bool wholeDocuments, QString* error) {
+    QString path = name;
+    std::optional<int> index;
+    const int colon = name.lastIndexOf(QLatin1Char(':'));
+    if (!QFileInfo::exists(path) && colon > 0) {
+        bool ok = false;
+        const int n = name.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            path = name.left(colon);
+            index = n;
+        }
+    }
+    if (QFileInfo(path).isFile()) return documentRuns(path, index, wholeDocuments, error);
+    return historyRun(name, historyFile, error);
+}
+
+std::optional<NamedRun> findRun(const QString& name, const QString& historyFile, QString* error) {
+    std::optional<std::vector<NamedRun>> runs = findRuns(name, historyFile, false, error);
+    if (!runs) return std::nullopt;
+    return std::move(runs->front());
+}
+
+}  // namespace tolvarin::cli

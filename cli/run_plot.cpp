@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/run_plot.h"
+
+#include "charts/chart_analysis.h"
+#include "charts/chart_data_of_run.h"
+#include "charts/chart_image.h"
+#include "cli/chart_drawing.h"
+#include "cli/cli_run.h"
+#include "cli/named_runs.h"
+#include "engine/number_conversion.h"
+#include "history/history_store.h"
+#include "platform/mounts.h"
+#include "trap/vb_error.h"
+
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace tolvarin::cli {
+
+namespace {
+
+void say(const QString& text) {
+    std::fprintf(stderr, "tolvarin-cli: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+RunPlot::RunPlot(QString path, bool filesPerSecond, RunProgress& progress)
+    : path_(std::move(path)),
+      quantity_(filesPerSecond ? ChartQuantity::FilesPerSecond : ChartQuantity::SecondsPerPortion),
+      progress_(progress) {
+    if (wanted()) progress_.portionStamps.setRecording(true);
+}
+
+void RunPlot::runStarting(const RunSettings& settings) {
+    if (!wanted()) return;
+    label_ = runLabel(settings.Drive, fileSystemTypeHolding(settings.Drive),
+                      QDateTime::currentDateTime());
+    // A text that is no number fails the run's analysis as well: then there is none to draw.
+    try {
+        toleratedSeconds_ = textToDouble(settings.Text_Portion_Difference_Max, QLocale::system());
+    } catch (const VbError&) {
+        toleratedSeconds_.reset();
+    }
+}
+
+void RunPlot::runEnded(RunOutcome outcome) {
+    if (!wanted()) return;
+    const PortionFeed::Snapshot snapshot = progress_.portionStamps.snapshot();
+    if (snapshot.passSeconds.empty()) return;
+    RunChartData run;
+    run.label = label_;
+    run.filesPerPortion = static_cast<double>(progress_.filesPerPortion.load());
+    run.portions = progress_.portions.load();
+    run.passSeconds = snapshot.passSeconds;
+    if (outcome == RunOutcome::Completed && toleratedSeconds_) {
+        analyseAsTheRunDoes(run, *toleratedSeconds_);
+    }
+    runs_.push_back(std::move(run));
+}
+
+bool RunPlot::write() {
+    if (!wanted()) return true;
+    if (runs_.empty()) {
+        say(QStringLiteral("no portion was timed, so there is nothing to draw into ") + path_);
+        return true;
+    }
+    QString error;
+    if (drawRunsToFile(runs_, quantity_, path_, &error)) return true;
+    say(QStringLiteral("cannot draw the chart: ") + error);
+    return false;
+}
+
+int runPlotCommand(int argc, char** argv) {
+    std::vector<std::string> sources;
+    std::string output;
+    std::string history;
+    bool filesPerSecond = false;
+    CLI::App app{
+        "tolvarin-cli plot: draws past runs into one chart, each run in a colour of its own.\n"
+        "SOURCE is the id of a run in the history (as tolvarin-cli history lists them) or a\n"
+        "result document (FILE.json as --json writes it: every run it holds; FILE.json:N: its\n"
+        "N-th run)."};
+    app.name("tolvarin-cli plot");
+    app.get_formatter()->column_width(34);
+    app.add_option("SOURCE", sources, "history id or result document")->required();
+    app.add_option("-o,--output", output, "the picture to write: FILE.svg or FILE.png")->required();
+    app.add_flag("--files-per-second", filesPerSecond,
+                 "draw files per second instead of seconds per portion");
+    app.add_option("--history", history,
+                   "the run history (default: $TOLVARIN_HISTORY, else "
+                   "$XDG_DATA_HOME/tolvarin/history.sqlite)")
+        ->type_name("FILE");
+    try {
+        app.parse(argc - 1, argv + 1);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return withStandardOutputChecked(0, kExitCompleted);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "tolvarin-cli plot: " << error.what() << " (see tolvarin-cli plot --help)\n";
+        return kExitUsage;
+    }
+
+    const QString path = QString::fromStdString(output);
+    if (!isChartImageName(path)) {
+        say(QStringLiteral("plot: the picture's name must end in .svg or .png: ") + path);
+        return kExitUsage;
+    }
+    // Before the history is opened: Qt SQL loads its driver as a plugin of the application.
+    const std::unique_ptr<QCoreApplication> application = commandLineApplication(argc, argv, true);
+    const QString historyFile =
+        history.empty() ? historyPathFromEnvironment() : QString::fromStdString(history);
+    std::vector<RunChartData> runs;
+    for (const std::string& source : sources) {
+        QString error;
+        const std::optional<std::vector<NamedRun>> found =
+            findRuns(QString::fromStdString(source), historyFile, true, &error);
+        if (!found) {
+            say(QStringLiteral("plot: ") + error);
+            return kExitUsage;
+        }
+        for (const NamedRun& named : *found) runs.push_back(chartDataOfRun(named.run));
+    }
+    QString error;
+    if (!drawRunsToFile(
+            std::move(runs),
+            filesPerSecond ? ChartQuantity::FilesPerSecond : ChartQuantity::SecondsPerPortion, path,
+            &error)) {
+        say(QStringLiteral("plot: cannot draw the chart: ") + error);
+        return kExitOutputFailed;
+    }
+    return kExitCompleted;
+}
+
+}  // namespace tolvarin::cli

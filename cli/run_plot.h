@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "charts/run_chart_data.h"
+#include "engine/measurement_run.h"
+#include "engine/run_progress.h"
+#include "engine/run_settings.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvarin::cli {
+
+// The chart that --plot asks for: the progress' feed is switched on, every run (each of a preset
+// chain) is taken as it ends, and all of them are drawn into one file once the runs are over.
+class RunPlot {
+public:
+    // No plot when `path` is empty; then the feed stays off.
+    RunPlot(QString path, bool filesPerSecond, RunProgress& progress);
+
+    bool wanted() const { return !path_.isEmpty(); }
+    // A run starts with `settings`; its label and tolerated difference come from them.
+    void runStarting(const RunSettings& settings);
+    // The run has ended; what it stamped is taken, with its analysis when it completed.
+    void runEnded(RunOutcome outcome);
+    // Draws the runs into the file. False, said on standard error, when it could not; a run
+    // that stamped nothing leaves nothing to draw, which is said and no failure.
+    bool write();
+
+private:
+    QString path_;
+    ChartQuantity quantity_;
+    RunProgress& progress_;
+    QString label_;
+    std::optional<double> toleratedSeconds_;
+    std::vector<RunChartData> runs_;
+};
+
+// `tolvarin-cli plot SOURCE... -o FILE`: draws past runs, named by their history ids or by the
+// result documents that hold them, into one chart. `argv[1]` is "plot". Returns the exit code.
+int runPlotCommand(int argc, char** argv);
+
+// The application object the command line works in. One that draws charts when `drawsCharts`
+// (on Qt's offscreen platform unless the environment names one, so that no display is needed),
+// a plain one otherwise and in a build without charts.
+std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool drawsCharts);
+
+}  // namespace tolvarin::cli

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "charts/chart_image.h"
+
+#include "charts/run_chart.h"
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace tolvarin {
+
+namespace {
+
+void paintChart(QChart& chart, QPainter& painter, const QRectF& target) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    chart.scene()->render(&painter, target, chart.sceneBoundingRect());
+}
+
+bool isSvgName(const QString& path) {
+    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+}
+bool isPngName(const QString& path) {
+    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QImage chartImage(QChart& chart) {
+    const QSize size = chart.size().toSize();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintChart(chart, painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return image;
+}
+
+bool isChartImageName(const QString& path) { return isSvgName(path) || isPngName(path); }
+
+bool saveChartImage(QChart& chart, const QString& path, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = path + QStringLiteral(": ") + why;
+        return false;
+    };
+    if (!isChartImageName(path)) return fail(QStringLiteral("the name must end in .png or .svg"));
+    if (chart.scene() == nullptr) return fail(QStringLiteral("the chart is not laid out"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (isSvgName(path)) {
+        const QSize size = chart.size().toSize();
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        // At the resolution readers assume, the drawing opens at the chart's size in pixels.
+        svg.setResolution(96);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(chart.title());
+        svg.setDescription(QStringLiteral("Tolvarin"));
+        QPainter painter;
+        if (!painter.begin(&svg)) return fail(QStringLiteral("cannot paint the drawing"));
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        paintChart(chart, painter, QRectF(QPointF(0, 0), size));
+        painter.end();
+    } else if (!chartImage(chart).save(&file, "PNG")) {
+        file.cancelWriting();
+        return fail(QStringLiteral("cannot encode the image"));
+    }
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}
+
+OffscreenChart::OffscreenChart(QSize size) : chart_(new QChart) {
+    scene_.addItem(chart_);
+    chart_->setBackgroundRoundness(0);
+    chart_->resize(size);
+    scene_.setSceneRect(QRectF(QPointF(0, 0), size));
+}
+
+void OffscreenChart::draw(const std::vector<RunChartData>& runs, ChartQuantity quantity) {
+    drawRuns(*chart_, runs, quantity);
+    // The chart lays itself out through posted events; painting and mapping need it done now.
+    if (chart_->layout()) chart_->layout()->activate();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,388 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "charts/run_chart.h"
+#include "charts/chart_analysis.h"
+#include "charts/chart_data_of_run.h"
+#include "charts/chart_image.h"
+#include "charts/run_chart_window.h"
+#include "results/run_document.h"
+#include "results/run_record.h"
+#include "support/chart_checks.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QProcess>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+
+#include <cmath>
+
+using namespace tolvarin;
+using namespace tolvarin::chart_testing;
+
+namespace {
+
+// Three passes of five portions of 10000 files, apart from each other between the first two
+// portions; only the third portion strays by more than the tolerated 0.05 seconds.
+RunChartData knownRun() {
+    RunChartData run;
+    run.label = QStringLiteral("/media/card, vfat, 2026-12-22 01:11");
+    run.filesPerPortion = 10000;
+    run.portions = 5;
+    run.passSeconds = {{0.10, 0.20, 0.30, 0.25, 0.20},
+                       {0.14, 0.23, 0.40, 0.22, 0.17},
+                       {0.06, 0.19, 0.34, 0.26, 0.21}};
+    analyseAsTheRunDoes(run, 0.05);
+    return run;
+}
+
+QList<QPointF> pointsOf(const QXYSeries* series) { return series->points(); }
+
+QList<QPointF> expectedPoints(const std::vector<double>& seconds, int firstPortion = 1) {
+    QList<QPointF> points;
+    for (std::size_t k = 0; k < seconds.size(); ++k) {
+        points.append(
+            QPointF(static_cast<double>(firstPortion) + static_cast<double>(k), seconds[k]));
+    }
+    return points;
+}
+
+QString svgOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+class RunChartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachPassIsOneThinLineOfItsOwnDurations() {
+        const RunChartData run = knownRun();
+        OffscreenChart offscreen(QSize(900, 560));
+        offscreen.draw({run}, ChartQuantity::SecondsPerPortion);
+        QChart& chart = offscreen.chart();
+        QCOMPARE(chart.title(), run.label);
+        QSet<QRgb> colours;
+        for (int p = 0; p < 3; ++p) {
+            QLineSeries* pass = lineSeries(chart, passSeriesName(1, p + 1));
+            QVERIFY(pass != nullptr);
+            QCOMPARE(pointsOf(pass), expectedPoints(run.passSeconds[static_cast<std::size_t>(p)]));
+            QCOMPARE(pass->name(), QStringLiteral("Проход %1").arg(p + 1));
+            QCOMPARE(pass->pen().widthF(), 1.0);
+            colours.insert(pass->pen().color().rgb());
+        }
+        QCOMPARE(colours.size(), 3);
+        QVERIFY(lineSeries(chart, passSeriesName(1, 4)) == nullptr);
+
+        const auto* x = qobject_cast<QValueAxis*>(chart.axes(Qt::Horizontal).value(0));
+        const auto* y = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+        QVERIFY(x && y);
+        QCOMPARE(x->titleText(), QStringLiteral("Порция"));
+        QCOMPARE(y->titleText(), QStringLiteral("Время порции, сек."));
+        QCOMPARE(x->min(), 1.0);
+        QCOMPARE(x->max(), 5.0);
+        QCOMPARE(y->min(), 0.0);
+        QVERIFY(y->max() >= 0.40);
+    }
+
+    void theAnalysisAddsTheAverageTheBandAndTheWarnedPortions() {
+        const RunChartData run = knownRun();
+        QCOMPARE(warnedPortions(run), QList<int>{3});
+        OffscreenChart offscreen(QSize(900, 560));
+        offscreen.draw({run}, ChartQuantity::SecondsPerPortion);
+        QChart& chart = offscreen.chart();
+
+        QLineSeries* average = lineSeries(chart, averageSeriesName(1));
+        QVERIFY(average != nullptr);
+        QCOMPARE(average->name(), QStringLiteral("Среднее по проходам"));
+        QCOMPARE(average->pen().widthF(), 3.0);
+        QCOMPARE(average->count(), 4);
+        for (int k = 2; k <= 5; ++k) {
+            double sum = 0;
+            for (const auto& pass : run.passSeconds) sum += pass[static_cast<std::size_t>(k - 1)];
+            QCOMPARE(average->at(k - 2), QPointF(k, sum / 3));
+        }
+
+        auto* band = chart.findChild<QAreaSeries*>(toleratedSeriesName(1));
+        QVERIFY(band != nullptr);
+        QCOMPARE(band->name(), QStringLiteral("Допуск ±0.05 сек."));
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(band->upperSeries()->at(i).y(), average->at(i).y() + 0.05);
+            QCOMPARE(band->lowerSeries()->at(i).y(), average->at(i).y() - 0.05);
+        }
+
+        auto* warned = chart.findChild<QScatterSeries*>(warnedSeriesName(1));
+        QVERIFY(warned != nullptr);
+        QCOMPARE(warned->points(), QList<QPointF>{average->at(1)});
+        QCOMPARE(warned->name(), QStringLiteral("Порции с предупреждением"));
+
+        // A run in progress shows its passes only.
+        RunChartData running = run;
+        running.analysis.clear();
+        running.passSeconds[2].resize(2);
+        offscreen.draw({running}, ChartQuantity::SecondsPerPortion);
+        QVERIFY(lineSeries(chart, averageSeriesName(1)) == nullptr);
+        QVERIFY(chart.findChild<QAreaSeries*>(toleratedSeriesName(1)) == nullptr);
+        QVERIFY(chart.findChild<QScatterSeries*>(warnedSeriesName(1)) == nullptr);
+        QCOMPARE(lineSeries(chart, passSeriesName(1, 3))->count(), 2);
+    }
+
+    void filesPerSecondShowsEachPortionsRate() {
+        RunChartData run = knownRun();
+        run.passSeconds[0][1] = 0;  // the whole-second clock saw no time pass
+        analyseAsTheRunDoes(run, 0.05);
+        OffscreenChart offscreen(QSize(900, 560));
+        offscreen.draw({run}, ChartQuantity::FilesPerSecond);
+        QChart& chart = offscreen.chart();
+        const auto* y = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+        QCOMPARE(y->titleText(), QStringLiteral("Файлов в секунду"));
+
+        QLineSeries* first = lineSeries(chart, passSeriesName(1, 1));
+        QCOMPARE(first->count(), 4);  // the portion without time has no rate
+        QCOMPARE(first->at(0), QPointF(1, 10000 / 0.10));
+        QCOMPARE(first->at(1), QPointF(3, 10000 / 0.30));
+        QLineSeries* second = lineSeries(chart, passSeriesName(1, 2));
+        QCOMPARE(second->at(2), QPointF(3, 10000 / 0.40));
+
+        QLineSeries* average = lineSeries(chart, averageSeriesName(1));
+        const double averageSeconds = run.analysis[1].averageSeconds;
+        QCOMPARE(average->at(1), QPointF(3, 10000 / averageSeconds));
+        // A longer portion is a lower rate: the band's top is the shorter duration's rate.
+        auto* band = chart.findChild<QAreaSeries*>(toleratedSeriesName(1));
+        QCOMPARE(band->upperSeries()->at(1).y(), 10000 / (averageSeconds - 0.05));
+        QCOMPARE(band->lowerSeries()->at(1).y(), 10000 / (averageSeconds + 0.05));
+    }
+
+    void runsLaidOverEachOtherTakeOneColourEachAndTheirLabels() {
+        RunChartData card = knownRun();
+        RunChartData disk = knownRun();
+        disk.label = QStringLiteral("/mnt/disk, ext4, 2026-12-22 02:00");
+        disk.passSeconds.pop_back();
+        for (auto& pass : disk.passSeconds) {
+            for (double& seconds : pass) seconds *= 2;
+        }
+        analyseAsTheRunDoes(disk, 0.05);
+        OffscreenChart offscreen(QSize(900, 560));
+        offscreen.draw({card, disk}, ChartQuantity::SecondsPerPortion);
+        QChart& chart = offscreen.chart();
+        QCOMPARE(chart.title(), QStringLiteral("Сравнение прогонов"));
+
+        const QColor cardColour = lineSeries(chart, passSeriesName(1, 1))->pen().color();
+        const QColor diskColour = lineSeries(chart, passSeriesName(2, 1))->pen().color();
+        QVERIFY(cardColour != diskColour);
+        for (int p = 1; p <= 3; ++p) {
+            QCOMPARE(lineSeries(chart, passSeriesName(1, p))->pen().color(), cardColour);
+        }
+        QCOMPARE(lineSeries(chart, passSeriesName(2, 2))->pen().color(), diskColour);
+        QVERIFY(lineSeries(chart, passSeriesName(2, 3)) == nullptr);
+        QCOMPARE(lineSeries(chart, averageSeriesName(2))->pen().color(), diskColour);
+        QCOMPARE(pointsOf(lineSeries(chart, passSeriesName(2, 2))),
+                 expectedPoints(disk.passSeconds[1]));
+
+        QStringList legend;
+        for (QLegendMarker* marker : chart.legend()->markers()) {
+            if (marker->isVisible()) legend.append(marker->label());
+        }
+        QCOMPARE(legend, (QStringList{card.label, disk.label}));
+    }
+
+    void theRenderedImageShowsEachPassAtItsPoints() {
+        const RunChartData run = knownRun();
+        OffscreenChart offscreen(QSize(900, 560));
+        offscreen.draw({run}, ChartQuantity::SecondsPerPortion);
+        QChart& chart = offscreen.chart();
+        const QImage image = chartImage(chart);
+        QCOMPARE(image.size(), QSize(900, 560));
+        QVERIFY(passesDrawnAt(image, chart, [](QPointF position) { return position; }));
+
+        // The bold average in its own colour at its points, the warned portion marked.
+        QLineSeries* average = lineSeries(chart, averageSeriesName(1));
+        for (const QPointF& point : average->points()) {
+            if (point.x() == 3) continue;  // under the mark
+            const QPointF at = chart.mapToPosition(point, average);
+            QVERIFY2(colourNear(image, at, average->pen().color(), 1, 24),
+                     qPrintable(describe(at)));
+        }
+        auto* warned = chart.findChild<QScatterSeries*>(warnedSeriesName(1));
+        const QPointF mark = chart.mapToPosition(warned->at(0), warned);
+        QVERIFY(colourNear(image, mark + QPointF(3, 0), warned->color(), 1, 24));
+        // Nothing is drawn high above the lines.
+        const QPointF empty = chart.mapToPosition(QPointF(1.5, 0.48), average);
+        QVERIFY(colourNear(image, empty, Qt::white, 0, 8));
+    }
+
+    void aSavedDrawingHoldsOnePathPerPassAndOpensInARealRenderer() {
+        const RunChartData run = knownRun();
+        OffscreenChart offscreen(QSize(900, 560));
+        offscreen.draw({run}, ChartQuantity::SecondsPerPortion);
+        QChart& chart = offscreen.chart();
+        QTemporaryDir folder;
+        const QString svg = folder.filePath(QStringLiteral("chart.svg"));
+        QString error;
+        QVERIFY2(saveChartImage(chart, svg, &error), qPrintable(error));
+
+        const std::vector<SvgPath> paths = strokedPaths(svgOf(svg));
+        for (int p = 1; p <= 3; ++p) {
+            const QColor colour = lineSeries(chart, passSeriesName(1, p))->pen().color();
+            int ofThePass = 0;
+            for (const SvgPath& path : paths) {
+                if (path.stroke.rgb() != colour.rgb()) continue;
+                ++ofThePass;
+                QCOMPARE(path.vertices, 5);
+            }
+            QCOMPARE(ofThePass, 1);
+        }
+
+        const QString renderer = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+        if (renderer.isEmpty()) QSKIP("rsvg-convert (librsvg2-bin) is not installed");
+        const QString png = folder.filePath(QStringLiteral("rendered.png"));
+        QProcess rsvg;
+        rsvg.start(renderer, {QStringLiteral("--output"), png, svg});
+        QVERIFY(rsvg.waitForFinished(60000));
+        QCOMPARE(rsvg.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(rsvg.readAllStandardError()), QString());
+        const QImage rendered(png);
+        // The drawing states its size in millimetres, which the renderer rounds to pixels.
+        QVERIFY2(std::abs(rendered.width() - 900) <= 1 && std::abs(rendered.height() - 560) <= 1,
+                 qPrintable(QStringLiteral("%1x%2").arg(rendered.width()).arg(rendered.height())));
+        // The other renderer draws the passes where the chart put them.
+        QVERIFY(passesDrawnAt(rendered, chart, [](QPointF position) { return position; }));
+    }
+
+    void aSavedPictureIsWhatIsShown() {
+        OffscreenChart offscreen(QSize(640, 400));
+        offscreen.draw({knownRun()}, ChartQuantity::SecondsPerPortion);
+        QTemporaryDir folder;
+        const QString png = folder.filePath(QStringLiteral("Chart.PNG"));
+        QString error;
+        QVERIFY2(saveChartImage(offscreen.chart(), png, &error), qPrintable(error));
+        QImage saved(png);
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+                 chartImage(offscreen.chart()).convertToFormat(QImage::Format_RGB32));
+
+        QVERIFY(!saveChartImage(offscreen.chart(), folder.filePath(QStringLiteral("chart.jpg")),
+                                &error));
+        QVERIFY(error.contains(QStringLiteral(".png or .svg")));
+        QVERIFY(!saveChartImage(offscreen.chart(),
+                                folder.filePath(QStringLiteral("missing/chart.svg")), &error));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("missing"))));
+    }
+
+    void aDocumentsRunsGiveTheirValuesWithTheAnalysisTheyRecorded() {
+        const std::optional<QJsonArray> document = runsOfDocument(documentOfTwoRuns(), nullptr);
+        QVERIFY(document.has_value());
+        QCOMPARE(document->size(), 2);
+        const RunChartData first = chartDataOfRun(document->at(0).toObject());
+        QCOMPARE(first.label, QStringLiteral("/dev/shm, tmpfs, 2026-12-22 10:15"));
+        QCOMPARE(first.filesPerPortion, 10000.0);
+        QCOMPARE(first.portions, 3);
+        QCOMPARE(first.passSeconds.size(), std::size_t{2});
+        QCOMPARE(first.passSeconds[0], (std::vector<double>{0.11, 0.12, 0.13}));
+        // Portions listed out of order still land at their own numbers.
+        QCOMPARE(first.passSeconds[1], (std::vector<double>{0.21, 0.42, 0.23}));
+        // The document's own numbers, not the chart's.
+        QCOMPARE(first.analysis.size(), std::size_t{2});
+        QCOMPARE(first.analysis[0].portion, 2);
+        QCOMPARE(first.analysis[0].averageSeconds, 0.27);
+        QVERIFY(first.analysis[0].warned);
+        QVERIFY(!first.analysis[1].warned);
+        QCOMPARE(first.toleratedSeconds, std::optional<double>(0.2));
+        // A run that was refused has neither passes nor analysis.
+        const RunChartData refused = chartDataOfRun(document->at(1).toObject());
+        QVERIFY(refused.passSeconds.empty());
+        QVERIFY(!refused.analysed());
+        QCOMPARE(refused.label, QStringLiteral("/mnt/disk, ext4, 2026-12-22 10:20"));
+    }
+
+    // A run as the results library writes it comes back to the chart to the last bit: the
+    // durations of a precise clock are no round numbers.
+    void aRecordOfTheResultsLibraryReadsBackExactly() {
+        RunRecord record;
+        record.started =
+            QDateTime(QDate(2026, 12, 22), QTime(7, 9, 53, 421), Qt::OffsetFromUTC, 3600);
+        record.drivePath = QStringLiteral("/tmp/rd/t");
+        record.drive.mountPoint = QStringLiteral("/tmp/rd");
+        record.drive.fileSystemType = QStringLiteral("tmpfs");
+        record.shape = RunShape{1, 2, 3, 3};
+        record.maxDifferenceSeconds = 0.05;
+        record.passes = {{0, 46378.29, {9.241048246622086e-05, 2.4936161935329437e-05, 1.97e-05}},
+                         {1, 46378.30, {1.0e-04, 2.1794e-05, 3.3333333333333335e-05}}};
+        record.analysis = {{2, 2.3365080967664718e-05, 0, false},
+                           {3, 2.6516666666666667e-05, 1.3e-05, true}};
+        const RunChartData run = chartDataOfRun(runToJson(record));
+        QCOMPARE(run.label, QStringLiteral("/tmp/rd/t, tmpfs, 2026-12-22 07:09"));
+        QCOMPARE(run.filesPerPortion, 1.0);
+        QCOMPARE(run.portions, 3);
+        QCOMPARE(run.passSeconds.size(), record.passes.size());
+        for (std::size_t p = 0; p < record.passes.size(); ++p) {
+            QCOMPARE(run.passSeconds[p], record.passes[p].seconds);
+        }
+        QCOMPARE(run.analysis.size(), record.analysis.size());
+        for (std::size_t k = 0; k < record.analysis.size(); ++k) {
+            QCOMPARE(run.analysis[k].portion, record.analysis[k].portion);
+            QCOMPARE(run.analysis[k].averageSeconds, record.analysis[k].averageSeconds);
+            QCOMPARE(run.analysis[k].warned, record.analysis[k].warned);
+        }
+        QCOMPARE(run.toleratedSeconds, std::optional<double>(0.05));
+    }
+
+    void runsSharingALabelAreNumbered() {
+        std::vector<RunChartData> runs(3, knownRun());
+        runs[1].label = QStringLiteral("other");
+        distinguishLabels(runs);
+        QCOMPARE(runs[0].label, knownRun().label + QStringLiteral(", прогон 1"));
+        QCOMPARE(runs[1].label, QStringLiteral("other"));
+        QCOMPARE(runs[2].label, knownRun().label + QStringLiteral(", прогон 2"));
+    }
+
+    void theChartWindowSwitchesItsQuantityAndSavesWhatItShows() {
+        RunChartWindow window;
+        window.resize(800, 500);
+        window.showRuns({knownRun()});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("График"));
+        auto* choice = window.findChild<QComboBox*>(QStringLiteral("Chart_Quantity"));
+        auto* save = window.findChild<QPushButton*>(QStringLiteral("Chart_Save"));
+        QVERIFY(choice && save);
+        QCOMPARE(save->text(), QStringLiteral("Сохранить изображение…"));
+        QCOMPARE(choice->itemText(0), QStringLiteral("Секунды на порцию"));
+        QCOMPARE(choice->itemText(1), QStringLiteral("Файлов в секунду"));
+
+        choice->setCurrentIndex(1);
+        QCOMPARE(window.quantity(), ChartQuantity::FilesPerSecond);
+        QCOMPARE(lineSeries(window.chart(), passSeriesName(1, 1))->at(0).y(), 10000 / 0.10);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shown.svg"));
+        int asked = 0;
+        window.setImagePathChooser([&](QWidget*) {
+            ++asked;
+            return path;
+        });
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        const QString drawing = svgOf(path);
+        QVERIFY(drawing.contains(QStringLiteral("Файлов в секунду")));
+        QVERIFY(strokedPaths(drawing).size() >= 3);
+
+        window.setImagePathChooser([](QWidget*) { return QString(); });
+        QVERIFY(QFile::remove(path));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(RunChartTest)
+#include "run_chart_test.moc"

@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/chart_checks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <set>
+
+namespace {
+
+using tolvarin::chart_testing::documentOfTwoRuns;
+using tolvarin::chart_testing::strokedPaths;
+using tolvarin::chart_testing::SvgPath;
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs tolvarin-cli as from a console without any display: no DISPLAY, no WAYLAND_DISPLAY and
+// no Qt platform named, unless `environment` adds some.
+CliResult runCli(const QStringList& arguments, const std::map<QString, QString>& environment = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    for (const auto& [name, value] : environment) env.insert(name, value);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
+    if (!process.waitForFinished(120000)) return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool writeText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// The lines of a drawing that run through `vertices` points, by their colour: a pass line runs
+// through every portion, the average from the second portion on, the axes and grid through two.
+std::map<QRgb, int> linesThrough(const QString& svg, int vertices) {
+    std::map<QRgb, int> lines;
+    for (const SvgPath& path : strokedPaths(svg)) {
+        if (path.vertices == vertices) ++lines[path.stroke.rgb()];
+    }
+    return lines;
+}
+
+// Opens the drawing in librsvg, a renderer of its own; empty when it failed or is missing.
+QImage renderedElsewhere(const QString& svg, QString* problem) {
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (renderer.isEmpty()) {
+        *problem = QStringLiteral("rsvg-convert is not installed");
+        return {};
+    }
+    const QString png = svg + QStringLiteral(".png");
+    QProcess rsvg;
+    rsvg.start(renderer, {QStringLiteral("--output"), png, svg});
+    if (!rsvg.waitForFinished(60000) || rsvg.exitCode() != 0) {
+        *problem = QString::fromUtf8(rsvg.readAllStandardError());
+        return {};
+    }
+    *problem = QString::fromUtf8(rsvg.readAllStandardError());
+    return QImage(png);
+}
+
+class CommandLinePlot : public ::testing::Test {
+protected:
+    QStringList smallRun(const QString& plot) const {
+        return {QStringLiteral("--drive"),
+                drive.path(),
+                QStringLiteral("--program-folder"),
+                program.path(),
+                QStringLiteral("--files-portion"),
+                QStringLiteral("1"),
+                QStringLiteral("--portion-count"),
+                QStringLiteral("4"),
+                QStringLiteral("--passes"),
+                QStringLiteral("3"),
+                QStringLiteral("--precise-clock"),
+                QStringLiteral("--plot"),
+                plot};
+    }
+    QString file(const QString& name) const { return output.filePath(name); }
+    // The history of this test's runs alone.
+    QStringList withHistory(QStringList arguments) const {
+        return arguments << QStringLiteral("--history") << file(QStringLiteral("history.sqlite"));
+    }
+
+    QTemporaryDir drive;
+    QTemporaryDir program;
+    QTemporaryDir output;
+};
+
+TEST_F(CommandLinePlot, ARunDrawsOnePathPerPassThatARealRendererOpens) {
+    const QString svg = file(QStringLiteral("run.svg"));
+    const CliResult result = runCli(smallRun(svg));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Запись в лог - успешно.")));
+
+    const QString drawing = readText(svg);
+    // Three pass lines through the four portions, each in a colour of its own.
+    const std::map<QRgb, int> passes = linesThrough(drawing, 4);
+    EXPECT_EQ(passes.size(), 3u);
+    for (const auto& [colour, paths] : passes) EXPECT_EQ(paths, 1) << std::hex << colour;
+    // The average from the second portion on, in none of the passes' colours.
+    const std::map<QRgb, int> averages = linesThrough(drawing, 3);
+    ASSERT_EQ(averages.size(), 1u);
+    EXPECT_EQ(passes.count(averages.begin()->first), 0u);
+    EXPECT_TRUE(drawing.contains(QStringLiteral("Проход 3")));
+    EXPECT_TRUE(drawing.contains(QStringLiteral("Время порции, сек.")));
+
+    QString problem;
+    const QImage rendered = renderedElsewhere(svg, &problem);
+    if (rendered.isNull() && problem.contains(QStringLiteral("not installed"))) {
+        GTEST_SKIP() << problem.toStdString();
+    }
+    ASSERT_FALSE(rendered.isNull()) << problem.toStdString();
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_NEAR(rendered.width(), 1200, 1);
+    EXPECT_NEAR(rendered.height(), 700, 1);
+}
+
+TEST_F(CommandLinePlot, APictureOfRatesNeedsNoReachableDisplay) {
+    const QString png = file(QStringLiteral("rates.PNG"));
+    // A display that is named but not there must not end the program.
+    const CliResult result = runCli(smallRun(png) << QStringLiteral("--plot-files-per-second"),
+                                    {{QStringLiteral("DISPLAY"), QStringLiteral(":97")}});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1200, 700));
+}
+
+TEST_F(CommandLinePlot, ARefusedRunHasNothingToDraw) {
+    const QString svg = file(QStringLiteral("refused.svg"));
+    QStringList arguments = smallRun(svg);
+    arguments[arguments.indexOf(QStringLiteral("--files-portion")) + 1] = QStringLiteral("9999");
+    const CliResult result = runCli(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(svg));
+    EXPECT_TRUE(result.err.contains(QStringLiteral("nothing to draw"))) << result.err.toStdString();
+}
+
+TEST_F(CommandLinePlot, APictureThatCannotBeWrittenKeepsTheRunAndItsLog) {
+    const QString svg = file(QStringLiteral("missing/run.svg"));
+    const CliResult result = runCli(smallRun(svg));
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("cannot draw the chart")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Запись в лог - успешно.")));
+    EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("Лог.txt"))));
+    EXPECT_FALSE(QDir(file(QStringLiteral("missing"))).exists());
+}
+
+TEST_F(CommandLinePlot, DocumentsOverlayWithOneColourPerRun) {
+    const QString first = file(QStringLiteral("tmpfs.json"));
+    const QString second = file(QStringLiteral("ext4.json"));
+    ASSERT_TRUE(writeText(first, documentOfTwoRuns()));
+    QByteArray other = documentOfTwoRuns();
+    other.replace("\"/dev/shm\"", "\"/mnt/ext4\"").replace("\"tmpfs\"", "\"ext4\"");
+    other.replace("0.11", "0.31").replace("0.12", "0.32").replace("0.21", "0.51");
+    ASSERT_TRUE(writeText(second, other));
+    const QString svg = file(QStringLiteral("both.svg"));
+
+    const CliResult result =
+        runCli({QStringLiteral("plot"), first, second, QStringLiteral("-o"), svg});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString drawing = readText(svg);
+    // Each document's completed run: two passes through three portions in the run's colour.
+    const std::map<QRgb, int> passes = linesThrough(drawing, 3);
+    ASSERT_EQ(passes.size(), 2u);
+    for (const auto& [colour, paths] : passes) EXPECT_EQ(paths, 2) << std::hex << colour;
+    EXPECT_TRUE(drawing.contains(QStringLiteral("/dev/shm, tmpfs, 2026-12-22 10:15")));
+    EXPECT_TRUE(drawing.contains(QStringLiteral("/mnt/ext4, ext4, 2026-12-22 10:15")));
+    EXPECT_TRUE(drawing.contains(QStringLiteral("Сравнение прогонов")));
+}
+
+// The pass lines of a drawing through `vertices` points, in the order drawn.
+std::vector<QString> passPaths(const QString& svg, int vertices) {
+    std::vector<QString> paths;
+    for (const SvgPath& path : strokedPaths(svg)) {
+        if (path.vertices == vertices) paths.push_back(path.data);
+    }
+    return paths;
+}
+
+TEST_F(CommandLinePlot, PastRunsComeByHistoryIdAsTheirDocumentsHoldThem) {
+    // Two real runs, recorded in the history (ids 1 and 2) and in documents of their own.
+    for (const char* name : {"first", "second"}) {
+        const QString stem = file(QString::fromLatin1(name));
+        const CliResult run = runCli(withHistory(smallRun(stem + QStringLiteral(".svg")))
+                                     << QStringLiteral("--json") << stem + QStringLiteral(".json"));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    const CliResult listed = runCli(withHistory({QStringLiteral("history")}));
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    ASSERT_TRUE(listed.out.contains(QStringLiteral("\n     2  "))) << listed.out.toStdString();
+
+    // One run by its id draws what its document draws, line for line.
+    const QString byId = file(QStringLiteral("by-id.svg"));
+    const QString byDocument = file(QStringLiteral("by-document.svg"));
+    CliResult result = runCli(
+        withHistory({QStringLiteral("plot"), QStringLiteral("2"), QStringLiteral("-o"), byId}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    result = runCli({QStringLiteral("plot"), file(QStringLiteral("second.json")),
+                     QStringLiteral("-o"), byDocument});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const std::vector<QString> fromHistory = passPaths(readText(byId), 4);
+    EXPECT_EQ(fromHistory.size(), 3u);
+    EXPECT_EQ(fromHistory, passPaths(readText(byDocument), 4));
+
+    // Two ids overlay: each run's three passes in the run's colour, one legend entry a run.
+    const QString both = file(QStringLiteral("both.svg"));
+    result = runCli(withHistory({QStringLiteral("plot"), QStringLiteral("1"), QStringLiteral("2"),
+                                 QStringLiteral("-o"), both}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString drawing = readText(both);
+    const std::map<QRgb, int> passes = linesThrough(drawing, 4);
+    ASSERT_EQ(passes.size(), 2u);
+    for (const auto& [colour, paths] : passes) EXPECT_EQ(paths, 3) << std::hex << colour;
+    const QString label = drive.path() + QStringLiteral(", ");
+    EXPECT_TRUE(drawing.contains(label)) << drawing.left(2000).toStdString();
+}
+
+// A plot that cannot be made: the arguments after "plot", given a folder to put files in.
+struct PlotUsageCase {
+    const char* name;
+    std::function<QStringList(const QString& folder)> arguments;
+    const char* said;  // part of the one line on standard error
+};
+
+void PrintTo(const PlotUsageCase& c, std::ostream* out) { *out << c.name; }
+
+class PlotUsageErrors : public ::testing::TestWithParam<PlotUsageCase> {};
+
+TEST_P(PlotUsageErrors, SayWhatIsWrongInOneLine) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(writeText(folder.filePath(QStringLiteral("run.json")), documentOfTwoRuns()));
+    ASSERT_TRUE(writeText(folder.filePath(QStringLiteral("notes.json")), "{\"runs\": []}"));
+    const CliResult result = runCli(GetParam().arguments(folder.path()));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(GetParam().said)))
+        << result.err.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLinePlot, PlotUsageErrors,
+    ::testing::Values(
+        PlotUsageCase{"NoPicture",
+                      [](const QString& f) {
+                          return QStringList{"plot", f + "/run.json"};
+                      },
+                      "--output"},
+        PlotUsageCase{"NoSource",
+                      [](const QString& f) {
+                          return QStringList{"plot", "-o", f + "/a.svg"};
+                      },
+                      "SOURCE"},
+        PlotUsageCase{"PictureOfAnotherFormat",
+                      [](const QString& f) {
+                          return QStringList{"plot", f + "/run.json", "-o", f + "/a.jpg"};
+                      },
+                      ".svg or .png"},
+        PlotUsageCase{"NoResultDocument",
+                      [](const QString& f) {
+                          return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
+                      },
+                      "tolvarin.run/1"},
+        PlotUsageCase{"IdWithoutAHistory",
+                      [](const QString& f) {
+                          return QStringList{"plot",       "17",        "-o",
+                                             f + "/a.svg", "--history", f + "/none.sqlite"};
+                      },
+                      "no history there"},
+        PlotUsageCase{"NeitherIdNorFile",
+                      [](const QString& f) {
+                          return QStringList{"plot", f + "/gone.json", "-o", f + "/a.svg"};
+                      },
+                      "neither a history id nor a result document"},
+        PlotUsageCase{"NoSuchRunOfADocument",
+                      [](const QString& f) {
+                          return QStringList{"plot", f + "/run.json:3", "-o", f + "/a.svg"};
+                      },
+                      "no run 3"},
+        PlotUsageCase{"RunPictureOfAnotherFormat",
+                      [](const QString& f) {
+                          return QStringList{"--drive", f, "--plot", f + "/a.gif"};
+                      },
+                      "--plot"}),
+    [](const ::testing::TestParamInfo<PlotUsageCase>& info) { return info.param.name; });
+
+}  // namespace
