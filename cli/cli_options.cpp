@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "cli/workload_options.h"
+
 #include "engine/settings_table.h"
 #include "platform/mounts.h"
 #include "platform/program_folder.h"
@@ -78,6 +80,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
                  "time portions with a monotonic high-resolution clock");
     app.add_flag("--beep", beep, "sound the end tone");
     app.add_flag("--version", version, "print the version and exit");
+    WorkloadOptionValues workloadValues;
+    addWorkloadOptions(app, workloadValues);
 
     ParseResult result;
     try {
@@ -154,6 +158,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (preset == "large-file") options.preset = Preset::LargeFile;
     options.preciseClock = preciseClock;
     options.beep = beep;
+    if (const auto error = finishWorkloadOptions(app, workloadValues, options.workload)) {
+        return usageError(*error);
+    }
     result.options = options;
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/run_settings.h"
+#include "engine/workload_settings.h"
 
 #include <QString>
 
@@ -17,6 +18,7 @@ struct CliOptions {
     Preset preset = Preset::None;
     bool preciseClock = false;
     bool beep = false;
+    WorkloadSettings workload;
 };
 
 // What parsing the command line came to: options to run with, or an exit code to leave with

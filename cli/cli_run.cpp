@@ -111,6 +111,7 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     RunEnvironment environment{fileSystem,        *clock,  *tone,  random,
                                terminal,          results, window, options.programFolder,
                                QLocale::system(), progress};
+    environment.workload = options.workload;
 
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {

@@ -10,6 +10,7 @@
 #include "engine/target_names.h"
 #include "engine/text_format.h"
 #include "engine/timing_analysis.h"
+#include "engine/workload_pass.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
@@ -61,6 +62,7 @@ private:
     void writeSourceFile();
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
+    PassEnd workloadCopies(double p, const QString& folder);
     void turnStampsIntoDurations(double p);
     void reportCopyFailure();
     RunOutcome ending(RunOutcome outcome);
@@ -187,7 +189,8 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
     if (p == 0) synchroniseWithClock();
-    if (copyLoop(p, folder) == PassEnd::CopyFailed) return PassEnd::CopyFailed;
+    const PassEnd copied = env_.workload.active() ? workloadCopies(p, folder) : copyLoop(p, folder);
+    if (copied == PassEnd::CopyFailed) return PassEnd::CopyFailed;
     turnStampsIntoDurations(p);
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
@@ -359,6 +362,25 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
                         stampText(endStamp) + QStringLiteral("."));
     }
     return PassEnd::Completed;
+}
+
+// The copies of a pass under a workload: writers, folders, sync, phases, a time limit. A file
+// system that refuses ends the pass as a failed copy, with the system's reason beside it.
+MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& folder) {
+    line_ = 69;
+    detailed(texts::kCopying);
+    const std::size_t nameOffset = static_cast<std::size_t>(folder.toUtf8().size()) + 1;
+    const WorkloadPassJob job{env_.workload, toInt32(p), folder,           sourcePath_,
+                              fileNames_,    nameOffset, filesPerPortion_, filesPerPass_};
+    WorkloadPassServices services{env_.clock, portionTimes_,          results_, env_.progress,
+                                  locale_,    s_.Check_Log_Full == 1, line_};
+    WorkloadPassEnd end = runWorkloadPass(job, services);
+    endBoundary_ = end.endBoundary;
+    if (env_.workloadRecord) env_.workloadRecord->passes.push_back(std::move(end.record));
+    if (!end.copyFailed) return PassEnd::Completed;
+    env_.prompt.noteFailureDetail(end.failureDetail);
+    reportCopyFailure();
+    return PassEnd::CopyFailed;
 }
 
 void MeasurementRun::turnStampsIntoDurations(double p) {

@@ -3,6 +3,8 @@
 #include "engine/results_list.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
+#include "engine/workload_record.h"
+#include "engine/workload_settings.h"
 #include "trap/prompt.h"
 
 #include <QLocale>
@@ -37,6 +39,8 @@ struct RunEnvironment {
     QString programFolder;                           // without a trailing separator
     QLocale locale;                                  // the user's locale for numbers and dates
     RunProgress& progress = unwatchedRunProgress();  // a front-end's, when one watches
+    WorkloadSettings workload{};                     // none: the single copy loop
+    WorkloadRecord* workloadRecord = nullptr;        // receives each pass's workload, when kept
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");
