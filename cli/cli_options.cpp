@@ -141,6 +141,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
         if (!isFolder(path)) return usageError("--drive: no such folder: " + drive);
         s.Drive = resolvedFolder(path);
     }
+    options.driveMount = mountIdentityOf(s.Drive);
     if (programFolder.empty()) {
         options.programFolder = executableFolder();
     } else {

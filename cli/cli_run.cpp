@@ -5,6 +5,7 @@
 #include "engine/preset_runs.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/mounts.h"
 #include "platform/random_source.h"
 #include "platform/terminal.h"
 #include "platform/tone.h"
@@ -39,11 +40,30 @@ int exitCodeOf(RunOutcome outcome) {
     return kExitErrorReport;
 }
 
+// A drive taken out or unmounted leaves its empty mount point behind, on the file system
+// beneath; a run there would measure, fill and erase a file system the user never named. So
+// each run starts only while the drive is on the mount it was on when the command line was read.
+bool driveStillOnItsMount(const CliOptions& options) {
+    if (!options.driveMount) return true;
+    const std::optional<MountIdentity> now = mountIdentityOf(options.settings.Drive);
+    if (now && *now == *options.driveMount) return true;
+    std::fprintf(stderr,
+                 "tolvarin-cli: %s уже не на той файловой системе, что при запуске (носитель "
+                 "отключён или отмонтирован). Тест не начат.\n",
+                 options.settings.Drive.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return false;
+}
+
 // The preset's controls are the options' settings, changed as the preset writes them.
 class CliPresetHost final : public PresetHost {
 public:
-    CliPresetHost(RunSettings settings, RunEnvironment& environment, PreciseClock* preciseClock)
-        : settings_(std::move(settings)), environment_(environment), preciseClock_(preciseClock) {}
+    CliPresetHost(const CliOptions& options, RunEnvironment& environment,
+                  PreciseClock* preciseClock)
+        : options_(options),
+          settings_(options.settings),
+          environment_(environment),
+          preciseClock_(preciseClock) {}
 
     ModeFlags& modeFlags() override { return flags_; }
     void setText_Size(const QString& text) override { settings_.Text_Size = text; }
@@ -52,6 +72,12 @@ public:
     }
     void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
     RunOutcome clickCommand_Test_One() override {
+        // Once the drive has gone, none of the chain's other runs starts either.
+        if (driveLost_ || !driveStillOnItsMount(options_)) {
+            driveLost_ = true;
+            worstExitCode_ = std::max(worstExitCode_, int(kExitRefused));
+            return RunOutcome::Refused;
+        }
         environment_.progress.reset();
         if (preciseClock_) preciseClock_->reanchor();
         const RunOutcome outcome = Command_Test_One_Click(settings_, flags_, environment_);
@@ -64,11 +90,13 @@ public:
     Prompt& prompt() override { return environment_.prompt; }
 
 private:
+    const CliOptions& options_;
     RunSettings settings_;
     ModeFlags flags_;
     RunEnvironment& environment_;
     PreciseClock* preciseClock_;
     int worstExitCode_ = kExitCompleted;
+    bool driveLost_ = false;
 };
 
 }  // namespace
@@ -115,9 +143,12 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
 
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
-        exitCode = exitCodeOf(Command_Test_One_Click(options.settings, ModeFlags{}, environment));
+        exitCode =
+            driveStillOnItsMount(options)
+                ? exitCodeOf(Command_Test_One_Click(options.settings, ModeFlags{}, environment))
+                : kExitRefused;
     } else {
-        CliPresetHost host(options.settings, environment, preciseClock);
+        CliPresetHost host(options, environment, preciseClock);
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);
         exitCode = std::max(exitCodeOf(chain), host.worstExitCode());
