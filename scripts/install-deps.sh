@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-translations-l10n libasound2-dev
     libgtest-dev libgmock-dev libcli11-dev
     fonts-dejavu-core help2man
+    # Tests that fill an exFAT image through FUSE until it refuses.
+    exfatprogs exfat-fuse
     "$@"
 )
 

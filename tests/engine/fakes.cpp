@@ -45,6 +45,8 @@ RunRig::RunRig() : settings(smallRunSettings(drive.path())) {}
 RunOutcome RunRig::run(const ModeFlags& flags) {
     RunEnvironment environment{*fileSystem,          clock, tone, random, prompt, results, window,
                                programFolder.path(), locale};
+    environment.workload = workload;
+    environment.workloadRecord = &workloadRecord;
     return Command_Test_One_Click(settings, flags, environment);
 }
 
@@ -52,6 +54,8 @@ RunOutcome RunRig::runWatched(RunProgress& progress, const ModeFlags& flags) {
     RunEnvironment environment{*fileSystem, clock,   tone,   random,
                                prompt,      results, window, programFolder.path(),
                                locale,      progress};
+    environment.workload = workload;
+    environment.workloadRecord = &workloadRecord;
     return Command_Test_One_Click(settings, flags, environment);
 }
 

@@ -52,7 +52,13 @@ public:
     void showMessage(const QString& text, const QString& title) override {
         messages.push_back({text, title});
     }
+    void noteFailureDetail(const QString& detail) override {
+        details.push_back(detail);
+        messagesBeforeDetail.push_back(messages.size());
+    }
     std::vector<Message> messages;
+    std::vector<QString> details;
+    std::vector<std::size_t> messagesBeforeDetail;  // the boxes already shown at each detail
 };
 
 class RecordingTone final : public Tone {
@@ -117,6 +123,8 @@ struct RunRig {
     FileSystem* fileSystem = &posixFileSystem;
     ResultsList results;
     QLocale locale{QLocale::Russian, QLocale::Russia};
+    WorkloadSettings workload;  // none unless a test asks for one
+    WorkloadRecord workloadRecord;
 };
 
 // Small settings that make a whole run in a blink: 1 file per portion, 3 portions, 2 passes.
