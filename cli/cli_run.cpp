@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/mounts.h"
 #include "platform/random_source.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "platform/tone.h"
 
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <signal.h>
 
 namespace tolvarin::cli {
 
@@ -26,6 +29,12 @@ public:
     void setWindowEnabled(bool) override {}
 };
 
+// As a shell tells a program ended by a signal: 128 plus its number.
+int exitCodeOfStop() {
+    const int signal = firstStopSignal();
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
+
 int exitCodeOf(RunOutcome outcome) {
     switch (outcome) {
         case RunOutcome::Completed:
@@ -36,6 +45,8 @@ int exitCodeOf(RunOutcome outcome) {
             return kExitCopyFailure;
         case RunOutcome::ErrorReport:
             return kExitErrorReport;
+        case RunOutcome::Stopped:
+            return exitCodeOfStop();
     }
     return kExitErrorReport;
 }
@@ -136,9 +147,9 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,  *tone,  random,
-                               terminal,          results, window, options.programFolder,
-                               QLocale::system(), progress};
+    RunEnvironment environment{fileSystem,        *clock,   *tone,           random,
+                               terminal,          results,  window,          options.programFolder,
+                               QLocale::system(), progress, stopSignalFlag()};
     environment.workload = options.workload;
 
     int exitCode = kExitCompleted;

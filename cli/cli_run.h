@@ -23,7 +23,9 @@ enum ExitCode : int {
 // (EPIPE, `tolvarin-cli | head`) chose to stop reading and is no failure.
 int withStandardOutputChecked(int outputErrno, int exitCode);
 
-// Runs one run or the chosen preset with the options, returning the exit code.
+// Runs one run or the chosen preset with the options, returning the exit code. The stop signals
+// (platform/stop_signals.h) stop the run, and a chain with it; the exit code is then 128 plus the
+// first signal's number.
 int runFromCommandLine(const CliOptions& options);
 // The same on a file system of the caller's.
 int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem);

@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace tolvarin {
 
@@ -34,31 +36,51 @@ QString destinationBaseFolder(const QString& drive) {
 
 namespace {
 
+// The user's locale, writing numbers without grouping.
+QLocale ungrouped(const QLocale& locale) {
+    QLocale copy = locale;
+    copy.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return copy;
+}
+
 // One run of the start button: the steps in their order, each setting `line_` to its label
 // before it acts, so that the error trap reports the step that failed.
 class MeasurementRun {
 public:
     MeasurementRun(const RunSettings& settings, const ModeFlags& flags, RunEnvironment& env)
-        : s_(settings), flags_(flags), env_(env), results_(env.results), locale_(env.locale) {
-        locale_.setNumberOptions(locale_.numberOptions() | QLocale::OmitGroupSeparator);
-    }
+        : s_(settings),
+          flags_(flags),
+          env_(env),
+          results_(env.results),
+          locale_(ungrouped(env.locale)),
+          nameWriter_(locale_) {}
 
     RunOutcome execute();
     // The line label of the step in progress, which the error trap reports.
     const int& line() const { return line_; }
+    // The run saw the stop request; it ended so even when removing its files failed.
+    bool stopped() const { return stopped_; }
 
 private:
     enum class PassEnd { Completed, CopyFailed };
+    // Thrown where the run finds the stop request raised; execute() takes it.
+    struct StopRequested {};
+
+    // One relaxed load: cheap enough for the timed copy loop, which looks before every copy.
+    void stopPoint() const {
+        if (env_.stop.load(std::memory_order_relaxed)) throw StopRequested{};
+    }
 
     void detailed(const QString& text) {
         if (s_.Check_Log_Full == 1) results_.append(text);
     }
     double number(const QString& text) const { return textToDouble(text, locale_); }
+    RunOutcome measure();
     bool foldersCheck();
     void makeTables();
     PassEnd runPass(double p);
     QString prepareDestinationFolder();
-    void buildTargetNames(const QString& folder);
+    void buildTargetNames();
     void writeSourceFile();
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
@@ -66,7 +88,8 @@ private:
     void turnStampsIntoDurations(double p);
     void reportCopyFailure();
     RunOutcome ending(RunOutcome outcome);
-    QString stampText(double value) const { return formatDateValue(value, locale_); }
+    RunOutcome endStopped();
+    void removeWhatTheRunLeft();
 
     const RunSettings& s_;
     const ModeFlags& flags_;
@@ -74,6 +97,7 @@ private:
     ResultsList& results_;
     int line_ = 0;
     QLocale locale_;  // the user's, writing numbers without grouping
+    TargetNameWriter nameWriter_;
 
     RunFolders folders_;            // the drive and the program folder, resolved at the start
     FolderLock programFolderLock_;  // held from the start to the end of the run
@@ -85,9 +109,40 @@ private:
     PortionTimes portionTimes_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
+
+    // What this run created and would leave behind if it ended now. The destination folder
+    // counts only while its pass goes on: a finished pass's folder was erased or is the user's
+    // result.
+    QString createdFolder_;
+    bool sourceWritten_ = false;  // File.tmp, from its first writing to its deletion
+    bool stopped_ = false;
 };
 
 RunOutcome MeasurementRun::execute() {
+    if (env_.stop.load()) {
+        // Asked to stop before it began (a chain's next run): nothing to do but say so.
+        stopped_ = true;
+        results_.append(texts::kRunStopped);
+        return RunOutcome::Stopped;
+    }
+    try {
+        return measure();
+    } catch (const StopRequested&) {
+        return endStopped();
+    } catch (...) {
+        // The error report tells of the failure that ended the run; one while removing the
+        // run's files would only hide it.
+        const int failedLine = line_;
+        try {
+            removeWhatTheRunLeft();
+        } catch (...) {
+        }
+        line_ = failedLine;
+        throw;
+    }
+}
+
+RunOutcome MeasurementRun::measure() {
     if (!settingsCheck(s_, flags_, locale_, env_.prompt, line_)) return RunOutcome::Refused;
     if (!foldersCheck()) return RunOutcome::Refused;
 
@@ -127,6 +182,8 @@ RunOutcome MeasurementRun::execute() {
     }
 
     analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_);
+    // The last moment to stop: from here on the run's report is in the log.
+    stopPoint();
     writeRunLog(folders_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
     return ending(RunOutcome::Completed);
 }
@@ -158,11 +215,6 @@ void MeasurementRun::makeTables() {
     const std::int16_t lastPass = toInt16(static_cast<double>(passes_) - 1);
     const std::int32_t lastBoundary = textToInt32(s_.Text_Portion_Count, locale_);
     if (lastPass < 0 || lastBoundary < 0) throw VbError(kErrSubscriptOutOfRange);
-    // The fixed folder, or the base name with a random fraction of up to 20 characters.
-    const std::size_t folderBytes =
-        static_cast<std::size_t>(destinationBaseFolder(folders_.drive).toUtf8().size()) +
-        (s_.Check_Folder_Const == 0 ? 20 : 0);
-    const std::size_t nameLength = expectedTargetNameLength(folderBytes);
     // A bound that cannot be converted leaves its table out: it fails at its own line.
     const auto boundOrNone = [](double value) {
         try {
@@ -171,8 +223,10 @@ void MeasurementRun::makeTables() {
             return std::int32_t{-1};
         }
     };
+    const std::int32_t lastName = boundOrNone(filesPerPass_);
+    const std::size_t nameLength = nameWriter_.longestName(lastName);
     requireMemory(portionTimesBytes(lastPass, lastBoundary) +
-                  targetNamesBytes(boundOrNone(filesPerPass_), nameLength) +
+                  targetNamesBytes(lastName, nameLength) +
                   portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)));
     portionTimes_ = PortionTimes(lastPass, lastBoundary);
     line_ = 31;
@@ -182,16 +236,22 @@ void MeasurementRun::makeTables() {
 }
 
 MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
+    stopPoint();
     env_.progress.pass = static_cast<int>(p);
     env_.progress.boundary = 0;
     const QString folder = prepareDestinationFolder();
-    buildTargetNames(folder);
+    buildTargetNames();
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
     if (p == 0) synchroniseWithClock();
     const PassEnd copied = env_.workload.active() ? workloadCopies(p, folder) : copyLoop(p, folder);
-    if (copied == PassEnd::CopyFailed) return PassEnd::CopyFailed;
+    if (copied == PassEnd::CopyFailed) {
+        // The copies made so far stay, even with erasing on: they show where the copying failed.
+        createdFolder_.clear();
+        return PassEnd::CopyFailed;
+    }
     turnStampsIntoDurations(p);
+    stopPoint();
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
         line_ = 94;
@@ -199,6 +259,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
         line_ = 95;
         env_.fileSystem.DeleteFolder(folder);
     }
+    createdFolder_.clear();
     line_ = 97;
     results_.repaintNow();
     return PassEnd::Completed;
@@ -225,28 +286,28 @@ QString MeasurementRun::prepareDestinationFolder() {
         }
     }
     line_ = 45;
-    if (!env_.fileSystem.FolderExists(folder)) env_.fileSystem.CreateFolder(folder);
+    if (!env_.fileSystem.FolderExists(folder)) {
+        env_.fileSystem.CreateFolder(folder);
+        createdFolder_ = folder;
+    }
     return folder;
 }
 
-void MeasurementRun::buildTargetNames(const QString& folder) {
+void MeasurementRun::buildTargetNames() {
     line_ = 46;
     detailed(texts::kFillingNames);
     line_ = 47;
-    const std::string folderBytes = folder.toStdString() + texts::kTargetNameStart;
-    fileNames_.reset(toInt32(filesPerPass_),
-                     expectedTargetNameLength(static_cast<std::size_t>(folder.toUtf8().size())));
+    const std::int32_t lastName = toInt32(filesPerPass_);
+    fileNames_.reset(lastName, nameWriter_.longestName(lastName));
     line_ = 48;
-    std::string name;
     const double lastFile = filesPerPass_ - 1;
     for (double i = 0; i <= lastFile; i += 1) {
+        stopPoint();
         line_ = 49;
         env_.random.Randomize();
         line_ = 50;
-        name = folderBytes;
-        name += formatSingle(env_.random.Rnd(), locale_).toStdString();
-        name += std::to_string(static_cast<std::int64_t>(i));
-        fileNames_.set(toInt32(i), name);
+        const float fraction = env_.random.Rnd();
+        fileNames_.set(toInt32(i), nameWriter_.name(fraction, static_cast<std::int64_t>(i)));
         line_ = 48;
     }
 }
@@ -261,9 +322,11 @@ void MeasurementRun::writeSourceFile() {
     line_ = 56;
     line_ = 57;
     OutputFile source(sourcePath_);
+    sourceWritten_ = true;
     line_ = 58;
     const double size = number(s_.Text_Size);
     for (double q = 1; q <= size; q += 1) {
+        stopPoint();
         line_ = 59;
         source.writeByte(static_cast<std::int64_t>(q), fill);
     }
@@ -277,9 +340,12 @@ void MeasurementRun::synchroniseWithClock() {
     line_ = 64;
     const double start = env_.clock.now();
     line_ = 65;
+    // Normally one sleep to the turn of the second; the reading confirms it, and a sleep cut
+    // short (or a clock set back) sleeps to the turn again.
     while (env_.clock.now() == start) {
+        stopPoint();
         line_ = 66;
-        env_.clock.Sleep(1);
+        env_.clock.sleepUntilNextSecond();
         line_ = 65;
     }
 }
@@ -289,7 +355,6 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     detailed(texts::kCopying);
     const bool detailedLines = s_.Check_Log_Full == 1;
     const std::int64_t pass = toInt32(p);
-    const std::size_t nameOffset = static_cast<std::size_t>(folder.toStdString().size()) + 1;
     // Opened before the timed section: the source's bytes and the folder are taken once.
     const std::unique_ptr<CopyBatch> batch = env_.fileSystem.beginCopies(sourcePath_, folder);
     RunProgress& progress = env_.progress;
@@ -308,8 +373,10 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         std::atomic<bool>& copying;
         ~CopyingFlag() { copying = false; }
     } copyingFlag{progress.copying};
+    const std::atomic<bool>& stop = env_.stop;
     std::int32_t lastStamped = -1;
     for (double i = 0; i <= lastFile; i += 1) {
+        if (stop.load(std::memory_order_relaxed)) throw StopRequested{};
         line_ = 71;
         const std::int32_t file = toInt32(i);
         if (file % portionDivisor == 0) {
@@ -320,22 +387,20 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             lastStamped = boundary;
             progress.boundary.store(boundary, std::memory_order_relaxed);
             line_ = 73;
+            // Only the line's values: its text is written after the pass's end stamp.
             if (detailedLines) {
                 if (i > 0) {
                     line_ = 74;
-                    results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
-                                    formatDouble(i / filesPerPortion_, locale_) +
-                                    QStringLiteral(" - ") + stampText(stamp) + QStringLiteral("."));
+                    results_.appendStampLine({pass + 1, i / filesPerPortion_, stamp, false},
+                                             locale_);
                 } else {
                     line_ = 75;
-                    results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPassStart +
-                                    stampText(stamp) + QStringLiteral("."));
+                    results_.appendStampLine({pass + 1, 0, stamp, true}, locale_);
                 }
             }
         }
         line_ = 78;
-        const auto result =
-            static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file), nameOffset));
+        const auto result = static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file)));
         line_ = 79;
         if (result != 1) {
             reportCopyFailure();
@@ -357,9 +422,8 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     progress.copying = false;
     line_ = 89;
     if (detailedLines) {
-        results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
-                        formatDouble(endBoundaryNumber, locale_) + QStringLiteral(" - ") +
-                        stampText(endStamp) + QStringLiteral("."));
+        results_.appendStampLine({pass + 1, endBoundaryNumber, endStamp, false}, locale_);
+        results_.writeStampLines();
     }
     return PassEnd::Completed;
 }
@@ -369,12 +433,13 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
 MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& folder) {
     line_ = 69;
     detailed(texts::kCopying);
-    const std::size_t nameOffset = static_cast<std::size_t>(folder.toUtf8().size()) + 1;
-    const WorkloadPassJob job{env_.workload, toInt32(p), folder,           sourcePath_,
-                              fileNames_,    nameOffset, filesPerPortion_, filesPerPass_};
+    const WorkloadPassJob job{env_.workload, toInt32(p),       folder,       sourcePath_,
+                              fileNames_,    filesPerPortion_, filesPerPass_};
     WorkloadPassServices services{env_.clock, portionTimes_,          results_, env_.progress,
-                                  locale_,    s_.Check_Log_Full == 1, line_};
+                                  locale_,    s_.Check_Log_Full == 1, env_.stop, line_};
     WorkloadPassEnd end = runWorkloadPass(job, services);
+    // Stopped by the user: what the pass did is no result, and its folder goes.
+    stopPoint();
     endBoundary_ = end.endBoundary;
     if (env_.workloadRecord) env_.workloadRecord->passes.push_back(std::move(end.record));
     if (!end.copyFailed) return PassEnd::Completed;
@@ -410,7 +475,10 @@ void MeasurementRun::reportCopyFailure() {
 
 RunOutcome MeasurementRun::ending(RunOutcome outcome) {
     line_ = 129;
-    if (!flags_.test20GB_Mode) env_.fileSystem.DeleteFile(sourcePath_);
+    if (!flags_.test20GB_Mode) {
+        env_.fileSystem.DeleteFile(sourcePath_);
+        sourceWritten_ = false;
+    }
     line_ = 130;
     env_.window.setWindowEnabled(true);
     line_ = 131;
@@ -420,6 +488,58 @@ RunOutcome MeasurementRun::ending(RunOutcome outcome) {
     return outcome;
 }
 
+// Stopped: the run says so first, so that the line is there while the removal goes on, then
+// removes its files and gives the window back. No log and no tone: the user ended the run and
+// does not wait for it. A removal that fails is reported at its line, and the run still counts
+// as stopped.
+RunOutcome MeasurementRun::endStopped() {
+    stopped_ = true;
+    results_.append(texts::kRunStopped);
+    removeWhatTheRunLeft();
+    line_ = 130;
+    env_.window.setWindowEnabled(true);
+    line_ = 131;
+    results_.takeFocus();
+    return RunOutcome::Stopped;
+}
+
+// Removes the current pass's destination folder and the source file, as far as this run created
+// them; both are tried, and the first failure is rethrown at its line (95 the folder, 129 the
+// source file, the lines of the statements that remove them otherwise).
+void MeasurementRun::removeWhatTheRunLeft() {
+    std::exception_ptr failure;
+    int failedLine = 0;
+    const auto attempt = [&](int line, auto&& removal) {
+        line_ = line;
+        try {
+            removal();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+                failedLine = line;
+            }
+        }
+    };
+    if (!createdFolder_.isEmpty()) {
+        const QString folder = std::exchange(createdFolder_, QString());
+        attempt(95, [&] {
+            // With erasing off the copies are the user's to keep: only a folder left empty goes.
+            if (s_.Check_Folder_Erase == 1) {
+                env_.fileSystem.DeleteFolder(folder);
+            } else {
+                env_.fileSystem.DeleteFolderIfEmpty(folder);
+            }
+        });
+    }
+    if (std::exchange(sourceWritten_, false)) {
+        attempt(129, [&] { env_.fileSystem.DeleteFile(sourcePath_); });
+    }
+    if (failure) {
+        line_ = failedLine;
+        std::rethrow_exception(failure);
+    }
+}
+
 }  // namespace
 
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
@@ -427,7 +547,7 @@ RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& 
     MeasurementRun run(settings, flags, environment);
     RunOutcome outcome = RunOutcome::ErrorReport;
     runTrapped(environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); });
-    return outcome;
+    return run.stopped() ? RunOutcome::Stopped : outcome;
 }
 
 }  // namespace tolvarin

@@ -37,6 +37,8 @@ inline const QString kCopyFailed = QStringLiteral(
     "место на диске. Выполнение программы прервано.");
 inline const QString kCopyFailedTitle = QStringLiteral("Ошибка!");
 
+inline const QString kRunStopped = QStringLiteral("Тест прерван.");
+
 inline const QString kComputingAverages =
     QStringLiteral("Расчет среднего арифметического времен создания порций файлов.");
 inline const QString kFirstPortionLeftOut =
@@ -54,6 +56,6 @@ inline const QString kSourceFile = QStringLiteral("/File.tmp");
 inline const QString kLargeSourceFile = QStringLiteral("/File.20GB");
 inline const QString kLogFile = QStringLiteral("/Лог.txt");
 inline const QString kDestinationFolder = QStringLiteral("Результат");
-inline const char kTargetNameStart[] = "/File.tmp";
+inline const char kTargetNameStart[] = "File.tmp";  // inside the destination folder
 
 }  // namespace tolvarin::texts

@@ -8,17 +8,6 @@
 
 namespace tolvarin {
 
-QString passStartLine(std::int64_t pass, double stamp, const QLocale& locale) {
-    return texts::kPass + formatWhole(pass + 1) + texts::kPassStart +
-           formatDateValue(stamp, locale) + QStringLiteral(".");
-}
-
-QString portionLine(std::int64_t pass, double boundaryNumber, double stamp, const QLocale& locale) {
-    return texts::kPass + formatWhole(pass + 1) + texts::kPortion +
-           formatDouble(boundaryNumber, locale) + QStringLiteral(" - ") +
-           formatDateValue(stamp, locale) + QStringLiteral(".");
-}
-
 QString phaseLine(std::int64_t pass, const char* phase, double seconds, const QLocale& locale) {
     return texts::kPass + formatWhole(pass + 1) + QStringLiteral(", фаза ") +
            QString::fromLatin1(phase) + QStringLiteral(": ") +

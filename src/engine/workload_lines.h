@@ -10,10 +10,6 @@
 
 namespace tolvarin {
 
-// The start line and the portion line of a pass, as the single copy loop writes them.
-QString passStartLine(std::int64_t pass, double stamp, const QLocale& locale);
-QString portionLine(std::int64_t pass, double boundaryNumber, double stamp, const QLocale& locale);
-
 // "Проход 1, фаза stat: 0,123 сек.": a timed phase after the copies, seconds to 3 decimals.
 QString phaseLine(std::int64_t pass, const char* phase, double seconds, const QLocale& locale);
 // The line of a pass that the time limit ended.

@@ -63,9 +63,17 @@ private:
     void completeRound(std::size_t round) noexcept;
     void watchRounds();
     void appendRoundLine(std::size_t round);
+    // The pass's own stop (a failure, the time limit) or the user's; raises the former on the
+    // latter so that every writer leaves.
+    bool stopping() {
+        if (stop_.load(std::memory_order_relaxed)) return true;
+        if (!services_.stop.load(std::memory_order_relaxed)) return false;
+        stop_ = true;
+        return true;
+    }
     void noteFailure(const FileFailure& failure, const FailurePlace& place);
     QString failurePlaceText() const;
-    const char* leaf(std::int64_t file) const { return job_.names.at(file) + job_.nameOffset; }
+    const char* leaf(std::int64_t file) const { return job_.names.at(file); }
     void finish(WorkloadPassEnd& end);
 
     const WorkloadPassJob& job_;
@@ -251,7 +259,7 @@ void WorkloadPassRun::copies(int w) {
         const FileRange share = writerShare(plan_.portions[k], w, writers_);
         std::int64_t file = share.first;
         for (; file < share.end; ++file) {
-            if (stop_.load(std::memory_order_relaxed)) break;
+            if (stopping()) break;
             if (deadline != 0 && monotonicNanoseconds() >= deadline) {
                 timeLimitReached_ = true;
                 stop_ = true;
@@ -305,7 +313,7 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
             stampedRounds_.store(round + 1, std::memory_order_release);
         }
         if (round > 0 && (failed || stop_ || round == portions)) {
-            runPhases_ = !failed && s_.anyPhase();
+            runPhases_ = !failed && s_.anyPhase() && !services_.stop.load();
             // The phases go over every file made, whether or not the limit stopped the copies.
             stop_ = failed;
             copiesOver_.store(true, std::memory_order_release);
@@ -352,7 +360,7 @@ bool WorkloadPassRun::walkPhase(int w, WorkloadPhase phase) {
     for (const PlannedPortion& portion : plan_.portions) {
         const FileRange share = writerShare(portion, w, writers_);
         for (std::int64_t file = share.first; file < share.end; ++file) {
-            if (done == made || stop_.load(std::memory_order_relaxed)) return true;
+            if (done == made || stopping()) return true;
             if (perFolder > 0 && done % perFolder == 0 &&
                 !enterSubFolder(w, done / perFolder, false)) {
                 return false;
@@ -402,16 +410,19 @@ void WorkloadPassRun::watchRounds() {
     line = 88;
     const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
     for (; shown < stamped; ++shown) appendRoundLine(shown);
+    line = 89;
+    if (services_.detailedLines) services_.results.writeStampLines();
 }
 
 void WorkloadPassRun::appendRoundLine(std::size_t round) {
     if (!services_.detailedLines) return;
     const double stamp = roundStamps_[round];
+    const std::int64_t pass = job_.pass + 1;
     if (round == 0) {
-        services_.results.append(passStartLine(job_.pass, stamp, services_.locale));
+        services_.results.appendStampLine({pass, 0, stamp, true}, services_.locale);
     } else {
-        services_.results.append(
-            portionLine(job_.pass, plan_.portions[round - 1].endNumber, stamp, services_.locale));
+        services_.results.appendStampLine({pass, plan_.portions[round - 1].endNumber, stamp, false},
+                                          services_.locale);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 namespace tolvarin {
@@ -22,8 +23,7 @@ struct WorkloadPassJob {
     std::int64_t pass;          // 0-based
     const QString& folder;      // the pass's destination folder
     const QString& sourcePath;  // the source file
-    const TargetNames& names;   // built once for the pass; every writer reads its own entries
-    std::size_t nameOffset;     // where a name's leaf starts in its entry
+    const TargetNames& names;   // leaf names, built once for the pass; each writer reads its own
     double filesPerPortion;
     double filesPerPass;
 };
@@ -36,6 +36,7 @@ struct WorkloadPassServices {
     RunProgress& progress;
     const QLocale& locale;
     bool detailedLines;
+    const std::atomic<bool>& stop;  // the front-end's stop request; the writers leave at it
     int& line;
 };
 
@@ -49,8 +50,10 @@ struct WorkloadPassEnd {
 // Copies a pass as the workload asks: its writers each copy their share of every portion (into
 // a folder of their own when there are writer threads), a portion's stamp is taken in the run's
 // clock when the slowest writer has finished it, then the timed phases run over the same files.
-// The detailed start and portion lines are the single copy loop's; the lines of the phases and
-// of a pass ended by the time limit come after them. A file system that refuses (a full folder or
+// The detailed start and portion lines are the single copy loop's (kept as stamp values, written
+// after the pass); the lines of the phases and of a pass ended by the time limit come after them.
+// At the stop request the writers leave their shares and the pass returns at once, running no
+// phase. A file system that refuses (a full folder or
 // device) ends the pass as a failed copy with the system's reason. Throws VbError with `line` for
 // what the single copy loop would report as an error.
 WorkloadPassEnd runWorkloadPass(const WorkloadPassJob& job, WorkloadPassServices& services);

@@ -12,11 +12,11 @@ namespace tolvarin {
 class CopyBatch {
 public:
     virtual ~CopyBatch() = default;
-    // Create the target, replacing a file of that name by a new one (never writing through it),
-    // and write the source's bytes into it. `targetPath` is a full path; `nameOffset` is where
-    // its last component starts (the part inside the batch's folder). Returns 1 on success, 0
+    // Create the target `name` in the batch's folder, replacing a file of that name by a new
+    // one (never writing through it), and write the source's bytes into it. The name is opened
+    // on the folder's handle, so it is looked up in the folder alone. Returns 1 on success, 0
     // on failure; never throws.
-    virtual int CopyFileA(const char* targetPath, std::size_t nameOffset) = 0;
+    virtual int CopyFileA(const char* name) = 0;
 };
 
 // File and folder operations of the run, the drive guard and the formatting launcher. Paths are
@@ -32,6 +32,9 @@ public:
     // Removes the folder and everything in it, read-only entries included. A symbolic link
     // inside is removed itself, never followed.
     virtual void DeleteFolder(const QString& path) = 0;
+    // Removes the folder only when it holds nothing: true when it is gone, false when anything
+    // is in it, whoever put it there.
+    virtual bool DeleteFolderIfEmpty(const QString& path) = 0;
     // Removes the file, also when it is read-only; fails (53) when it is missing.
     virtual void DeleteFile(const QString& path) = 0;
     // Creates one folder whose parent exists.
@@ -49,6 +52,7 @@ public:
     bool FolderExists(const QString& path) override;
     bool FileExists(const QString& path) override;
     void DeleteFolder(const QString& path) override;
+    bool DeleteFolderIfEmpty(const QString& path) override;
     void DeleteFile(const QString& path) override;
     void CreateFolder(const QString& path) override;
     std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override;

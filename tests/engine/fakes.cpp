@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace tolvarin::testing {
 
 namespace {
@@ -11,9 +13,9 @@ class CountingBatch final : public CopyBatch {
 public:
     CountingBatch(std::unique_ptr<CopyBatch> real, long& copies, long failFrom)
         : real_(std::move(real)), copies_(copies), failFrom_(failFrom) {}
-    int CopyFileA(const char* targetPath, std::size_t nameOffset) override {
+    int CopyFileA(const char* name) override {
         if (++copies_ >= failFrom_) return 0;
-        return real_->CopyFileA(targetPath, nameOffset);
+        return real_->CopyFileA(name);
     }
 
 private:
@@ -42,18 +44,12 @@ RunSettings smallRunSettings(const QString& drive) {
 
 RunRig::RunRig() : settings(smallRunSettings(drive.path())) {}
 
-RunOutcome RunRig::run(const ModeFlags& flags) {
-    RunEnvironment environment{*fileSystem,          clock, tone, random, prompt, results, window,
-                               programFolder.path(), locale};
-    environment.workload = workload;
-    environment.workloadRecord = &workloadRecord;
-    return Command_Test_One_Click(settings, flags, environment);
-}
+RunOutcome RunRig::run(const ModeFlags& flags) { return runWatched(unwatchedRunProgress(), flags); }
 
 RunOutcome RunRig::runWatched(RunProgress& progress, const ModeFlags& flags) {
-    RunEnvironment environment{*fileSystem, clock,   tone,   random,
-                               prompt,      results, window, programFolder.path(),
-                               locale,      progress};
+    RunEnvironment environment{*fileSystem, clock,    tone,   random,
+                               prompt,      results,  window, programFolder.path(),
+                               locale,      progress, stop};
     environment.workload = workload;
     environment.workloadRecord = &workloadRecord;
     return Command_Test_One_Click(settings, flags, environment);
@@ -67,6 +63,16 @@ QByteArray RunRig::logBytes() const {
 
 QStringList RunRig::resultFolders() const {
     return QDir(drive.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+std::vector<int> RunRig::filesPerResultFolder() const {
+    std::vector<int> counts;
+    for (const QString& folder : resultFolders()) {
+        counts.push_back(static_cast<int>(
+            QDir(drive.path() + QLatin1Char('/') + folder).entryList(QDir::Files).size()));
+    }
+    std::sort(counts.begin(), counts.end());
+    return counts;
 }
 
 }  // namespace tolvarin::testing

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -110,6 +111,8 @@ struct RunRig {
     QString logPath() const { return programFolder.path() + QStringLiteral("/Лог.txt"); }
     QByteArray logBytes() const;
     QStringList resultFolders() const;
+    // The number of files in each result folder, smallest first.
+    std::vector<int> filesPerResultFolder() const;
 
     QTemporaryDir drive;
     QTemporaryDir programFolder;
@@ -123,6 +126,7 @@ struct RunRig {
     FileSystem* fileSystem = &posixFileSystem;
     ResultsList results;
     QLocale locale{QLocale::Russian, QLocale::Russia};
+    std::atomic<bool> stop{false};  // the front-end's stop request
     WorkloadSettings workload;  // none unless a test asks for one
     WorkloadRecord workloadRecord;
 };
