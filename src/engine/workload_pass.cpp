@@ -500,6 +500,8 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
         record.failure = end.failureDetail;
         return;
     }
+    // Stopped: the run ends without this pass's figures, so it shows none.
+    if (services_.stop.load()) return;
     ResultsList& results = services_.results;
     if (record.timeLimitReached) {
         results.append(timeLimitLine(job_.pass, record.filesCreated(), record.portionsRun(),

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace tolvarin {
 namespace {
@@ -340,6 +341,37 @@ TEST(WorkloadRun, ATimeLimitEndsEachPassAndLeavesTheRestOfItNotRun) {
             << lines[at - 1].toStdString();
     }
     EXPECT_EQ(lines.back(), expected::kLogWritten);
+}
+
+// The writers leave at the stop request while they copy: the run says so, runs no phase,
+// removes the pass's folder and its source file and writes no log.
+TEST(WorkloadRun, TheStopRequestEndsTheWritersAndRemovesWhatThePassMade) {
+    testing::HangGuard guard(120);
+    RunRig rig;
+    const auto drive = quickDrive(rig);
+    bigPortions(rig, 20, 2);
+    rig.settings.Check_Log_Full = 0;
+    rig.workload.threads = 4;
+    rig.workload.filesPerDir = 1000;
+    rig.workload.stat = true;
+    rig.workload.remove = true;
+    RunProgress progress;
+    std::thread stopper([&] {
+        while (!progress.copying.load()) std::this_thread::yield();
+        rig.stop = true;
+    });
+    const RunOutcome outcome = rig.runWatched(progress);
+    stopper.join();
+
+    EXPECT_EQ(outcome, RunOutcome::Stopped);
+    const QStringList lines = rig.lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.back(), expected::kRunStopped);
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("фаза")));
+    EXPECT_TRUE(rig.resultFolders().isEmpty());
+    EXPECT_FALSE(QFile::exists(rig.logPath()));
+    EXPECT_FALSE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
+    EXPECT_TRUE(rig.workloadRecord.passes.empty());
 }
 
 TEST(WorkloadRun, ALargeFileRunWithoutItsSourceFailsItsFirstCopyWithTheReason) {
