@@ -82,6 +82,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     app.add_flag("--version", version, "print the version and exit");
     WorkloadOptionValues workloadValues;
     addWorkloadOptions(app, workloadValues);
+    ResultOptionValues resultValues;
+    addResultOptions(app, resultValues);
 
     ParseResult result;
     try {
@@ -160,6 +162,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     options.preciseClock = preciseClock;
     options.beep = beep;
     if (const auto error = finishWorkloadOptions(app, workloadValues, options.workload)) {
+        return usageError(*error);
+    }
+    if (const auto error =
+            finishResultOptions(app, resultValues, options.results, options.command)) {
         return usageError(*error);
     }
     result.options = options;

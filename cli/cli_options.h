@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/result_options.h"
 #include "engine/run_settings.h"
 #include "engine/workload_settings.h"
 #include "platform/mounts.h"
@@ -23,6 +24,8 @@ struct CliOptions {
     bool preciseClock = false;
     bool beep = false;
     WorkloadSettings workload;
+    ResultOptions results;
+    CommandOptions command;
 };
 
 // What parsing the command line came to: options to run with, or an exit code to leave with

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/results_list.h"
+#include "engine/run_observer.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
-#include "engine/workload_record.h"
 #include "engine/workload_settings.h"
 #include "trap/prompt.h"
 
@@ -51,8 +51,8 @@ struct RunEnvironment {
     // copy and between its other steps; once it sees it raised, the run removes the destination
     // folder and the source file it created, writes no log and ends with "Тест прерван.".
     const std::atomic<bool>& stop = neverStopped();
-    WorkloadSettings workload{};                     // none: the single copy loop
-    WorkloadRecord* workloadRecord = nullptr;        // receives each pass's workload, when kept
+    RunObserver& observer = unobservedRun();  // a result document's, when one is kept
+    WorkloadSettings workload{};              // none: the single copy loop
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

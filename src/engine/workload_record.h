@@ -51,6 +51,14 @@ struct WorkloadPassRecord {
 struct WorkloadRecord {
     WorkloadSettings settings;
     std::vector<WorkloadPassRecord> passes;
+
+    // The pass `pass` (0-based), if it got to its copies.
+    const WorkloadPassRecord* find(int pass) const {
+        for (const WorkloadPassRecord& record : passes) {
+            if (record.pass == pass) return &record;
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace tolvarin
