@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "cli/workload_options.h"
+
 #include "engine/settings_table.h"
 #include "platform/mounts.h"
 #include "platform/program_folder.h"
@@ -83,6 +85,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     app.add_option("--plot", plot, "after the run, draw its portions into FILE.svg or FILE.png");
     app.add_flag("--plot-files-per-second", plotFilesPerSecond,
                  "--plot draws files per second instead of seconds per portion");
+    WorkloadOptionValues workloadValues;
+    addWorkloadOptions(app, workloadValues);
     ResultOptionValues resultValues;
     addResultOptions(app, resultValues);
     app.footer(
@@ -174,6 +178,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
         options.plotFile = QFileInfo(path).absoluteFilePath();
     }
     options.plotFilesPerSecond = plotFilesPerSecond;
+    if (const auto error = finishWorkloadOptions(app, workloadValues, options.workload)) {
+        return usageError(*error);
+    }
     if (const auto error =
             finishResultOptions(app, resultValues, options.results, options.command)) {
         return usageError(*error);

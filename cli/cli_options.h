@@ -2,6 +2,7 @@
 
 #include "cli/result_options.h"
 #include "engine/run_settings.h"
+#include "engine/workload_settings.h"
 #include "platform/mounts.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ struct CliOptions {
     Preset preset = Preset::None;
     bool preciseClock = false;
     bool beep = false;
+    WorkloadSettings workload;
     ResultOptions results;
     CommandOptions command;
     QString plotFile;  // --plot: the chart to draw after the runs; empty for none

@@ -169,6 +169,7 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
                                progress,
                                stopSignalFlag(),
                                kept.recorder()};
+    environment.workload = options.workload;
 
     RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
     int exitCode = kExitCompleted;

@@ -34,23 +34,25 @@ QString rateText(const std::optional<double>& rate) {
 int listRuns(HistoryStore& store) {
     const std::vector<HistoryEntry> entries = store.list();
     if (!store.problem().isEmpty()) return failure(store.problem());
-    QString out = QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
+    QString out = QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
                       .arg(QStringLiteral("id"), 6)
                       .arg(QStringLiteral("started"), -29)
                       .arg(QStringLiteral("drive"), -24)
                       .arg(QStringLiteral("fs"), -8)
                       .arg(QStringLiteral("size"), -8)
                       .arg(QStringLiteral("files/s median"), 14)
-                      .arg(QStringLiteral("outcome"));
+                      .arg(QStringLiteral("outcome"), -12)
+                      .arg(QStringLiteral("workload"));
     for (const HistoryEntry& e : entries) {
-        out += QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
+        out += QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
                    .arg(e.id, 6)
                    .arg(e.started, -29)
                    .arg(e.drive, -24)
                    .arg(e.fileSystemType, -8)
                    .arg(e.size.isEmpty() ? QStringLiteral("-") : e.size, -8)
                    .arg(rateText(e.filesPerSecondMedian), 14)
-                   .arg(e.outcome);
+                   .arg(e.outcome, -12)
+                   .arg(e.workload.isEmpty() ? QStringLiteral("-") : e.workload);
     }
     print(out.toUtf8());
     return kExitCompleted;

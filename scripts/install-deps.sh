@@ -12,6 +12,8 @@ packages=(
     fonts-dejavu-core help2man python3 python3-jsonschema
     # The chart tests draw under a real X server and open their SVG in a real renderer.
     xvfb xauth librsvg2-bin
+    # Tests that fill an exFAT image through FUSE until it refuses.
+    exfatprogs exfat-fuse
     "$@"
 )
 

@@ -10,6 +10,7 @@
 #include "engine/target_names.h"
 #include "engine/text_format.h"
 #include "engine/timing_analysis.h"
+#include "engine/workload_pass.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
@@ -84,6 +85,7 @@ private:
     void writeSourceFile();
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
+    PassEnd workloadCopies(double p, const QString& folder);
     void turnStampsIntoDurations(double p);
     void handOverPass(double p);
     void reportCopyFailure();
@@ -249,7 +251,8 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
     if (p == 0) synchroniseWithClock();
-    if (copyLoop(p, folder) == PassEnd::CopyFailed) {
+    const PassEnd copied = env_.workload.active() ? workloadCopies(p, folder) : copyLoop(p, folder);
+    if (copied == PassEnd::CopyFailed) {
         // The copies made so far stay, even with erasing on: they show where the copying failed.
         createdFolder_.clear();
         return PassEnd::CopyFailed;
@@ -435,6 +438,26 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     return PassEnd::Completed;
 }
 
+// The copies of a pass under a workload: writers, folders, sync, phases, a time limit. A file
+// system that refuses ends the pass as a failed copy, with the system's reason beside it.
+MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& folder) {
+    line_ = 69;
+    detailed(texts::kCopying);
+    const WorkloadPassJob job{env_.workload, toInt32(p),       folder,       sourcePath_,
+                              fileNames_,    filesPerPortion_, filesPerPass_};
+    WorkloadPassServices services{env_.clock, portionTimes_,          results_,  env_.progress,
+                                  locale_,    s_.Check_Log_Full == 1, env_.stop, line_};
+    WorkloadPassEnd end = runWorkloadPass(job, services);
+    // Stopped by the user: what the pass did is no result, and its folder goes.
+    stopPoint();
+    endBoundary_ = end.endBoundary;
+    env_.observer.workloadPassDone(end.record);
+    if (!end.copyFailed) return PassEnd::Completed;
+    env_.prompt.noteFailureDetail(end.failureDetail);
+    reportCopyFailure();
+    return PassEnd::CopyFailed;
+}
+
 void MeasurementRun::turnStampsIntoDurations(double p) {
     line_ = 90;
     const std::int64_t pass = toInt32(p);
@@ -544,6 +567,7 @@ void MeasurementRun::removeWhatTheRunLeft() {
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
                                   RunEnvironment& environment) {
     environment.observer.runStarting(settings, flags, environment.locale);
+    if (environment.workload.active()) environment.observer.workloadSet(environment.workload);
     MeasurementRun run(settings, flags, environment);
     RunOutcome outcome = RunOutcome::ErrorReport;
     int reportedNumber = 0;

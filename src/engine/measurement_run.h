@@ -4,6 +4,7 @@
 #include "engine/run_observer.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
+#include "engine/workload_settings.h"
 #include "trap/prompt.h"
 
 #include <QLocale>
@@ -51,6 +52,7 @@ struct RunEnvironment {
     // folder and the source file it created, writes no log and ends with "Тест прерван.".
     const std::atomic<bool>& stop = neverStopped();
     RunObserver& observer = unobservedRun();  // a result document's, when one is kept
+    WorkloadSettings workload{};              // none: the single copy loop
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/run_settings.h"
+#include "engine/workload_record.h"
+#include "engine/workload_settings.h"
 
 #include <QLocale>
 
@@ -27,12 +29,18 @@ public:
     // Before the settings check, with what the run is about to read.
     virtual void runStarting(const RunSettings& /*settings*/, const ModeFlags& /*flags*/,
                              const QLocale& /*locale*/) {}
+    // Right after runStarting, when the run has a workload (writers, folders, sync, phases or a
+    // time limit).
+    virtual void workloadSet(const WorkloadSettings& /*workload*/) {}
     // The tables are made.
     virtual void runShaped(const RunShape& /*shape*/) {}
     // A pass has turned its stamps into durations: its start stamp (a date-time value) and the
     // durations of portions 1 to the portion count, in seconds.
     virtual void passTimed(int /*pass*/, double /*startStamp*/,
                            const std::vector<double>& /*seconds*/) {}
+    // What a pass's workload did: each writer's times, the files of every portion, the phases, the
+    // time limit. Before passTimed of the same pass; a pass that failed has this call only.
+    virtual void workloadPassDone(const WorkloadPassRecord& /*pass*/) {}
     // The analysis of one portion (2 and up): its average over the passes, the largest straying
     // difference (0 when none exceeded the limit) and whether a warning line was added.
     virtual void portionAnalysed(int /*portion*/, double /*averageSeconds*/,

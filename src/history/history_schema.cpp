@@ -25,6 +25,17 @@ const std::vector<QStringList>& historyMigrations() {
                            " document TEXT NOT NULL)"),
             QStringLiteral("CREATE INDEX runs_by_start ON runs (started_utc)"),
         },
+        // Version 2: the run's workload, NULL for runs without one (all those of version 1):
+        // writers, copies a folder, sync mode, phases ("stat,read,delete"), the time limit and
+        // how many passes it ended.
+        {
+            QStringLiteral("ALTER TABLE runs ADD COLUMN writers INTEGER"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN files_per_dir INTEGER"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN sync TEXT"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN phases TEXT"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN time_limit_seconds REAL"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN stonewall_passes INTEGER"),
+        },
     };
     return steps;
 }

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
@@ -63,6 +64,65 @@ QVariant numberAt(const QJsonObject& run, std::initializer_list<const char*> pat
     QJsonValue value = run;
     for (const char* key : path) value = value.toObject().value(QLatin1String(key));
     return value.isDouble() ? QVariant(value.toDouble()) : QVariant();
+}
+
+// The workload's columns of a run; all NULL for a run without one.
+struct WorkloadColumns {
+    QVariant writers, filesPerDir, sync, phases, timeLimitSeconds, stonewallPasses;
+};
+
+WorkloadColumns workloadColumns(const QJsonObject& run) {
+    const QJsonValue value = run.value(QStringLiteral("workload"));
+    if (!value.isObject()) {
+        const QVariant none(QMetaType(QMetaType::Int));
+        return {none,
+                none,
+                QVariant(QMetaType(QMetaType::QString)),
+                QVariant(QMetaType(QMetaType::QString)),
+                QVariant(QMetaType(QMetaType::Double)),
+                none};
+    }
+    const QJsonObject workload = value.toObject();
+    QStringList phases;
+    for (const auto& phase : workload.value(QStringLiteral("phases")).toArray()) {
+        phases << phase.toString();
+    }
+    int stonewalled = 0;
+    for (const auto& pass : workload.value(QStringLiteral("passes")).toArray()) {
+        if (pass.toObject().value(QStringLiteral("stonewall")).toBool()) ++stonewalled;
+    }
+    const QJsonValue limit = workload.value(QStringLiteral("time_limit_seconds"));
+    return {workload.value(QStringLiteral("writers")).toInt(),
+            workload.value(QStringLiteral("files_per_dir")).toInteger(),
+            workload.value(QStringLiteral("sync")).toString(),
+            phases.join(QLatin1Char(',')),
+            limit.isDouble() ? QVariant(limit.toDouble()) : QVariant(QMetaType(QMetaType::Double)),
+            stonewalled};
+}
+
+// The list's few words of a workload, from its columns.
+QString workloadText(const QSqlQuery& query, int first) {
+    if (query.value(first).isNull()) return QString();
+    QStringList parts;
+    const int writers = query.value(first).toInt();
+    parts << (writers == 1 ? QStringLiteral("1 writer")
+                           : QStringLiteral("%1 writers").arg(writers));
+    if (const qint64 perDir = query.value(first + 1).toLongLong(); perDir > 0) {
+        parts << QStringLiteral("%1 a folder").arg(perDir);
+    }
+    if (const QString sync = query.value(first + 2).toString(); sync != QLatin1String("none")) {
+        parts << sync;
+    }
+    if (const QString phases = query.value(first + 3).toString(); !phases.isEmpty()) {
+        parts << phases;
+    }
+    if (!query.value(first + 4).isNull()) {
+        parts << QStringLiteral("limit %1 s").arg(query.value(first + 4).toDouble());
+        const int stonewalled = query.value(first + 5).toInt();
+        parts << (stonewalled == 1 ? QStringLiteral("1 pass stonewalled")
+                                   : QStringLiteral("%1 passes stonewalled").arg(stonewalled));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString utcOf(const QString& iso) {
@@ -161,8 +221,10 @@ bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
                        .arg(schemaVersion());
         return false;
     }
+    version_ = version;
     if (access == Access::ReadOnly) {
-        if (version < schemaVersion()) {
+        // An older version is read as it is: it cannot be brought up to date without writing.
+        if (version == 0) {
             problem_ = QStringLiteral("%1 holds no runs yet").arg(path_);
             return false;
         }
@@ -173,7 +235,10 @@ bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
         return false;
     }
     query.finish();
-    return version == schemaVersion() || migrate(busyTimeoutMilliseconds);
+    if (version == schemaVersion()) return true;
+    if (!migrate(busyTimeoutMilliseconds)) return false;
+    version_ = schemaVersion();
+    return true;
 }
 
 bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
@@ -220,7 +285,8 @@ std::optional<qint64> HistoryStore::record(const QJsonObject& run) {
     query.prepare(QStringLiteral(
         "INSERT INTO runs (uuid, chain, run_in_chain, started, started_utc, front_end, drive,"
         " mount_point, fs_type, size, files_per_second_median, latency_p99_seconds, outcome,"
-        " document) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        " document, writers, files_per_dir, sync, phases, time_limit_seconds, stonewall_passes)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QString started = textAt(run, {"started"});
     const bool largeFile =
         run.value(QStringLiteral("preset")).toString() == QLatin1String("large-file");
@@ -239,6 +305,13 @@ std::optional<qint64> HistoryStore::record(const QJsonObject& run) {
     query.addBindValue(numberAt(run, {"latency", "p99_seconds"}));
     query.addBindValue(textAt(run, {"outcome", "result"}));
     query.addBindValue(QString::fromUtf8(QJsonDocument(run).toJson(QJsonDocument::Compact)));
+    const WorkloadColumns workload = workloadColumns(run);
+    query.addBindValue(workload.writers);
+    query.addBindValue(workload.filesPerDir);
+    query.addBindValue(workload.sync);
+    query.addBindValue(workload.phases);
+    query.addBindValue(workload.timeLimitSeconds);
+    query.addBindValue(workload.stonewallPasses);
     if (!query.exec()) {
         fail(QStringLiteral("cannot record the run"), query.lastError());
         return std::nullopt;
@@ -250,8 +323,15 @@ std::vector<HistoryEntry> HistoryStore::list() {
     std::vector<HistoryEntry> entries;
     if (!usable_) return entries;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
+    // A history of version 1, opened to be read only, has no workload columns: no run had one.
+    const QString workloadColumns =
+        version_ >= 2 ? QStringLiteral(
+                            "writers, files_per_dir, sync, phases, time_limit_seconds,"
+                            " stonewall_passes")
+                      : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL");
     if (!query.exec(QStringLiteral("SELECT id, started, started_utc, drive, fs_type, size,"
-                                   " files_per_second_median, outcome FROM runs ORDER BY id"))) {
+                                   " files_per_second_median, outcome, %1 FROM runs ORDER BY id")
+                        .arg(workloadColumns))) {
         fail(QStringLiteral("cannot list the runs"), query.lastError());
         return entries;
     }
@@ -265,6 +345,7 @@ std::vector<HistoryEntry> HistoryStore::list() {
         entry.size = query.value(5).toString();
         if (!query.value(6).isNull()) entry.filesPerSecondMedian = query.value(6).toDouble();
         entry.outcome = query.value(7).toString();
+        entry.workload = workloadText(query, 8);
         entries.push_back(entry);
     }
     return entries;

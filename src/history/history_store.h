@@ -21,6 +21,9 @@ struct HistoryEntry {
     QString size;  // the size setting as typed; empty for the large-file preset
     std::optional<double> filesPerSecondMedian;
     QString outcome;
+    // The run's workload in a few words ("4 writers, 1000 a folder, fsync, stat,read,delete,
+    // limit 60 s, 2 passes stonewalled"); empty for a run without one.
+    QString workload;
 };
 
 // The run history: an SQLite database (Qt's QSQLITE driver) that keeps every run's object of
@@ -62,6 +65,7 @@ private:
     QString path_;
     QString connection_;
     bool usable_ = false;
+    int version_ = 0;  // the schema version of the database as it is open
     QString problem_;
 };
 

@@ -8,52 +8,18 @@
 #include <memory>
 #include <new>
 
+#include "platform/full_read.h"
 #include "platform/full_write.h"
+#include "platform/target_file.h"
 #include "platform/unique_fd.h"
 
 namespace tolvarin {
 
 namespace {
 
-// A target is always a new file: never written through a link, a second name or a pipe.
-constexpr int kTargetFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-constexpr mode_t kTargetMode = 0666;
 // Sources up to this size are held in memory for a whole batch.
 constexpr off_t kHeldSourceLimit = 8 * 1024 * 1024;
 constexpr std::size_t kChunk = 1024 * 1024;
-
-int openRetrying(int dirFd, const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = openat(dirFd, path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// Creates the target `name` in `folderFd`. A name that is taken already (two equal names in a
-// run, or a file left in a fixed destination folder) is removed and created anew, so the copy
-// replaces that name and nothing it led to; only then does a copy cost more than the open.
-int createTarget(int folderFd, const char* name) {
-    const int fd = openRetrying(folderFd, name, kTargetFlags, kTargetMode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-    if (unlinkat(folderFd, name, 0) != 0 && errno != ENOENT) return -1;
-    return openRetrying(folderFd, name, kTargetFlags, kTargetMode);
-}
-
-// Reads up to `size` bytes at `offset`; the count read (short only at the end), or -1.
-ssize_t readFully(int fd, char* data, std::size_t size, off_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t got = pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
-}
 
 // Streams the whole of `sourceFd` into `targetFd` through `buffer` (kChunk bytes).
 bool streamInto(int sourceFd, int targetFd, char* buffer) {

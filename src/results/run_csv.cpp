@@ -44,6 +44,20 @@ const QStringList kColumns = {
     QStringLiteral("portion"),
     QStringLiteral("seconds"),
     QStringLiteral("files_per_second"),
+    // The workload, empty for a run without one: its settings, then the files the portion holds,
+    // whether it ran, whether the time limit ended its pass, and the pass's phase times.
+    QStringLiteral("writers"),
+    QStringLiteral("files_per_dir"),
+    QStringLiteral("time_mkdir"),
+    QStringLiteral("sync"),
+    QStringLiteral("phases"),
+    QStringLiteral("time_limit_seconds"),
+    QStringLiteral("portion_files"),
+    QStringLiteral("portion_run"),
+    QStringLiteral("stonewall"),
+    QStringLiteral("stat_seconds"),
+    QStringLiteral("read_seconds"),
+    QStringLiteral("delete_seconds"),
 };
 
 // A field in double quotes when it holds a separator, a quote or a line break.
@@ -80,6 +94,61 @@ QJsonValue at(const QJsonObject& object, const QStringList& path) {
     QJsonValue value = object;
     for (const QString& key : path) value = value.toObject().value(key);
     return value;
+}
+
+// The run's workload settings as CSV fields, each followed by a comma; empty fields without one.
+QString workloadSettingsPart(const QJsonObject& run) {
+    const QJsonValue value = run.value(QStringLiteral("workload"));
+    if (!value.isObject()) return QString(6, QLatin1Char(','));
+    const QJsonObject workload = value.toObject();
+    QStringList phases;
+    for (const auto& phase : workload.value(QStringLiteral("phases")).toArray()) {
+        phases << phase.toString();
+    }
+    QString part;
+    for (const QString& text :
+         {valueText(workload.value(QStringLiteral("writers"))),
+          valueText(workload.value(QStringLiteral("files_per_dir"))),
+          valueText(workload.value(QStringLiteral("time_mkdir"))),
+          valueText(workload.value(QStringLiteral("sync"))), phases.join(QLatin1Char(' ')),
+          valueText(workload.value(QStringLiteral("time_limit_seconds")))}) {
+        part += field(text) + QLatin1Char(',');
+    }
+    return part;
+}
+
+// The workload pass `pass` (1-based) of the run; an empty object when there is none.
+QJsonObject workloadPass(const QJsonObject& run, const QJsonValue& pass) {
+    const QJsonValue workload = run.value(QStringLiteral("workload"));
+    for (const auto& entry : workload.toObject().value(QStringLiteral("passes")).toArray()) {
+        if (entry.toObject().value(QStringLiteral("pass")) == pass) return entry.toObject();
+    }
+    return {};
+}
+
+// The portion's workload fields: its files, whether it ran, the stonewall of its pass and the
+// pass's phase times; empty fields where the run has no workload.
+QString workloadPortionPart(const QJsonObject& workloadPass, const QJsonValue& portionNumber) {
+    if (workloadPass.isEmpty()) return QString(5, QLatin1Char(','));
+    QJsonObject portion;
+    for (const auto& entry : workloadPass.value(QStringLiteral("portions")).toArray()) {
+        if (entry.toObject().value(QStringLiteral("portion")) == portionNumber) {
+            portion = entry.toObject();
+        }
+    }
+    QString part = valueText(portion.value(QStringLiteral("files"))) + QLatin1Char(',') +
+                   valueText(portion.value(QStringLiteral("run"))) + QLatin1Char(',') +
+                   valueText(workloadPass.value(QStringLiteral("stonewall")));
+    for (const char* name : {"stat", "read", "delete"}) {
+        QJsonValue seconds;
+        for (const auto& entry : workloadPass.value(QStringLiteral("phases")).toArray()) {
+            if (entry.toObject().value(QStringLiteral("phase")).toString() == QLatin1String(name)) {
+                seconds = entry.toObject().value(QStringLiteral("seconds"));
+            }
+        }
+        part += QLatin1Char(',') + valueText(seconds);
+    }
+    return part;
 }
 
 }  // namespace
@@ -125,19 +194,23 @@ QByteArray runsToCsv(const QJsonArray& runs) {
         };
         QString runPart;
         for (const QString& value : runFields) runPart += field(value) + QLatin1Char(',');
+        const QString workloadPart = workloadSettingsPart(run);
         const QJsonArray passes = run.value(QStringLiteral("passes")).toArray();
         for (const auto& passValue : passes) {
             const QJsonObject pass = passValue.toObject();
             const QString passPart = valueText(pass.value(QStringLiteral("pass"))) +
                                      QLatin1Char(',') +
                                      field(valueText(pass.value(QStringLiteral("started"))));
+            const QJsonObject ownWorkload = workloadPass(run, pass.value(QStringLiteral("pass")));
             const QJsonArray portions = pass.value(QStringLiteral("portions")).toArray();
             for (const auto& portionValue : portions) {
                 const QJsonObject portion = portionValue.toObject();
-                out += runPart + passPart + QLatin1Char(',') +
-                       valueText(portion.value(QStringLiteral("portion"))) + QLatin1Char(',') +
-                       valueText(portion.value(QStringLiteral("seconds"))) + QLatin1Char(',') +
+                const QJsonValue number = portion.value(QStringLiteral("portion"));
+                out += runPart + passPart + QLatin1Char(',') + valueText(number) +
+                       QLatin1Char(',') + valueText(portion.value(QStringLiteral("seconds"))) +
+                       QLatin1Char(',') +
                        valueText(portion.value(QStringLiteral("files_per_second"))) +
+                       QLatin1Char(',') + workloadPart + workloadPortionPart(ownWorkload, number) +
                        QStringLiteral("\r\n");
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/date_value.h"
 #include "results/statistics.h"
+#include "results/workload_document.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -122,9 +123,6 @@ QJsonObject environment(const RunRecord& r) {
             {QStringLiteral("free_after"), space(r.spaceAfter)}};
 }
 
-double filesPerPortion(const RunRecord& r) { return r.shape ? r.shape->filesPerPortion : 0; }
-double filesPerPass(const RunRecord& r) { return r.shape ? r.shape->filesPerPass : 0; }
-
 double passSeconds(const PassRecord& pass) {
     double total = 0;
     for (const double seconds : pass.seconds) total += seconds;
@@ -136,17 +134,18 @@ QJsonArray passes(const RunRecord& r) {
     for (const PassRecord& pass : r.passes) {
         QJsonArray portions;
         for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
-            portions.append(QJsonObject{{QStringLiteral("portion"), static_cast<int>(k + 1)},
-                                        {QStringLiteral("seconds"), number(pass.seconds[k])},
-                                        {QStringLiteral("files_per_second"),
-                                         number(rate(filesPerPortion(r), pass.seconds[k]))}});
+            portions.append(
+                QJsonObject{{QStringLiteral("portion"), static_cast<int>(k + 1)},
+                            {QStringLiteral("seconds"), number(pass.seconds[k])},
+                            {QStringLiteral("files_per_second"),
+                             number(rate(portionFilesOf(r, pass, k), pass.seconds[k]))}});
         }
         const double seconds = passSeconds(pass);
         out.append(QJsonObject{
             {QStringLiteral("pass"), pass.pass + 1},
             {QStringLiteral("started"), isoTimeOfDateValue(pass.startStamp)},
             {QStringLiteral("seconds"), number(seconds)},
-            {QStringLiteral("files_per_second"), number(rate(filesPerPass(r), seconds))},
+            {QStringLiteral("files_per_second"), number(rate(passFilesOf(r, pass), seconds))},
             {QStringLiteral("portions"), portions}});
     }
     return out;
@@ -176,7 +175,7 @@ QJsonObject statisticsOfRun(const RunRecord& r) {
         for (const PassRecord& pass : r.passes) {
             if (k >= pass.seconds.size()) continue;
             seconds.push_back(pass.seconds[k]);
-            rates.push_back(rate(filesPerPortion(r), pass.seconds[k]).value_or(NAN));
+            rates.push_back(rate(portionFilesOf(r, pass, k), pass.seconds[k]).value_or(NAN));
         }
         portions.append(QJsonObject{{QStringLiteral("portion"), static_cast<int>(k + 1)},
                                     {QStringLiteral("seconds"), statistics(seconds)},
@@ -184,7 +183,7 @@ QJsonObject statisticsOfRun(const RunRecord& r) {
     }
     std::vector<double> passRates;
     for (const PassRecord& pass : r.passes) {
-        passRates.push_back(rate(filesPerPass(r), passSeconds(pass)).value_or(NAN));
+        passRates.push_back(rate(passFilesOf(r, pass), passSeconds(pass)).value_or(NAN));
     }
     return {{QStringLiteral("portions"), portions},
             {QStringLiteral("pass_files_per_second"), statistics(passRates)}};
@@ -249,6 +248,7 @@ QJsonObject runToJson(const RunRecord& r) {
         {QStringLiteral("analysis"), analysis(r)},
         {QStringLiteral("statistics"), statisticsOfRun(r)},
         {QStringLiteral("latency"), latency(r)},
+        {QStringLiteral("workload"), workloadToJson(r)},
         {QStringLiteral("outcome"), outcome(r)},
         {QStringLiteral("log_records"), r.logRecords},
     };
@@ -279,7 +279,8 @@ std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error)
     if (document.isNull()) return fail(parseError.errorString());
     if (!document.isObject()) return fail(QStringLiteral("not a result document"));
     const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("schema")).toString() != kRunDocumentSchema) {
+    const QString schema = root.value(QStringLiteral("schema")).toString();
+    if (schema != kRunDocumentSchema && schema != kRunDocumentSchemaBefore) {
         return fail(QStringLiteral("not a %1 document").arg(kRunDocumentSchema));
     }
     if (!root.value(QStringLiteral("runs")).isArray()) return fail(QStringLiteral("no runs"));

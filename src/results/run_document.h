@@ -12,8 +12,10 @@
 
 namespace tolvarin {
 
-// The version of the result document; a reader refuses documents of another.
-inline const QString kRunDocumentSchema = QStringLiteral("tolvarin.run/1");
+// The version of the result document. A reader takes documents of this version and of the one
+// before, whose runs are those of this version without a workload; it refuses any other.
+inline const QString kRunDocumentSchema = QStringLiteral("tolvarin.run/2");
+inline const QString kRunDocumentSchemaBefore = QStringLiteral("tolvarin.run/1");
 
 // One run as the document's "runs" array holds it. Numbers are JSON numbers, times ISO 8601
 // with the local time's offset from UTC; nothing depends on the locale.

@@ -2,6 +2,7 @@
 
 #include "engine/run_observer.h"
 #include "engine/run_settings.h"
+#include "engine/workload_record.h"
 #include "platform/drive_facts.h"
 #include "platform/machine_facts.h"
 
@@ -72,6 +73,8 @@ struct RunRecord {
     std::vector<PortionAnalysis> analysis;
     std::optional<double> overallAverageSeconds;
     std::optional<LatencySummary> latency;
+    // The workload (writers, folders, sync, phases, time limit) when the run had one.
+    std::optional<WorkloadRecord> workload;
 
     RecordedOutcome outcome = RecordedOutcome::Completed;
     int errorNumber = 0;

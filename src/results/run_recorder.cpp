@@ -113,6 +113,18 @@ void RunRecorder::runShaped(const RunShape& shape) {
     if (RunRecord* record = current()) record->shape = shape;
 }
 
+void RunRecorder::workloadSet(const WorkloadSettings& workload) {
+    if (RunRecord* record = current()) record->workload = WorkloadRecord{workload, {}};
+}
+
+void RunRecorder::workloadPassDone(const WorkloadPassRecord& pass) {
+    try {
+        RunRecord* record = current();
+        if (record && record->workload) record->workload->passes.push_back(pass);
+    } catch (...) {
+    }
+}
+
 void RunRecorder::passTimed(int pass, double startStamp, const std::vector<double>& seconds) {
     try {
         if (RunRecord* record = current()) record->passes.push_back({pass, startStamp, seconds});

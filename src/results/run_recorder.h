@@ -35,7 +35,9 @@ public:
 
     void runStarting(const RunSettings& settings, const ModeFlags& flags,
                      const QLocale& locale) override;
+    void workloadSet(const WorkloadSettings& workload) override;
     void runShaped(const RunShape& shape) override;
+    void workloadPassDone(const WorkloadPassRecord& pass) override;
     void passTimed(int pass, double startStamp, const std::vector<double>& seconds) override;
     void portionAnalysed(int portion, double averageSeconds, double deltaMaxSeconds,
                          bool warned) override;

@@ -91,7 +91,7 @@ TEST_F(Results, AJsonOutputFormatPutsOnlyTheDocumentOnStandardOutput) {
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     const QJsonObject document = documentOf(result.out.toUtf8());
     EXPECT_EQ(document.value(QStringLiteral("schema")).toString(),
-              QStringLiteral("tolvarin.run/1"));
+              QStringLiteral("tolvarin.run/2"));
     const QJsonArray runs = document.value(QStringLiteral("runs")).toArray();
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].toObject().value(QStringLiteral("passes")).toArray().size(), 2);
@@ -166,11 +166,11 @@ TEST_F(Results, HistoryListsShowsAndExportsTheRecordedRuns) {
     const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].simplified(),
-              QStringLiteral("id started drive fs size files/s median outcome"));
+              QStringLiteral("id started drive fs size files/s median outcome workload"));
     EXPECT_TRUE(lines[1].trimmed().startsWith(QStringLiteral("1 ")));
     EXPECT_TRUE(lines[1].contains(drive.path()));
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("completed")));
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("refused")));
+    EXPECT_TRUE(lines[1].simplified().endsWith(QStringLiteral("completed -")));
+    EXPECT_TRUE(lines[2].simplified().endsWith(QStringLiteral("refused -")));
 
     const CliResult shown =
         run(withHistory +

@@ -49,7 +49,8 @@ RunOutcome RunRig::run(const ModeFlags& flags) { return runWatched(unwatchedRunP
 RunOutcome RunRig::runWatched(RunProgress& progress, const ModeFlags& flags) {
     RunEnvironment environment{*fileSystem, clock,    tone,   random,
                                prompt,      results,  window, programFolder.path(),
-                               locale,      progress, stop};
+                               locale,      progress, stop,   observer};
+    environment.workload = workload;
     return Command_Test_One_Click(settings, flags, environment);
 }
 

@@ -53,7 +53,13 @@ public:
     void showMessage(const QString& text, const QString& title) override {
         messages.push_back({text, title});
     }
+    void noteFailureDetail(const QString& detail) override {
+        details.push_back(detail);
+        messagesBeforeDetail.push_back(messages.size());
+    }
     std::vector<Message> messages;
+    std::vector<QString> details;
+    std::vector<std::size_t> messagesBeforeDetail;  // the boxes already shown at each detail
 };
 
 class RecordingTone final : public Tone {
@@ -121,6 +127,41 @@ struct RunRig {
     ResultsList results;
     QLocale locale{QLocale::Russian, QLocale::Russia};
     std::atomic<bool> stop{false};  // the front-end's stop request
+    WorkloadSettings workload;      // none unless a test asks for one
+    WorkloadRecord workloadRecord;  // what the run told its observer of the workload
+    // The observer of a run of the rig; keeps the workload in workloadRecord and hands every
+    // call on to `next` (one a test adds).
+    struct Observer final : RunObserver {
+        explicit Observer(RunRig& rig) : rig_(rig) {}
+        void runStarting(const RunSettings& s, const ModeFlags& f, const QLocale& l) override {
+            rig_.next->runStarting(s, f, l);
+        }
+        void workloadSet(const WorkloadSettings& workload) override {
+            rig_.workloadRecord.settings = workload;
+            rig_.next->workloadSet(workload);
+        }
+        void runShaped(const RunShape& shape) override { rig_.next->runShaped(shape); }
+        void passTimed(int pass, double start, const std::vector<double>& seconds) override {
+            rig_.next->passTimed(pass, start, seconds);
+        }
+        void workloadPassDone(const WorkloadPassRecord& pass) override {
+            rig_.workloadRecord.passes.push_back(pass);
+            rig_.next->workloadPassDone(pass);
+        }
+        void portionAnalysed(int portion, double average, double delta, bool warned) override {
+            rig_.next->portionAnalysed(portion, average, delta, warned);
+        }
+        void overallAnalysed(double average) override { rig_.next->overallAnalysed(average); }
+        void logWritten(int records) override { rig_.next->logWritten(records); }
+        void runEnded(RunOutcome outcome, int number, int line) override {
+            rig_.next->runEnded(outcome, number, line);
+        }
+
+    private:
+        RunRig& rig_;
+    };
+    Observer observer{*this};
+    RunObserver* next = &unobservedRun();
 };
 
 // Small settings that make a whole run in a blink: 1 file per portion, 3 portions, 2 passes.

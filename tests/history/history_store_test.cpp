@@ -1,9 +1,12 @@
 #include "history/history_store.h"
+#include "history/history_schema.h"
 #include "support/tmpfs_mount.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -157,6 +160,68 @@ TEST_F(History, ASchemaNewerThanTheProgramsIsLeftAlone) {
     EXPECT_TRUE(store.problem().contains(QStringLiteral("schema version 99")));
     EXPECT_FALSE(store.record(aRun(QStringLiteral("b"))));
     EXPECT_EQ(bytesOf(path()), before);
+}
+
+// A history of the first version, whose runs had no workload, is brought up to date on opening:
+// its runs stay, without a workload, and new runs keep theirs in the list.
+TEST_F(History, AVersionOneHistoryKeepsItsRunsAndThenTakesWorkloads) {
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    {
+        OtherConnection other(path());
+        for (const QString& statement : historyMigrations().front()) {
+            ASSERT_TRUE(other.exec(statement)) << statement.toStdString();
+        }
+        ASSERT_TRUE(other.exec(QStringLiteral(
+            "INSERT INTO runs (uuid, chain, run_in_chain, started, started_utc, front_end, drive,"
+            " mount_point, fs_type, size, outcome, document) VALUES ('old', 'old', 1,"
+            " '2026-05-01T10:00:00.000+03:00', '2026-05-01T07:00:00.000Z', 'cli', '/mnt/usb',"
+            " '/mnt/usb', 'vfat', '512', 'completed', '{}')")));
+        ASSERT_TRUE(other.exec(QStringLiteral("PRAGMA user_version = 1")));
+    }
+    {
+        // Read only, it is read as it is.
+        HistoryStore reader(path(), HistoryStore::Access::ReadOnly);
+        ASSERT_TRUE(reader.usable()) << reader.problem().toStdString();
+        const std::vector<HistoryEntry> entries = reader.list();
+        ASSERT_EQ(entries.size(), 1u) << reader.problem().toStdString();
+        EXPECT_TRUE(entries[0].workload.isEmpty());
+    }
+    HistoryStore store(path());
+    ASSERT_TRUE(store.usable()) << store.problem().toStdString();
+    QJsonObject run = aRun(QStringLiteral("new"));
+    run.insert(QStringLiteral("workload"),
+               QJsonObject{{QStringLiteral("threads"), 4},
+                           {QStringLiteral("writers"), 4},
+                           {QStringLiteral("files_per_dir"), 1000},
+                           {QStringLiteral("sync"), QStringLiteral("fsync")},
+                           {QStringLiteral("phases"), QJsonArray{QStringLiteral("stat")}},
+                           {QStringLiteral("time_limit_seconds"), 60},
+                           {QStringLiteral("passes"),
+                            QJsonArray{QJsonObject{{QStringLiteral("stonewall"), true}},
+                                       QJsonObject{{QStringLiteral("stonewall"), false}}}}});
+    EXPECT_EQ(store.record(run), 2);
+    QJsonObject plain = aRun(QStringLiteral("plain"));
+    plain.insert(QStringLiteral("workload"), QJsonValue());
+    EXPECT_EQ(store.record(plain), 3);
+
+    const std::vector<HistoryEntry> entries = store.list();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].fileSystemType, QStringLiteral("vfat"));
+    EXPECT_TRUE(entries[0].workload.isEmpty());
+    EXPECT_EQ(
+        entries[1].workload,
+        QStringLiteral("4 writers, 1000 a folder, fsync, stat, limit 60 s, 1 pass stonewalled"));
+    EXPECT_TRUE(entries[2].workload.isEmpty());
+    EXPECT_EQ(store.run(2), run);
+
+    OtherConnection other(path());
+    EXPECT_EQ(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+              HistoryStore::schemaVersion());
+    EXPECT_EQ(
+        other.scalar(QStringLiteral("SELECT stonewall_passes FROM runs WHERE id = 2")).toInt(), 1);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT sync FROM runs WHERE id = 2")).toString(),
+              QStringLiteral("fsync"));
+    EXPECT_TRUE(other.scalar(QStringLiteral("SELECT writers FROM runs WHERE id = 1")).isNull());
 }
 
 TEST_F(History, ALockHeldPastTheTimeoutFailsTheRecordAndSaysWhy) {

@@ -283,6 +283,74 @@ class EveryOutcomeValidates(unittest.TestCase):
                          [run["outcome"]["result"] for run in document["runs"]])
 
 
+class WorkloadDocuments(unittest.TestCase):
+    """A workload's settings, writers, portions and phases in the document and the history, and
+    their phase times the same as the lines show."""
+
+    def setUp(self):
+        self.folders = Folders(None)
+
+    def tearDown(self):
+        self.folders.remove()
+
+    def run_document(self, arguments):
+        document_path = self.folders.path("run.json")
+        result = run_cli(["--files-portion", "10000", "--no-log-full", "--precise-clock",
+                          "--json", document_path] + arguments + self.folders.arguments(),
+                         history=self.folders.history)
+        with open(document_path, encoding="utf-8") as f:
+            document = json.load(f)
+        validate(self, document)
+        shown = json.loads(run_cli(["history", "show", "1"], history=self.folders.history).stdout)
+        validate(self, shown)
+        self.assertEqual(document["runs"][0], shown["runs"][0])
+        return document["runs"][0], result.stdout.splitlines()
+
+    def test_writers_folders_and_phases(self):
+        run, lines = self.run_document(["--portion-count", "3", "--passes", "2", "--threads", "2",
+                                        "--files-per-dir", "4000", "--sync", "fdatasync",
+                                        "--phases", "create,stat,read,delete"])
+        workload = run["workload"]
+        self.assertEqual((2, 2, 4000, False, "fdatasync", ["stat", "read", "delete"], None),
+                         (workload["threads"], workload["writers"], workload["files_per_dir"],
+                          workload["time_mkdir"], workload["sync"], workload["phases"],
+                          workload["time_limit_seconds"]))
+        self.assertEqual([1, 2], [p["pass"] for p in workload["passes"]])
+        for p in workload["passes"]:
+            self.assertFalse(p["stonewall"])
+            self.assertEqual(3, p["portions_run"])
+            self.assertEqual(30000, p["create"]["files"])
+            self.assertEqual([10000] * 3, [portion["files"] for portion in p["portions"]])
+            self.assertEqual(30000, sum(w["files"] for w in p["writers"]))
+            self.assertEqual(["stat", "read", "delete"], [phase["phase"] for phase in p["phases"]])
+            for phase in p["phases"]:
+                self.assertEqual(30000, phase["files"])
+                line = f"Проход {p['pass']}, фаза {phase['phase']}: "
+                shown = [text for text in lines if text.startswith(line)]
+                self.assertEqual(1, len(shown), lines)
+                seconds = text_number(shown[0][len(line):-len(" сек.")], "en_US")
+                self.assertEqual(seconds, rounded(phase["seconds"]))
+        listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()
+        self.assertIn("2 writers, 4000 a folder, fdatasync, stat,read,delete", listing[1])
+
+    def test_a_time_limit_marks_the_rest_of_the_pass_as_not_run(self):
+        run, lines = self.run_document(["--portion-count", "40", "--passes", "1",
+                                        "--threads", "2", "--time-limit", "0.02"])
+        p = run["workload"]["passes"][0]
+        self.assertTrue(p["stonewall"])
+        self.assertEqual(40, len(p["portions"]))
+        run_portions = [portion for portion in p["portions"] if portion["run"]]
+        self.assertEqual(p["portions_run"], len(run_portions))
+        self.assertLess(p["portions_run"], 40)
+        self.assertTrue(all(portion["files"] == 0 and portion["files_per_second"] is None
+                            for portion in p["portions"][p["portions_run"]:]))
+        self.assertEqual(p["create"]["files"], sum(portion["files"] for portion in run_portions))
+        self.assertIn(f"Проход 1 остановлен по лимиту времени: файлов {p['create']['files']}, "
+                      f"порций {p['portions_run']} из 40.", lines)
+        listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()
+        self.assertIn("limit 0.02 s, 1 pass stonewalled", listing[1])
+
+
 @unittest.skipUnless(is_root(), "mounting file systems needs root")
 class CompareRanksFileSystems(unittest.TestCase):
     def test_tmpfs_is_ranked_ahead_of_ext4_mounted_sync(self):

@@ -197,7 +197,9 @@ TEST(RunDocument, IsLocaleFreeAndReadBackAsTheSameRuns) {
         EXPECT_TRUE(portion.value(QStringLiteral("files_per_second")).isNull());
     }
 
-    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/2\", \"runs\": []}", &error));
+    // The version before is read too: its runs are those of this one without a workload.
+    EXPECT_TRUE(runsOfDocument("{\"schema\": \"tolvarin.run/1\", \"runs\": []}", &error));
+    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/3\", \"runs\": []}", &error));
     EXPECT_FALSE(runsOfDocument("not json", &error));
 }
 
@@ -213,8 +215,8 @@ TEST(RunCsv, HasOneRowPerPassAndPortionAndQuotesWhatNeedsIt) {
     ASSERT_EQ(rows.size(), 1 + 2 * 3);
     const int columns = rows.front().count(QLatin1Char(',')) + 1;
     EXPECT_TRUE(rows.front().startsWith(QStringLiteral("run_id,")));
-    EXPECT_TRUE(rows.front().endsWith(
-        QStringLiteral(",pass,pass_started,portion,seconds,files_per_second")));
+    EXPECT_TRUE(rows.front().contains(
+        QStringLiteral(",pass,pass_started,portion,seconds,files_per_second,writers,")));
     for (const QString& row : rows.mid(1)) {
         EXPECT_TRUE(row.contains(QStringLiteral(",\"1,\"\"0\",")));
         EXPECT_TRUE(row.contains(QStringLiteral(",\"rw,"))) << row.toStdString();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/workload_settings.h"
+
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace tolvarin::cli {
+
+// The workload options as the command line takes them, before they are checked.
+struct WorkloadOptionValues {
+    int threads = 0;
+    std::int64_t filesPerDir = 0;
+    bool timeMkdir = false;
+    std::string sync = "none";
+    std::string phases;
+    double timeLimitSeconds = 0;
+};
+
+// --threads, --files-per-dir, --time-mkdir, --sync, --phases, --time-limit: none given is a
+// run as it always was.
+void addWorkloadOptions(CLI::App& app, WorkloadOptionValues& values);
+// Checks the values together and fills `settings`; the usage error's text otherwise.
+std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
+                                                 const WorkloadOptionValues& values,
+                                                 WorkloadSettings& settings);
+
+}  // namespace tolvarin::cli

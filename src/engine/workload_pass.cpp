@@ -1,0 +1,528 @@
+#include "engine/workload_pass.h"
+
+#include "engine/workload_lines.h"
+#include "engine/workload_plan.h"
+#include "platform/clock.h"
+#include "platform/monotonic_time.h"
+#include "platform/portion_barrier.h"
+#include "platform/workload_files.h"
+#include "platform/writer_threads.h"
+#include "trap/vb_error.h"
+
+#include <atomic>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tolvarin {
+
+namespace {
+
+// The folders of the writers and of their shares, as the drive shows them.
+const char kWriterFolderStem[] = "Поток";
+const char kSubFolderStem[] = "Папка";
+
+// Where a writer stood when an operation failed, to name the file in the failure's line.
+struct FailurePlace {
+    int writer = -1;                   // -1: the pass's own setup
+    std::int64_t subFolder = -1;       // -1: the writer's own folder
+    std::int64_t file = -1;            // -1: the folder itself
+    const char* folderName = nullptr;  // a folder that could not be made or opened
+};
+
+// One writer's own figures, each slot written by that writer alone.
+struct WriterFigures {
+    std::vector<double> portionSeconds;
+    std::vector<std::int64_t> portionFiles;
+    std::vector<double> phaseSeconds;
+    std::int64_t made = 0;
+    std::int64_t subFolder = -1;
+};
+
+class WorkloadPassRun {
+public:
+    WorkloadPassRun(const WorkloadPassJob& job, WorkloadPassServices& services)
+        : job_(job),
+          s_(job.settings),
+          services_(services),
+          writers_(s_.writers()),
+          perFolder_(s_.filesPerDir > 0) {}
+
+    WorkloadPassEnd run();
+
+private:
+    bool prepare();
+    bool makeSubFolders();
+    void writerBody(int w) noexcept;
+    void copies(int w);
+    void phases(int w);
+    bool walkPhase(int w, WorkloadPhase phase);
+    bool enterSubFolder(int w, std::int64_t index, bool create);
+    void completeRound(std::size_t round) noexcept;
+    void watchRounds();
+    void appendRoundLine(std::size_t round);
+    // The pass's own stop (a failure, the time limit) or the user's; raises the former on the
+    // latter so that every writer leaves.
+    bool stopping() {
+        if (stop_.load(std::memory_order_relaxed)) return true;
+        if (!services_.stop.load(std::memory_order_relaxed)) return false;
+        stop_ = true;
+        return true;
+    }
+    void noteFailure(const FileFailure& failure, const FailurePlace& place);
+    QString failurePlaceText() const;
+    const char* leaf(std::int64_t file) const { return job_.names.at(file); }
+    void finish(WorkloadPassEnd& end);
+
+    const WorkloadPassJob& job_;
+    const WorkloadSettings& s_;
+    WorkloadPassServices& services_;
+    const int writers_;
+    const bool perFolder_;
+
+    PassPlan plan_;
+    WorkloadSource source_;
+    WorkloadFolder passFolder_;
+    FolderNames writerFolders_;
+    FolderNames subFolders_;
+    std::vector<std::unique_ptr<WorkloadWriter>> writer_;
+    std::vector<WriterFigures> figures_;
+    std::unique_ptr<PortionBarrier> barrier_;
+    WriterThreads threads_;
+    double folderSetupSeconds_ = 0;
+
+    // Written by the round's last writer under the barrier's lock; the watcher reads a round's
+    // entries only after it has seen the round counted in stampedRounds_.
+    std::vector<double> roundStamps_;
+    std::vector<std::int64_t> roundTimes_;  // monotonic
+    std::atomic<std::size_t> stampedRounds_{0};
+    std::atomic<bool> copiesOver_{false};
+    std::int64_t deadline_ = 0;  // monotonic; 0 for none. Set in round 0, read after it.
+    bool runPhases_ = false;     // decided when the copies end, read after that round
+    bool phasesGoOn_ = true;
+    std::vector<std::int64_t> phaseStart_;
+    std::vector<std::int64_t> phaseEnd_;
+    std::vector<bool> phaseRun_;
+
+    // Raised by the first failure and by the time limit; every writer leaves its share then.
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> timeLimitReached_{false};
+    std::size_t completedRounds_ = 0;  // written under the barrier's lock, read after the join
+    std::mutex failureMutex_;
+    FileFailure failure_;
+    FailurePlace failurePlace_;
+};
+
+WorkloadPassEnd WorkloadPassRun::run() {
+    WorkloadPassEnd end;
+    int& line = services_.line;
+    line = 70;
+    plan_ = planPass(job_.filesPerPortion, job_.filesPerPass, services_.portionTimes.lastBoundary(),
+                     line);
+    line = 70;
+    const std::size_t portions = plan_.portions.size();
+    requireMemory(static_cast<double>(writers_) * static_cast<double>(portions) *
+                  (sizeof(double) + sizeof(std::int64_t)));
+    roundStamps_.assign(portions + 1, 0);
+    roundTimes_.assign(portions + 1, 0);
+    figures_.resize(static_cast<std::size_t>(writers_));
+    for (WriterFigures& figures : figures_) {
+        figures.portionSeconds.assign(portions, 0);
+        figures.portionFiles.assign(portions, 0);
+        figures.phaseSeconds.assign(std::size(kWorkloadPhases), 0);
+    }
+    phaseStart_.assign(std::size(kWorkloadPhases), 0);
+    phaseEnd_.assign(std::size(kWorkloadPhases), 0);
+    phaseRun_.assign(std::size(kWorkloadPhases), false);
+
+    if (prepare()) {
+        barrier_ = std::make_unique<PortionBarrier>(writers_);
+        services_.progress.copying = true;
+        struct CopyingFlag {
+            std::atomic<bool>& copying;
+            ~CopyingFlag() { copying = false; }
+        } copyingFlag{services_.progress.copying};
+        // Whatever ends the watching early, the writers are let go and joined before the
+        // tables they write to go away.
+        struct Release {
+            WorkloadPassRun& run;
+            ~Release() {
+                run.stop_ = true;
+                if (run.barrier_) run.barrier_->breakBarrier();
+                run.threads_.join();
+            }
+        } release{*this};
+        threads_.start(
+            writers_, [this](int w) { writerBody(w); }, [this] { barrier_->breakBarrier(); });
+        watchRounds();
+        threads_.join();
+    }
+    finish(end);
+    return end;
+}
+
+// Everything before the timed copies: the source's bytes, the pass's folder, the writers'
+// folders and buffers, and the subfolders unless their making is timed.
+bool WorkloadPassRun::prepare() {
+    FileFailure failure;
+    const QByteArray source = job_.sourcePath.toUtf8();
+    const QByteArray folder = job_.folder.toUtf8();
+    if (!source_.open(source.constData(), failure) ||
+        !passFolder_.open(folder.constData(), failure)) {
+        noteFailure(failure, FailurePlace{});
+        return false;
+    }
+    const std::int64_t setupStart = monotonicNanoseconds();
+    if (s_.threads > 0) writerFolders_.build(kWriterFolderStem, writers_);
+    writer_.reserve(static_cast<std::size_t>(writers_));
+    for (int w = 0; w < writers_; ++w) {
+        writer_.push_back(std::make_unique<WorkloadWriter>(source_, s_.sync));
+        WorkloadWriter& writer = *writer_.back();
+        bool ready = writer.prepare();
+        if (ready && s_.threads > 0) {
+            ready = writer.enterBase(passFolder_.fd(), writerFolders_.at(w), true);
+        } else if (ready) {
+            writer.useFolder(passFolder_.fd());
+        }
+        if (!ready) {
+            FailurePlace place;
+            place.writer = w;
+            noteFailure(writer.failure(), place);
+            return false;
+        }
+    }
+    const bool made = makeSubFolders();
+    folderSetupSeconds_ = nanosecondsToSeconds(monotonicNanoseconds() - setupStart);
+    return made;
+}
+
+bool WorkloadPassRun::makeSubFolders() {
+    if (!perFolder_) return true;
+    std::int64_t most = 0;
+    for (int w = 0; w < writers_; ++w) {
+        most = std::max(most, foldersFor(writerFiles(plan_, w, writers_), s_.filesPerDir));
+    }
+    requireMemory(static_cast<double>(most) * 24);
+    subFolders_.build(kSubFolderStem, most);
+    if (s_.timeMkdir) return true;
+    for (int w = 0; w < writers_; ++w) {
+        const std::int64_t folders = foldersFor(writerFiles(plan_, w, writers_), s_.filesPerDir);
+        for (std::int64_t m = 0; m < folders; ++m) {
+            if (!enterSubFolder(w, m, true)) return false;
+        }
+    }
+    return true;
+}
+
+bool WorkloadPassRun::enterSubFolder(int w, std::int64_t index, bool create) {
+    WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
+    figures_[static_cast<std::size_t>(w)].subFolder = index;
+    if (writer.enterSub(subFolders_.at(index), create)) return true;
+    FailurePlace place;
+    place.writer = w;
+    place.subFolder = index;
+    noteFailure(writer.failure(), place);
+    return false;
+}
+
+void WorkloadPassRun::writerBody(int w) noexcept {
+    try {
+        copies(w);
+        phases(w);
+    } catch (...) {
+        // Nothing in a writer's loop throws but a broken promise of the tables; the pass ends
+        // as failed rather than hang its other writers.
+        FileFailure failure;
+        failure.error = EFAULT;
+        failure.call = "workload";
+        FailurePlace place;
+        place.writer = w;
+        noteFailure(failure, place);
+        barrier_->breakBarrier();
+    }
+}
+
+// The timed copies of one writer: its share of every portion, then the round that stamps the
+// portion when the slowest writer is done with it.
+void WorkloadPassRun::copies(int w) {
+    WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
+    WriterFigures& figures = figures_[static_cast<std::size_t>(w)];
+    if (!barrier_->arriveAndWait([this] { completeRound(0); })) return;
+    const std::int64_t deadline = deadline_;
+    const std::int64_t perFolder = s_.filesPerDir;
+    std::int64_t made = 0;
+    for (std::size_t k = 0; k < plan_.portions.size(); ++k) {
+        const std::int64_t started = monotonicNanoseconds();
+        const FileRange share = writerShare(plan_.portions[k], w, writers_);
+        std::int64_t file = share.first;
+        for (; file < share.end; ++file) {
+            if (stopping()) break;
+            if (deadline != 0 && monotonicNanoseconds() >= deadline) {
+                timeLimitReached_ = true;
+                stop_ = true;
+                break;
+            }
+            if (perFolder > 0 && made % perFolder == 0 &&
+                !enterSubFolder(w, made / perFolder, s_.timeMkdir)) {
+                break;
+            }
+            if (!writer.copy(leaf(file))) {
+                FailurePlace place;
+                place.writer = w;
+                place.subFolder = figures.subFolder;
+                place.file = file;
+                noteFailure(writer.failure(), place);
+                break;
+            }
+            ++made;
+        }
+        figures.portionSeconds[k] = nanosecondsToSeconds(monotonicNanoseconds() - started);
+        figures.portionFiles[k] = file - share.first;
+        if (!barrier_->arriveAndWait([this, k] { completeRound(k + 1); })) return;
+        if (copiesOver_.load(std::memory_order_acquire)) break;
+    }
+    figures.made = made;
+}
+
+// Round 0 starts the pass, round k ends portion k: the syncfs of the portion when asked, then
+// the stamp in the run's clock. Runs on the round's last writer while the others wait.
+void WorkloadPassRun::completeRound(std::size_t round) noexcept {
+    try {
+        const std::size_t portions = plan_.portions.size();
+        if (round > 0 && s_.sync == SyncMode::Syncfs && !stop_) {
+            FileFailure failure;
+            if (!passFolder_.syncFileSystem(failure)) noteFailure(failure, FailurePlace{});
+        }
+        const bool failed = failed_;
+        const std::int64_t now = monotonicNanoseconds();
+        roundTimes_[round] = now;
+        completedRounds_ = round + 1;
+        if (round == 0 && s_.timeLimitSeconds > 0) {
+            deadline_ = now + static_cast<std::int64_t>(std::ceil(s_.timeLimitSeconds * 1e9));
+        }
+        if (!failed) {
+            const std::int32_t boundary = round == 0 ? plan_.portions.front().startBoundary
+                                                     : plan_.portions[round - 1].endBoundary;
+            const double stamp = services_.clock.now();
+            roundStamps_[round] = stamp;
+            services_.portionTimes.at(job_.pass, boundary) = stamp;
+            services_.progress.boundary.store(boundary, std::memory_order_relaxed);
+            stampedRounds_.store(round + 1, std::memory_order_release);
+        }
+        if (round > 0 && (failed || stop_ || round == portions)) {
+            runPhases_ = !failed && s_.anyPhase() && !services_.stop.load();
+            // The phases go over every file made, whether or not the limit stopped the copies.
+            stop_ = failed;
+            copiesOver_.store(true, std::memory_order_release);
+        }
+    } catch (...) {
+        FileFailure failure;
+        failure.error = EFAULT;
+        failure.call = "workload";
+        noteFailure(failure, FailurePlace{});
+        runPhases_ = false;
+        copiesOver_.store(true, std::memory_order_release);
+    }
+}
+
+void WorkloadPassRun::phases(int w) {
+    if (!runPhases_) return;
+    for (std::size_t p = 0; p < std::size(kWorkloadPhases); ++p) {
+        const WorkloadPhase phase = kWorkloadPhases[p];
+        if (!s_.phase(phase)) continue;
+        if (!barrier_->arriveAndWait([this, p] { phaseStart_[p] = monotonicNanoseconds(); })) {
+            return;
+        }
+        const std::int64_t started = monotonicNanoseconds();
+        walkPhase(w, phase);
+        figures_[static_cast<std::size_t>(w)].phaseSeconds[p] =
+            nanosecondsToSeconds(monotonicNanoseconds() - started);
+        if (!barrier_->arriveAndWait([this, p] {
+                phaseEnd_[p] = monotonicNanoseconds();
+                phaseRun_[p] = true;
+                phasesGoOn_ = !stop_;
+            })) {
+            return;
+        }
+        if (!phasesGoOn_) return;
+    }
+}
+
+// One phase over the files this writer made, in the order it made them.
+bool WorkloadPassRun::walkPhase(int w, WorkloadPhase phase) {
+    WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
+    const std::int64_t made = figures_[static_cast<std::size_t>(w)].made;
+    const std::int64_t perFolder = s_.filesPerDir;
+    std::int64_t done = 0;
+    for (const PlannedPortion& portion : plan_.portions) {
+        const FileRange share = writerShare(portion, w, writers_);
+        for (std::int64_t file = share.first; file < share.end; ++file) {
+            if (done == made || stopping()) return true;
+            if (perFolder > 0 && done % perFolder == 0 &&
+                !enterSubFolder(w, done / perFolder, false)) {
+                return false;
+            }
+            const char* name = leaf(file);
+            bool ok = false;
+            switch (phase) {
+                case WorkloadPhase::Stat:
+                    ok = writer.statFile(name);
+                    break;
+                case WorkloadPhase::Read:
+                    ok = writer.readFile(name);
+                    break;
+                case WorkloadPhase::Delete:
+                    ok = writer.removeFile(name);
+                    break;
+            }
+            if (!ok) {
+                FailurePlace place;
+                place.writer = w;
+                place.subFolder = figures_[static_cast<std::size_t>(w)].subFolder;
+                place.file = file;
+                noteFailure(writer.failure(), place);
+                return false;
+            }
+            ++done;
+        }
+    }
+    return true;
+}
+
+// The run's own thread appends the start and portion lines as the rounds are stamped, so that
+// building a line never falls into a portion's time.
+void WorkloadPassRun::watchRounds() {
+    int& line = services_.line;
+    std::uint64_t seen = 0;
+    std::size_t shown = 0;
+    for (;;) {
+        seen = barrier_->awaitRoundsPast(seen);
+        const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
+        for (; shown < stamped; ++shown) {
+            line = shown == 0 ? 75 : 74;
+            appendRoundLine(shown);
+        }
+        if (copiesOver_.load(std::memory_order_acquire) || barrier_->broken()) break;
+    }
+    line = 88;
+    const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
+    for (; shown < stamped; ++shown) appendRoundLine(shown);
+    line = 89;
+    if (services_.detailedLines) services_.results.writeStampLines();
+}
+
+void WorkloadPassRun::appendRoundLine(std::size_t round) {
+    if (!services_.detailedLines) return;
+    const double stamp = roundStamps_[round];
+    const std::int64_t pass = job_.pass + 1;
+    if (round == 0) {
+        services_.results.appendStampLine({pass, 0, stamp, true}, services_.locale);
+    } else {
+        services_.results.appendStampLine({pass, plan_.portions[round - 1].endNumber, stamp, false},
+                                          services_.locale);
+    }
+}
+
+void WorkloadPassRun::noteFailure(const FileFailure& failure, const FailurePlace& place) {
+    std::lock_guard<std::mutex> lock(failureMutex_);
+    failed_ = true;
+    stop_ = true;
+    if (failure_.failed()) return;
+    failure_ = failure;
+    if (!failure_.failed()) failure_.error = EIO;
+    failurePlace_ = place;
+}
+
+// The failed file or folder, from the pass's folder down.
+QString WorkloadPassRun::failurePlaceText() const {
+    const int slash = job_.folder.lastIndexOf(QLatin1Char('/'));
+    QString where = slash >= 0 ? job_.folder.mid(slash + 1) : job_.folder;
+    const FailurePlace& place = failurePlace_;
+    if (place.writer >= 0 && s_.threads > 0) {
+        where += QLatin1Char('/') + QString::fromUtf8(writerFolders_.at(place.writer));
+    }
+    if (place.subFolder >= 0 && place.subFolder < subFolders_.size()) {
+        where += QLatin1Char('/') + QString::fromUtf8(subFolders_.at(place.subFolder));
+    }
+    if (place.file >= 0) where += QLatin1Char('/') + QString::fromUtf8(leaf(place.file));
+    return where;
+}
+
+void WorkloadPassRun::finish(WorkloadPassEnd& end) {
+    WorkloadPassRecord& record = end.record;
+    record.pass = static_cast<int>(job_.pass);
+    record.portionsPlanned = static_cast<int>(plan_.portions.size());
+    record.folderSetupSeconds = folderSetupSeconds_;
+    record.timeLimitReached = timeLimitReached_;
+
+    const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
+    if (stamped > 0) {
+        end.endBoundary = stamped == 1 ? plan_.portions.front().startBoundary
+                                       : plan_.portions[stamped - 2].endBoundary;
+    }
+    // The portions that began: every one the writers arrived at the end of.
+    const std::size_t run = completedRounds_ > 0 ? completedRounds_ - 1 : 0;
+    for (std::size_t k = 0; k < run; ++k) {
+        std::int64_t files = 0;
+        for (const WriterFigures& figures : figures_) files += figures.portionFiles[k];
+        record.portionFiles.push_back(files);
+        record.portionSeconds.push_back(nanosecondsToSeconds(roundTimes_[k + 1] - roundTimes_[k]));
+    }
+    for (const WriterFigures& figures : figures_) {
+        record.writerPortionSeconds.emplace_back(
+            figures.portionSeconds.begin(),
+            figures.portionSeconds.begin() + static_cast<std::ptrdiff_t>(run));
+        record.writerPortionFiles.emplace_back(
+            figures.portionFiles.begin(),
+            figures.portionFiles.begin() + static_cast<std::ptrdiff_t>(run));
+    }
+    std::int64_t made = 0;
+    for (const WriterFigures& figures : figures_) made += figures.made;
+    for (std::size_t p = 0; p < std::size(kWorkloadPhases); ++p) {
+        if (!phaseRun_[p]) continue;
+        WorkloadPhaseRecord phase;
+        phase.phase = kWorkloadPhases[p];
+        phase.seconds = nanosecondsToSeconds(phaseEnd_[p] - phaseStart_[p]);
+        phase.files = made;
+        for (const WriterFigures& figures : figures_) {
+            phase.writerSeconds.push_back(figures.phaseSeconds[p]);
+        }
+        record.phases.push_back(phase);
+    }
+
+    if (failure_.failed()) {
+        end.copyFailed = true;
+        end.failureDetail = failureDetail(failure_, failurePlaceText());
+        record.refused = true;
+        record.failure = end.failureDetail;
+        return;
+    }
+    // Stopped: the run ends without this pass's figures, so it shows none.
+    if (services_.stop.load()) return;
+    ResultsList& results = services_.results;
+    if (record.timeLimitReached) {
+        results.append(timeLimitLine(job_.pass, record.filesCreated(), record.portionsRun(),
+                                     record.portionsPlanned));
+    }
+    if (s_.anyPhase()) {
+        double created = 0;
+        for (const double seconds : record.portionSeconds) created += seconds;
+        results.append(phaseLine(job_.pass, "create", created, services_.locale));
+        for (const WorkloadPhaseRecord& phase : record.phases) {
+            results.append(
+                phaseLine(job_.pass, phaseName(phase.phase), phase.seconds, services_.locale));
+        }
+    }
+}
+
+}  // namespace
+
+WorkloadPassEnd runWorkloadPass(const WorkloadPassJob& job, WorkloadPassServices& services) {
+    WorkloadPassRun run(job, services);
+    return run.run();
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/results_list.h"
+#include "engine/run_progress.h"
+#include "engine/run_tables.h"
+#include "engine/target_names.h"
+#include "engine/workload_record.h"
+#include "engine/workload_settings.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+namespace tolvarin {
+
+class Clock;
+
+// The copies of one pass under a workload, and what they copy.
+struct WorkloadPassJob {
+    const WorkloadSettings& settings;
+    std::int64_t pass;          // 0-based
+    const QString& folder;      // the pass's destination folder
+    const QString& sourcePath;  // the source file
+    const TargetNames& names;   // leaf names, built once for the pass; each writer reads its own
+    double filesPerPortion;
+    double filesPerPass;
+};
+
+// What the run lends the pass: its clock and table of stamps, its results list and progress.
+struct WorkloadPassServices {
+    Clock& clock;
+    PortionTimes& portionTimes;
+    ResultsList& results;
+    RunProgress& progress;
+    const QLocale& locale;
+    bool detailedLines;
+    const std::atomic<bool>& stop;  // the front-end's stop request; the writers leave at it
+    int& line;
+};
+
+struct WorkloadPassEnd {
+    bool copyFailed = false;
+    QString failureDetail;         // what the system said, for standard error
+    std::int32_t endBoundary = 0;  // the boundary of the pass's last stamp
+    WorkloadPassRecord record;
+};
+
+// Copies a pass as the workload asks: its writers each copy their share of every portion (into
+// a folder of their own when there are writer threads), a portion's stamp is taken in the run's
+// clock when the slowest writer has finished it, then the timed phases run over the same files.
+// The detailed start and portion lines are the single copy loop's (kept as stamp values, written
+// after the pass); the lines of the phases and of a pass ended by the time limit come after them.
+// At the stop request the writers leave their shares and the pass returns at once, running no
+// phase. A file system that refuses (a full folder or
+// device) ends the pass as a failed copy with the system's reason. Throws VbError with `line` for
+// what the single copy loop would report as an error.
+WorkloadPassEnd runWorkloadPass(const WorkloadPassJob& job, WorkloadPassServices& services);
+
+}  // namespace tolvarin

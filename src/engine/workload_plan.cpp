@@ -1,0 +1,83 @@
+#include "engine/workload_plan.h"
+
+#include "engine/number_conversion.h"
+#include "engine/run_tables.h"
+#include "trap/vb_error.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvarin {
+
+PassPlan planPass(double filesPerPortion, double filesPerPass, std::int32_t lastBoundary,
+                  int& line) {
+    PassPlan plan;
+    const double lastFile = filesPerPass - 1;
+    if (!(lastFile >= 0)) {
+        // No file to copy (the settings check lets none through): one empty portion, so that
+        // the pass still has its stamps.
+        plan.portions.push_back(PlannedPortion{});
+        return plan;
+    }
+    line = 71;
+    const std::int32_t divisor = toInt32(filesPerPortion);
+    if (divisor == 0) throw VbError(kErrInvalidCall);
+    // The counter runs over whole numbers up to the last file: a fractional count of files
+    // ends on the whole number below it.
+    plan.files = static_cast<std::int64_t>(std::floor(lastFile)) + 1;
+    const std::int64_t step = std::abs(static_cast<std::int64_t>(divisor));
+    const std::int64_t count = (plan.files + step - 1) / step;
+    requireMemory(static_cast<double>(count) * sizeof(PlannedPortion));
+    plan.portions.reserve(static_cast<std::size_t>(count));
+    line = 72;
+    for (std::int64_t first = 0; first < plan.files; first += step) {
+        PlannedPortion portion;
+        portion.first = first;
+        portion.end = std::min(first + step, plan.files);
+        portion.startNumber = static_cast<double>(first) / filesPerPortion;
+        portion.startBoundary = toInt32(portion.startNumber);
+        if (portion.startBoundary < 0 || portion.startBoundary > lastBoundary) {
+            throw VbError(kErrSubscriptOutOfRange);
+        }
+        plan.portions.push_back(portion);
+    }
+    for (std::size_t k = 0; k + 1 < plan.portions.size(); ++k) {
+        plan.portions[k].endBoundary = plan.portions[k + 1].startBoundary;
+        plan.portions[k].endNumber = plan.portions[k + 1].startNumber;
+    }
+    // After the last file: files per pass over files per portion, kept within the table and
+    // never past the boundary after the last one stamped, as the single loop keeps it.
+    PlannedPortion& last = plan.portions.back();
+    line = 88;
+    last.endNumber = filesPerPass / filesPerPortion;
+    last.endBoundary = std::min({toInt32(last.endNumber), last.startBoundary + 1, lastBoundary});
+    return plan;
+}
+
+std::int64_t writerFiles(const PassPlan& plan, int writer, int writers) {
+    std::int64_t files = 0;
+    for (const PlannedPortion& portion : plan.portions) {
+        const FileRange share = writerShare(portion, writer, writers);
+        files += share.end - share.first;
+    }
+    return files;
+}
+
+std::int64_t foldersFor(std::int64_t files, std::int64_t filesPerDir) {
+    if (filesPerDir <= 0) return 1;
+    return std::max<std::int64_t>(1, (files + filesPerDir - 1) / filesPerDir);
+}
+
+void FolderNames::build(const char* stem, std::int64_t count) {
+    bytes_.clear();
+    starts_.clear();
+    starts_.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        starts_.push_back(bytes_.size());
+        bytes_ += stem;
+        bytes_ += std::to_string(i + 1);
+        bytes_.push_back('\0');
+    }
+}
+
+}  // namespace tolvarin

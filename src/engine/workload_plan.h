@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolvarin {
+
+// One portion of a pass as the copies take it: files first..end-1, the boundary stamped before
+// its first copy, and the boundary stamped when the pass ends with it. The numbers are those
+// the portion lines write: a file's index over the files per portion.
+struct PlannedPortion {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+    std::int32_t startBoundary = 0;
+    double startNumber = 0;
+    std::int32_t endBoundary = 0;
+    double endNumber = 0;
+};
+
+// A pass's files cut into portions exactly where the single copy loop stamps: before every
+// file whose index the files per portion (as a whole number) divides, and once after the last.
+struct PassPlan {
+    std::vector<PlannedPortion> portions;
+    std::int64_t files = 0;
+};
+
+// Throws VbError with `line` at the step the single copy loop would fail at: 5 (line 71) when
+// the files per portion round to 0, 6 on an overflow, 9 (line 72) for a boundary past the table
+// of stamps, whose last boundary is `lastBoundary`.
+PassPlan planPass(double filesPerPortion, double filesPerPass, std::int32_t lastBoundary,
+                  int& line);
+
+// The files first..end-1 of a portion that one of several writers copies: consecutive shares,
+// as even as whole files allow.
+struct FileRange {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+};
+inline FileRange writerShare(const PlannedPortion& portion, int writer, int writers) {
+    const std::int64_t length = portion.end - portion.first;
+    return {portion.first + length * writer / writers,
+            portion.first + length * (writer + 1) / writers};
+}
+
+// The copies one writer makes in a whole pass.
+std::int64_t writerFiles(const PassPlan& plan, int writer, int writers);
+// The folders `files` copies take at `filesPerDir` a folder (at least one a writer).
+std::int64_t foldersFor(std::int64_t files, std::int64_t filesPerDir);
+
+// Numbered folder names ("Поток1", "Поток2" ...) in one buffer, built before the copies so that
+// the copies take them without formatting anything.
+class FolderNames {
+public:
+    void build(const char* stem, std::int64_t count);
+    // Name `index` (0-based) reads stem followed by index + 1.
+    const char* at(std::int64_t index) const {
+        return bytes_.data() + starts_[static_cast<std::size_t>(index)];
+    }
+    std::int64_t size() const { return static_cast<std::int64_t>(starts_.size()); }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> starts_;
+};
+
+}  // namespace tolvarin

@@ -1,0 +1,132 @@
+#include "results/workload_document.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cmath>
+#include <numeric>
+
+namespace tolvarin {
+
+namespace {
+
+QJsonValue number(double value) {
+    if (!std::isfinite(value)) return QJsonValue(QJsonValue::Null);
+    return value;
+}
+
+// Files per second; null when no time passed on the clock.
+QJsonValue rate(double files, double seconds) {
+    if (!(seconds > 0)) return QJsonValue(QJsonValue::Null);
+    return number(files / seconds);
+}
+
+QJsonObject timed(double files, double seconds) {
+    return {{QStringLiteral("files"), static_cast<qint64>(files)},
+            {QStringLiteral("seconds"), number(seconds)},
+            {QStringLiteral("files_per_second"), rate(files, seconds)}};
+}
+
+QJsonObject settingsOf(const WorkloadSettings& s) {
+    QJsonArray phases;
+    for (const WorkloadPhase phase : kWorkloadPhases) {
+        if (s.phase(phase)) phases.append(QLatin1String(phaseName(phase)));
+    }
+    return {{QStringLiteral("threads"), s.threads},
+            {QStringLiteral("writers"), s.writers()},
+            {QStringLiteral("files_per_dir"), static_cast<qint64>(s.filesPerDir)},
+            {QStringLiteral("time_mkdir"), s.timeMkdir},
+            {QStringLiteral("sync"), QLatin1String(syncModeName(s.sync))},
+            {QStringLiteral("phases"), phases},
+            {QStringLiteral("time_limit_seconds"),
+             s.timeLimitSeconds > 0 ? QJsonValue(s.timeLimitSeconds) : QJsonValue()}};
+}
+
+QJsonObject passOf(const WorkloadPassRecord& pass) {
+    QJsonArray portions;
+    for (int k = 0; k < pass.portionsPlanned; ++k) {
+        const bool run = k < pass.portionsRun();
+        QJsonObject portion =
+            run ? timed(static_cast<double>(pass.portionFiles[k]), pass.portionSeconds[k])
+                : timed(0, NAN);
+        portion.insert(QStringLiteral("portion"), k + 1);
+        portion.insert(QStringLiteral("run"), run);
+        portions.append(portion);
+    }
+    QJsonArray writers;
+    for (std::size_t w = 0; w < pass.writerPortionSeconds.size(); ++w) {
+        const std::vector<double>& seconds = pass.writerPortionSeconds[w];
+        const std::vector<std::int64_t>& files = pass.writerPortionFiles[w];
+        QJsonArray own;
+        for (std::size_t k = 0; k < seconds.size(); ++k) {
+            QJsonObject portion = timed(static_cast<double>(files[k]), seconds[k]);
+            portion.insert(QStringLiteral("portion"), static_cast<int>(k + 1));
+            own.append(portion);
+        }
+        QJsonObject writer =
+            timed(static_cast<double>(std::accumulate(files.begin(), files.end(), std::int64_t{0})),
+                  std::accumulate(seconds.begin(), seconds.end(), 0.0));
+        writer.insert(QStringLiteral("writer"), static_cast<int>(w + 1));
+        writer.insert(QStringLiteral("portions"), own);
+        writers.append(writer);
+    }
+    QJsonArray phases;
+    for (const WorkloadPhaseRecord& phase : pass.phases) {
+        QJsonArray own;
+        for (std::size_t w = 0; w < phase.writerSeconds.size(); ++w) {
+            const std::vector<std::int64_t>& files = pass.writerPortionFiles[w];
+            QJsonObject writer = timed(
+                static_cast<double>(std::accumulate(files.begin(), files.end(), std::int64_t{0})),
+                phase.writerSeconds[w]);
+            writer.insert(QStringLiteral("writer"), static_cast<int>(w + 1));
+            own.append(writer);
+        }
+        QJsonObject entry = timed(static_cast<double>(phase.files), phase.seconds);
+        entry.insert(QStringLiteral("phase"), QLatin1String(phaseName(phase.phase)));
+        entry.insert(QStringLiteral("writers"), own);
+        phases.append(entry);
+    }
+    const double created =
+        std::accumulate(pass.portionSeconds.begin(), pass.portionSeconds.end(), 0.0);
+    return {{QStringLiteral("pass"), pass.pass + 1},
+            {QStringLiteral("portions_planned"), pass.portionsPlanned},
+            {QStringLiteral("portions_run"), pass.portionsRun()},
+            {QStringLiteral("stonewall"), pass.timeLimitReached},
+            {QStringLiteral("failure"),
+             pass.refused ? QJsonValue(pass.failure) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("folder_setup_seconds"), number(pass.folderSetupSeconds)},
+            {QStringLiteral("create"), timed(static_cast<double>(pass.filesCreated()), created)},
+            {QStringLiteral("portions"), portions},
+            {QStringLiteral("writers"), writers},
+            {QStringLiteral("phases"), phases}};
+}
+
+}  // namespace
+
+QJsonValue workloadToJson(const RunRecord& record) {
+    if (!record.workload) return QJsonValue(QJsonValue::Null);
+    QJsonArray passes;
+    for (const WorkloadPassRecord& pass : record.workload->passes) passes.append(passOf(pass));
+    QJsonObject workload = settingsOf(record.workload->settings);
+    workload.insert(QStringLiteral("passes"), passes);
+    return workload;
+}
+
+double portionFilesOf(const RunRecord& record, const PassRecord& pass, std::size_t index) {
+    const double planned = record.shape ? record.shape->filesPerPortion : 0;
+    if (!record.workload) return planned;
+    const WorkloadPassRecord* workload = record.workload->find(pass.pass);
+    if (workload == nullptr || !workload->timeLimitReached) return planned;
+    if (index >= workload->portionFiles.size()) return 0;
+    return static_cast<double>(workload->portionFiles[index]);
+}
+
+double passFilesOf(const RunRecord& record, const PassRecord& pass) {
+    const double planned = record.shape ? record.shape->filesPerPass : 0;
+    if (!record.workload) return planned;
+    const WorkloadPassRecord* workload = record.workload->find(pass.pass);
+    if (workload == nullptr || !workload->timeLimitReached) return planned;
+    return static_cast<double>(workload->filesCreated());
+}
+
+}  // namespace tolvarin

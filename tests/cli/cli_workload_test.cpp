@@ -1,0 +1,214 @@
+// The workload options of tolvarin-cli: what it refuses, what a run with them prints, and how a
+// file system that refuses the copies ends the run: the copy failure, with the system's reason
+// on standard error before it.
+#include "support/expected_texts.h"
+#include "support/image_mount.h"
+#include "support/tmpfs_mount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+namespace expected = tolvarin::expected;
+using tolvarin::testing::ImageMount;
+using tolvarin::testing::TmpfsMount;
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// In en_US, so that numbers read and print with a point, and the system's reasons in English.
+CliResult runCli(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
+    if (!process.waitForFinished(120000)) return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList small(const QString& drive, const QString& program) {
+    return {QStringLiteral("--drive"),          drive,
+            QStringLiteral("--program-folder"), program,
+            QStringLiteral("--files-portion"),  QStringLiteral("1"),
+            QStringLiteral("--portion-count"),  QStringLiteral("4"),
+            QStringLiteral("--passes"),         QStringLiteral("2"),
+            QStringLiteral("--size"),           QStringLiteral("16")};
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+    const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.name; }
+
+class WorkloadUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(WorkloadUsageTest, IsRefusedBeforeAnythingIsMade) {
+    QTemporaryDir drive;
+    QTemporaryDir program;
+    const CliResult result = runCli(small(drive.path(), program.path()) + GetParam().arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(GetParam().message)))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(QDir(drive.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineWorkload, WorkloadUsageTest,
+    ::testing::Values(
+        UsageCase{"NoThreads", {"--threads", "0"}, "--threads takes a number of writers"},
+        UsageCase{"TooManyThreads", {"--threads", "1025"}, "--threads takes a number of writers"},
+        UsageCase{"NoFilesPerDir", {"--files-per-dir", "0"}, "--files-per-dir takes at least 1"},
+        UsageCase{"TimedFoldersWithoutFolders", {"--time-mkdir"}, "--time-mkdir needs"},
+        UsageCase{"UnknownSync", {"--sync", "msync"}, "--sync"},
+        UsageCase{"UnknownPhase", {"--phases", "create,list"}, "no phase \"list\""},
+        UsageCase{"PhaseTwice", {"--phases", "stat,stat"}, "names \"stat\" twice"},
+        UsageCase{"NoTimeLimit", {"--time-limit", "0"}, "--time-limit takes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineWorkload, PhasesPrintTheirLinesAfterThePassesPortionLines) {
+    QTemporaryDir drive;
+    QTemporaryDir program;
+    const CliResult result =
+        runCli(small(drive.path(), program.path())
+               << QStringLiteral("--threads") << QStringLiteral("2") << QStringLiteral("--phases")
+               << QStringLiteral("create,stat,read,delete") << QStringLiteral("--files-per-dir")
+               << QStringLiteral("2") << QStringLiteral("--sync") << QStringLiteral("fdatasync"));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int pass = 1; pass <= 2; ++pass) {
+        const int last = lines.indexOf(
+            QRegularExpression(QRegularExpression::escape(expected::portionStampLead(pass, 4)) +
+                               QStringLiteral(".*")));
+        ASSERT_GE(last, 0) << result.out.toStdString();
+        int at = last + 1;
+        for (const char* phase : {"create", "stat", "read", "delete"}) {
+            ASSERT_LT(at, lines.size());
+            EXPECT_TRUE(
+                QRegularExpression(QRegularExpression::anchoredPattern(
+                                       QStringLiteral("Проход %1, фаза %2: \\d+(\\.\\d+)? сек\\.")
+                                           .arg(pass)
+                                           .arg(QLatin1String(phase))))
+                    .match(lines[at])
+                    .hasMatch())
+                << lines[at].toStdString();
+            ++at;
+        }
+        EXPECT_EQ(lines[at], expected::kDeletingFolder);
+    }
+    EXPECT_EQ(lines.back(), expected::kLogWritten);
+}
+
+// A file system that refuses the copies, as tolvarin-cli meets it.
+struct RefusalCase {
+    const char* name;
+    int error;    // what the system says
+    int threads;  // 0: one writer in the pass's folder
+    const char* size;
+    QStringList options;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusingFileSystemTest : public ::testing::TestWithParam<RefusalCase> {
+protected:
+    // Mounts the case's file system on `drive`, or says why it cannot.
+    QString mount(const QString& drive) {
+        const std::string name = GetParam().name;
+        if (name == "FullTmpfs") {
+            tmpfs_ = std::make_unique<TmpfsMount>(drive.toStdString(), "size=1m,nr_inodes=40");
+            return tmpfs_->mounted() ? QString() : QStringLiteral("needs root to mount a tmpfs");
+        }
+        // The image lies on a tmpfs of its own, so that tens of thousands of folders are made
+        // in memory, not on a disk that other programs keep busy.
+        holder_ = std::make_unique<TmpfsMount>(images_.path().toStdString(), "size=300m");
+        if (!holder_->mounted()) return QStringLiteral("needs root to mount a tmpfs");
+        const QString image = images_.path() + QStringLiteral("/image");
+        if (name == "Ext4FolderOfTooManyFolders") {
+            // Without dir_nlink a folder holds at most 65000 links: 64998 subfolders, each with its
+            // copy.
+            image_ = std::make_unique<ImageMount>(
+                image, drive, 200,
+                QStringList{"mkfs.ext4", "-q", "-F", "-O", "^dir_nlink", "-N", "140000", "-b",
+                            "1024"});
+        } else {
+            image_ = std::make_unique<ImageMount>(image, drive, 4, QStringList{"mkfs.exfat"},
+                                                  ImageMount::Mounter{"mount.exfat-fuse"});
+        }
+        return image_->mounted() ? QString() : image_->skipReason();
+    }
+
+    // The mounts go first, then the folders they were mounted on.
+    QTemporaryDir drive_;
+    QTemporaryDir program_;
+    QTemporaryDir images_;
+    std::unique_ptr<TmpfsMount> holder_;
+    std::unique_ptr<TmpfsMount> tmpfs_;
+    std::unique_ptr<ImageMount> image_;
+};
+
+TEST_P(RefusingFileSystemTest, EndsInTheCopyFailureWithTheSystemsReasonBeforeIt) {
+    const QTemporaryDir& drive = drive_;
+    const QTemporaryDir& program = program_;
+    const QString skip = mount(drive.path());
+    if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
+    QStringList arguments{QStringLiteral("--drive"),          drive.path(),
+                          QStringLiteral("--program-folder"), program.path(),
+                          QStringLiteral("--files-portion"),  QStringLiteral("10000"),
+                          QStringLiteral("--portion-count"),  QStringLiteral("7"),
+                          QStringLiteral("--passes"),         QStringLiteral("1"),
+                          QStringLiteral("--size"),           QString::fromLatin1(GetParam().size),
+                          QStringLiteral("--no-log-full")};
+    if (GetParam().threads > 0) {
+        arguments << QStringLiteral("--threads") << QString::number(GetParam().threads);
+    }
+    const CliResult result = runCli(arguments + GetParam().options);
+
+    EXPECT_EQ(result.exitCode, 3) << result.err.toStdString();
+    const QStringList err = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(err.size(), 2) << result.err.toStdString();
+    EXPECT_TRUE(err[0].startsWith(QStringLiteral("tolvarin-cli: "))) << err[0].toStdString();
+    EXPECT_TRUE(err[0].contains(QStringLiteral(": ") +
+                                QString::fromLocal8Bit(std::strerror(GetParam().error))))
+        << err[0].toStdString();
+    EXPECT_TRUE(err[0].contains(QStringLiteral("(Результат"))) << err[0].toStdString();
+    EXPECT_EQ(err[1], expected::kCopyFailedTitle + QLatin1Char(' ') + expected::kCopyFailed);
+    EXPECT_EQ(result.out, expected::kRunStarted + QLatin1Char('\n') +
+                              expected::sizeLine(QString::fromLatin1(GetParam().size)) +
+                              QLatin1Char('\n'));
+    // The failed pass's copies stay, as after any failed copy, and no log was written.
+    EXPECT_FALSE(QDir(drive.path()).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFile::exists(program.path() + QStringLiteral("/Лог.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineWorkload, RefusingFileSystemTest,
+    ::testing::Values(
+        RefusalCase{"FullTmpfs", ENOSPC, 4, "512", {}},
+        RefusalCase{
+            "Ext4FolderOfTooManyFolders", EMLINK, 0, "0", {"--files-per-dir", "1", "--time-mkdir"}},
+        RefusalCase{"FullExfatThroughFuse", ENOSPC, 2, "512", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "platform/portion_barrier.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "support/hang_guard.h"
+
+namespace tolvarin {
+namespace {
+
+TEST(PortionBarrier, EachRoundsCompletionRunsOnceAfterEveryThreadHasArrived) {
+    testing::HangGuard guard;
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 200;
+    PortionBarrier barrier(kThreads);
+    std::atomic<int> arrivals{0};
+    std::vector<int> arrivalsAtCompletion;
+    std::vector<int> passedEachRound(kRounds, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                ++arrivals;
+                ASSERT_TRUE(barrier.arriveAndWait(
+                    [&] { arrivalsAtCompletion.push_back(arrivals.load()); }));
+                // Nobody leaves a round before its completion has run.
+                EXPECT_EQ(arrivalsAtCompletion.size(), static_cast<std::size_t>(round) + 1);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_EQ(arrivalsAtCompletion.size(), static_cast<std::size_t>(kRounds));
+    for (int round = 0; round < kRounds; ++round) {
+        EXPECT_EQ(arrivalsAtCompletion[static_cast<std::size_t>(round)], kThreads * (round + 1));
+    }
+}
+
+TEST(PortionBarrier, AWatcherSeesTheRoundsGoByWithoutTakingPart) {
+    testing::HangGuard guard;
+    PortionBarrier barrier(2);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 50; ++round) barrier.arriveAndWait();
+        });
+    }
+    std::uint64_t seen = 0;
+    while (seen < 50) {
+        const std::uint64_t now = barrier.awaitRoundsPast(seen);
+        EXPECT_GT(now, seen);
+        seen = now;
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(seen, 50u);
+}
+
+TEST(PortionBarrier, BreakingLetsTheWaitingAndTheLaterArrivalsGo) {
+    testing::HangGuard guard;
+    PortionBarrier barrier(3);
+    std::atomic<int> released{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&] {
+            if (!barrier.arriveAndWait()) ++released;
+        });
+    }
+    barrier.breakBarrier();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(released, 2);
+    EXPECT_FALSE(barrier.arriveAndWait());
+    EXPECT_TRUE(barrier.broken());
+    EXPECT_EQ(barrier.awaitRoundsPast(0), 0u);
+}
+
+}  // namespace
+}  // namespace tolvarin
