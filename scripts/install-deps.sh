@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-translations-l10n libasound2-dev
+    qt6-base-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libasound2-dev
     libgtest-dev libgmock-dev libcli11-dev
     fonts-dejavu-core help2man
     "$@"

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 namespace tolvarin {
 
@@ -49,6 +50,10 @@ struct RunEnvironment {
     // copy and between its other steps; once it sees it raised, the run removes the destination
     // folder and the source file it created, writes no log and ends with "Тест прерван.".
     const std::atomic<bool>& stop = neverStopped();
+    // Where the source file File.tmp goes, without a trailing separator: a folder for scratch
+    // files, apart from the one that keeps the log, when the program folder is not writable.
+    // None: the program folder. File.20GB and the log stay in the program folder either way.
+    std::optional<QString> scratchFolder = std::nullopt;
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");
