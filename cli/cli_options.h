@@ -14,13 +14,17 @@ enum class Preset { None, Series, LargeFile };
 
 struct CliOptions {
     RunSettings settings;
-    QString programFolder;
+    QString programFolder;  // Лог.txt and File.20GB
+    // File.tmp's folder when it is not the program folder (a folder for scratch files).
+    std::optional<QString> scratchFolder;
     // The mount the drive was on when the command line was read; each run checks that it is
     // still there. Empty: not known, nothing checked.
     std::optional<MountIdentity> driveMount;
     Preset preset = Preset::None;
     bool preciseClock = false;
     bool beep = false;
+    // No program folder line and no progress line: standard error carries only messages.
+    bool quiet = false;
 };
 
 // What parsing the command line came to: options to run with, or an exit code to leave with

@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "language/user_language.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     tolvarin::ignoreBrokenPipe();
     // Before the output's writer and progress threads start, so that they inherit the mask.
     tolvarin::watchStopSignals();
+    // Before the options are read: their help is shown in the language chosen.
+    tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
     try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) {

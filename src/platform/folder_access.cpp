@@ -19,6 +19,8 @@ QByteArray pathBytes(const QString& folder) {
 
 }  // namespace
 
+bool effectiveUserIsRoot() { return geteuid() == 0; }
+
 int folderWriteError(const QString& folder) {
     // The effective user's rights, which are the ones the run's writes get.
     if (faccessat(AT_FDCWD, pathBytes(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0) {

@@ -11,6 +11,9 @@ namespace tolvarin {
 // folder that is not there.
 int folderWriteError(const QString& folder);
 
+// The process writes with root's rights.
+bool effectiveUserIsRoot();
+
 // This user's home folder when it is a folder this user may write, on the same file system as
 // `drive` and not `drive` itself: where a user who may not write at a drive's top can still
 // measure that drive. Empty otherwise.

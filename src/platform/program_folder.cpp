@@ -110,4 +110,17 @@ int makeOwnFolder(const QString& folder) {
     return 0;
 }
 
+QString programFolderVariable() { return environmentText("TOLVARIN_PROGRAM_FOLDER"); }
+
+ProgramFolders programFoldersInUse(const std::optional<QString>& chosen) {
+    if (chosen) return {*chosen, *chosen};
+    const ProgramFolderSurroundings surroundings = programFolderSurroundings();
+    const ProgramFolders folders = defaultProgramFolders(surroundings);
+    if (surroundings.executableFolderWritable) return folders;
+    if (makeOwnFolder(folders.folder) != 0 || makeOwnFolder(folders.scratchFolder) != 0) {
+        return {surroundings.executableFolder, surroundings.executableFolder};
+    }
+    return folders;
+}
+
 }  // namespace tolvarin

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tolvarin {
 
 // The folder of the running executable, without a trailing separator.
@@ -43,5 +45,15 @@ ProgramFolders defaultProgramFolders(const ProgramFolderSurroundings& surroundin
 // why the folder cannot be used: ELOOP for a symbolic link planted under the name, ENOTDIR for
 // something other than a folder, EPERM for a folder another user owns, or the error of mkdir.
 int makeOwnFolder(const QString& folder);
+
+// The folder TOLVARIN_PROGRAM_FOLDER names, as set; empty when it is unset or empty.
+QString programFolderVariable();
+
+// The program's folders for this process. `chosen` is a folder the user named (an option, or
+// TOLVARIN_PROGRAM_FOLDER), already checked and resolved by the front-end, "" for the root: it
+// holds everything. Without one, the default folders, made this user's own when they are not the
+// executable's; when one of them cannot be made, the executable's folder stays in use, where
+// the step that writes a file reports what fails, as a run always has.
+ProgramFolders programFoldersInUse(const std::optional<QString>& chosen);
 
 }  // namespace tolvarin

@@ -1,8 +1,11 @@
 #include "window/form_main.h"
 
 #include "engine/preset_runs.h"
+#include "engine/run_folders.h"
 #include "engine/settings_table.h"
+#include "language/user_language.h"
 #include "platform/file_system.h"
+#include "platform/folder_access.h"
 #include "trap/error_trap.h"
 #include "trap/vb_error.h"
 #include "window/drive_selector.h"
@@ -215,6 +218,28 @@ void Form_Main::Drive_Change() {
     });
 }
 
+void Form_Main::offerHomeFolderOnce() {
+    // Root, and a drive the user may write, go on as ever; the question comes once.
+    if (homeFolderOffered_ || !services_.askYesNo || effectiveUserIsRoot()) return;
+    // What decides whether the destination folder is to be created, read without telling
+    // anyone of a run: none starts here.
+    RunSettings settings;
+    settings.Drive = Drive->currentDrive();
+    settings.Check_Folder_Const = Check_Folder_Const->isChecked() ? 1 : 0;
+    settings.Check_Folder_Erase = Check_Folder_Erase->isChecked() ? 1 : 0;
+    const int error = destinationCreationError(settings);
+    if (error == 0) return;
+    const std::optional<QString> home = writableHomeOnDriveOf(settings.Drive);
+    if (!home) return;
+    homeFolderOffered_ = true;
+    const QString question =
+        uiText("tolvarin::Form_Main",
+               "Нет права создать папку «%1» на диске «%2». Измерить этот диск в домашней "
+               "папке «%3»?")
+            .arg(destinationBaseFolder(settings.Drive), settings.Drive, *home);
+    if (services_.askYesNo(question)) Drive->setCurrentDrive(*home);
+}
+
 bool Form_Main::driveReadyForRun() {
     // A run writes on no other file system than the drive the user chose: one that has left
     // its mount since gets the guard's message and the system drive instead of a run.
@@ -256,11 +281,13 @@ RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
                                runLocale_,
                                progress_,
                                jobs_.stopFlag()};
+    environment.scratchFolder = services_.scratchFolder;
     return tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
 }
 
 void Form_Main::Command_Test_One_Click() {
     if (deferWhileBusy([this] { Command_Test_One_Click(); })) return;
+    offerHomeFolderOnce();
     if (!driveReadyForRun()) return;
     const RunSettings settings = settingsFromControls();
     startJob([this, settings] { runMeasurement(settings); });
@@ -268,6 +295,7 @@ void Form_Main::Command_Test_One_Click() {
 
 void Form_Main::Command_Test_Many_Click() {
     if (deferWhileBusy([this] { Command_Test_Many_Click(); })) return;
+    offerHomeFolderOnce();
     chainRunning_ = true;
     startJob([this] {
         Presets presets(*this);
@@ -277,6 +305,7 @@ void Form_Main::Command_Test_Many_Click() {
 
 void Form_Main::Command_Test_20GB_Click() {
     if (deferWhileBusy([this] { Command_Test_20GB_Click(); })) return;
+    offerHomeFolderOnce();
     chainRunning_ = true;
     startJob([this] {
         Presets presets(*this);
@@ -380,11 +409,10 @@ void Form_Main::showRunState() {
         const int boundary = progress_.boundary;
         Progress_Run->setRange(0, passes * portions);
         Progress_Run->setValue(qBound(0, pass * portions + boundary, passes * portions));
-        Progress_Run->setFormat(QStringLiteral("Проход %1 из %2, порция %3 из %4")
-                                    .arg(qMin(pass + 1, passes))
-                                    .arg(passes)
-                                    .arg(boundary)
-                                    .arg(portions));
+        static const QString format =
+            uiText("tolvarin::Form_Main", "Проход %1 из %2, порция %3 из %4");
+        Progress_Run->setFormat(
+            format.arg(qMin(pass + 1, passes)).arg(passes).arg(boundary).arg(portions));
         Progress_Run->show();
     }
 }
