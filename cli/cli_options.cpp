@@ -121,6 +121,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"ru", "en"}));
     app.add_flag("-V,--version", version,
                  str(uiText("tolvarin::cli::Options", "показать версию и выйти")));
+    ResultOptionValues resultValues;
+    addResultOptions(app, resultValues);
 
     ParseResult result;
     try {
@@ -210,6 +212,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     options.preciseClock = preciseClock;
     options.beep = beep;
     options.quiet = quiet;
+    if (const auto error =
+            finishResultOptions(app, resultValues, options.results, options.command)) {
+        return usageError(*error);
+    }
     result.options = options;
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/result_options.h"
 #include "engine/run_settings.h"
 #include "platform/mounts.h"
 
@@ -25,6 +26,8 @@ struct CliOptions {
     bool beep = false;
     // No program folder line and no progress line: standard error carries only messages.
     bool quiet = false;
+    ResultOptions results;
+    CommandOptions command;
 };
 
 // What parsing the command line came to: options to run with, or an exit code to leave with

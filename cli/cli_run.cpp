@@ -1,5 +1,6 @@
 #include "cli/cli_run.h"
 
+#include "cli/kept_results.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "engine/preset_runs.h"
@@ -178,7 +179,11 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     RunProgress progress;
     // Quiet: no progress line is drawn, even on a terminal.
     TerminalOutput terminal(options.quiet ? nullptr : &progress);
-    ResultsList results(&terminal);
+    // With a document on standard output the lines stay off it.
+    ResultsList results(options.results.format == OutputFormat::Text ? &terminal : nullptr);
+    KeptResults kept(options.results,
+                     options.preciseClock ? ClockKind::Precise : ClockKind::WholeSecond, fileSystem,
+                     [&terminal](const QString& warning) { terminal.noteFailureDetail(warning); });
     std::unique_ptr<Clock> clock;
     PreciseClock* preciseClock = nullptr;
     if (options.preciseClock) {
@@ -196,9 +201,18 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,   *tone,           random,
-                               terminal,          results,  window,          options.programFolder,
-                               QLocale::system(), progress, stopSignalFlag()};
+    RunEnvironment environment{kept.fileSystem(),
+                               *clock,
+                               *tone,
+                               random,
+                               terminal,
+                               results,
+                               window,
+                               options.programFolder,
+                               QLocale::system(),
+                               progress,
+                               stopSignalFlag(),
+                               kept.recorder()};
     environment.scratchFolder = options.scratchFolder;
 
     int exitCode = kExitCompleted;
@@ -209,10 +223,14 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
                 : kExitRefused;
     } else {
         CliPresetHost host(options, environment, preciseClock);
+        kept.recorder().beginChain();
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);
+        kept.recorder().endChain();
         exitCode = std::max(exitCodeOf(chain), host.worstExitCode());
     }
+    terminal.drain();
+    if (!kept.writeDocuments() && exitCode == kExitCompleted) exitCode = kExitOutputFailed;
     return withStandardOutputChecked(terminal.outputError(), exitCode);
 }
 

@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libasound2-dev
+    qt6-base-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libqt6sql6-sqlite libasound2-dev
     libgtest-dev libgmock-dev libcli11-dev
-    fonts-dejavu-core help2man
+    fonts-dejavu-core help2man python3 python3-jsonschema
     "$@"
 )
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/results_list.h"
+#include "engine/run_observer.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
 #include "trap/prompt.h"
@@ -50,6 +51,7 @@ struct RunEnvironment {
     // copy and between its other steps; once it sees it raised, the run removes the destination
     // folder and the source file it created, writes no log and ends with "Тест прерван.".
     const std::atomic<bool>& stop = neverStopped();
+    RunObserver& observer = unobservedRun();  // a result document's, when one is kept
     // Where the source file File.tmp goes, without a trailing separator: a folder for scratch
     // files, apart from the one that keeps the log, when the program folder is not writable.
     // None: the program folder. File.20GB and the log stay in the program folder either way.
