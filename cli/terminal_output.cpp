@@ -183,10 +183,9 @@ std::string TerminalOutput::progressText() {
             static_cast<double>(boundary - passFirstBoundary_) * progress_->filesPerPortion.load();
         if (seconds > 0) filesPerSecond_ = files / seconds;
     }
-    // The texts are read once, in the language in use, which is set before the output starts.
-    static const QString withRate = uiText(
-        "tolvarin::cli::TerminalOutput", "проход %1/%2, порция %3/%4, %5 файлов/с, осталось ~%6 с");
-    static const QString withoutRate =
+    const QString withRate = uiText("tolvarin::cli::TerminalOutput",
+                                    "проход %1/%2, порция %3/%4, %5 файлов/с, осталось ~%6 с");
+    const QString withoutRate =
         uiText("tolvarin::cli::TerminalOutput", "проход %1/%2, порция %3/%4");
     if (filesPerSecond_ > 0 && portions > 0) {
         const double portionsLeft = static_cast<double>(passes - pass - 1) * portions +

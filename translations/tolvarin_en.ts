@@ -323,6 +323,61 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     </message>
 </context>
 <context>
+    <name>tolvarin::cli::ResultOptions</name>
+    <message>
+        <source>стандартный вывод: строки результатов (text) или документ результатов</source>
+        <translation>standard output: the result lines (text) or the result document</translation>
+    </message>
+    <message>
+        <source>записать документ результатов в FILE как JSON</source>
+        <translation>write the result document as JSON to FILE</translation>
+    </message>
+    <message>
+        <source>записать документ результатов в FILE как CSV</source>
+        <translation>write the result document as CSV to FILE</translation>
+    </message>
+    <message>
+        <source>засекать каждое копирование: процентили и гистограмма в документе</source>
+        <translation>time every copy: percentiles and a histogram in the document</translation>
+    </message>
+    <message>
+        <source>история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе $XDG_DATA_HOME/tolvarin/history.sqlite)</source>
+        <translation>the run history (default: $TOLVARIN_HISTORY, else $XDG_DATA_HOME/tolvarin/history.sqlite)</translation>
+    </message>
+    <message>
+        <source>не записывать запуск в историю</source>
+        <translation>do not record the run in the history</translation>
+    </message>
+    <message>
+        <source>перечислить записанные запуски</source>
+        <translation>list the recorded runs</translation>
+    </message>
+    <message>
+        <source>вывести документ результатов одного запуска (json или csv)</source>
+        <translation>print one run's result document (json or csv)</translation>
+    </message>
+    <message>
+        <source>номер запуска в истории</source>
+        <translation>the run's id in the history</translation>
+    </message>
+    <message>
+        <source>записать все записанные запуски в FILE.csv</source>
+        <translation>write every recorded run to FILE.csv</translation>
+    </message>
+    <message>
+        <source>файл CSV (с именем .json: JSON)</source>
+        <translation>CSV file (a .json name: JSON)</translation>
+    </message>
+    <message>
+        <source>сравнить два запуска, каждый — номер в истории или документ JSON</source>
+        <translation>compare two runs, each a history id or a JSON document</translation>
+    </message>
+    <message>
+        <source>номер в истории или документ результатов</source>
+        <translation>history id or result document</translation>
+    </message>
+</context>
+<context>
     <name>tolvarin::cli::Run</name>
     <message>
         <source>tolvarin-cli: папка программы: %1</source>

@@ -409,8 +409,7 @@ void Form_Main::showRunState() {
         const int boundary = progress_.boundary;
         Progress_Run->setRange(0, passes * portions);
         Progress_Run->setValue(qBound(0, pass * portions + boundary, passes * portions));
-        static const QString format =
-            uiText("tolvarin::Form_Main", "Проход %1 из %2, порция %3 из %4");
+        const QString format = uiText("tolvarin::Form_Main", "Проход %1 из %2, порция %3 из %4");
         Progress_Run->setFormat(
             format.arg(qMin(pass + 1, passes)).arg(passes).arg(boundary).arg(portions));
         Progress_Run->show();
