@@ -2,9 +2,11 @@
 // front-end with the options it was given; with none, that runs with the window's defaults.
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/program_folder.h"
+#include "platform/real_path.h"
 #include "platform/terminal.h"
 #include "platform/tone.h"
 #include "trap/error_report.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 
 #include <cerrno>
@@ -76,34 +79,98 @@ int runCommandLineFrontEnd(int argc, char** argv) {
     return exitCode;
 }
 
-// --help and --version, answered without opening a window; every other argument is left to Qt
-// (-platform, -style and the like). Empty when the window is to open.
-std::optional<int> answerOnTheCommandLine(int argc, char** argv) {
+// What the window program's own options said.
+struct WindowOptions {
+    std::optional<QString> programFolder;  // a folder the user named; resolved
+};
+
+using tolvarin::uiText;
+
+// --help and --version are answered without opening a window, and a usage error is reported;
+// every other argument is left to Qt (-platform, -style and the like). The exit code to leave
+// with, or the options for the window.
+struct CommandLineAnswer {
+    std::optional<int> exitCode;
+    WindowOptions options;
+};
+
+CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
     bool version = false;
+    std::string programFolder;
+    std::string language;
     CLI::App app{
-        "tolvarin: the window of Tolvarin, which measures how fast a file system creates many "
-        "small files.\n"
-        "Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs "
-        "tolvarin-cli with the options given here instead; see tolvarin-cli --help."};
+        uiText("tolvarin::WindowProgram",
+               "tolvarin: окно Tolvarin, которое измеряет, как быстро файловая система создаёт "
+               "много маленьких файлов.\n"
+               "Без дисплея (DISPLAY, WAYLAND_DISPLAY и QT_QPA_PLATFORM не заданы) вместо окна "
+               "запускается tolvarin-cli с заданными здесь параметрами; см. tolvarin-cli --help.")
+            .toStdString()};
     app.allow_extras();
-    app.add_flag("--version", version, "print the version and exit");
+    app.get_formatter()->label("Usage",
+                               uiText("tolvarin::WindowProgram", "Использование").toStdString());
+    app.get_formatter()->label("OPTIONS",
+                               uiText("tolvarin::WindowProgram", "ПАРАМЕТРЫ").toStdString());
+    app.option_defaults()->group(uiText("tolvarin::WindowProgram", "Параметры").toStdString());
+    app.set_help_flag(
+        "-h,--help",
+        uiText("tolvarin::WindowProgram", "показать эту справку и выйти").toStdString());
+    app.add_option("--program-folder", programFolder,
+                   uiText("tolvarin::WindowProgram",
+                          "папка Лог.txt, File.20GB и File.tmp (по умолчанию: "
+                          "TOLVARIN_PROGRAM_FOLDER, иначе папка программы, пока в неё можно "
+                          "писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, "
+                          "$XDG_CACHE_HOME/tolvarin)")
+                       .toStdString());
+    app.add_option("--language", language,
+                   uiText("tolvarin::WindowProgram",
+                          "язык окна: ru (по умолчанию) или en; также TOLVARIN_LANGUAGE")
+                       .toStdString())
+        ->check(CLI::IsMember({"ru", "en"}));
+    app.add_flag("-V,--version", version,
+                 uiText("tolvarin::WindowProgram", "показать версию и выйти").toStdString());
+    CommandLineAnswer answer;
     bool help = false;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         help = true;
-    } catch (const CLI::ParseError&) {
-        return std::nullopt;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "tolvarin: %s%s\n", error.what(),
+                     uiText("tolvarin::WindowProgram", " (см. --help)").toLocal8Bit().constData());
+        answer.exitCode = 2;
+        return answer;
     }
-    if (!help && !version) return std::nullopt;
+    if (!help && !version) {
+        if (programFolder.empty()) programFolder = tolvarin::programFolderVariable().toStdString();
+        if (!programFolder.empty()) {
+            const QString path = QString::fromStdString(programFolder);
+            if (!QFileInfo(path).isDir()) {
+                std::fprintf(
+                    stderr, "%s\n",
+                    uiText("tolvarin::WindowProgram", "tolvarin: нет такой папки программы: %1")
+                        .arg(path)
+                        .toLocal8Bit()
+                        .constData());
+                answer.exitCode = 2;
+                return answer;
+            }
+            QString resolved =
+                tolvarin::realPath(path).value_or(QFileInfo(path).absoluteFilePath());
+            if (resolved == QStringLiteral("/")) resolved.clear();
+            answer.options.programFolder = resolved;
+        }
+        return answer;
+    }
     tolvarin::ignoreBrokenPipe();
-    std::cout << (help ? app.help() : tolvarin::kApplicationTitle.toStdString() + "\n");
+    std::cout << (help ? app.help() : std::string("tolvarin " TOLVARIN_VERSION "\n"));
     const int outputErrno = tolvarin::flushStandardOutput();
     // A reader that went away (`tolvarin --help | head -1`) chose to stop reading.
-    if (outputErrno == 0 || outputErrno == EPIPE) return 0;
+    answer.exitCode = 0;
+    if (outputErrno == 0 || outputErrno == EPIPE) return answer;
     std::fprintf(stderr, "tolvarin: не удалось записать в стандартный вывод: %s\n",
                  std::strerror(outputErrno));
-    return 5;
+    answer.exitCode = 5;
+    return answer;
 }
 
 }  // namespace
@@ -111,10 +178,14 @@ std::optional<int> answerOnTheCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     if (!displayAvailable()) return runCommandLineFrontEnd(argc, argv);
+    const tolvarin::Language language =
+        tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv));
+    tolvarin::useLanguage(language);
+    WindowOptions options;
     try {
-        if (const std::optional<int> exitCode = answerOnTheCommandLine(argc, argv)) {
-            return *exitCode;
-        }
+        const CommandLineAnswer answer = answerOnTheCommandLine(argc, argv);
+        if (answer.exitCode) return *answer.exitCode;
+        options = answer.options;
     } catch (...) {
         // Reading the options fails only when memory has run out: no window can open then.
         std::fputs("tolvarin: не удалось разобрать параметры.\n", stderr);
@@ -122,7 +193,13 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
-    tolvarin::installQtRussianTranslations(application);
+    // Now that there is an application, its tr() speaks the language too.
+    tolvarin::useLanguage(language);
+    // In English Qt's own texts (the message boxes' buttons, the folder dialog) stay its own.
+    if (language == tolvarin::Language::Russian) {
+        tolvarin::installQtRussianTranslations(application);
+    }
+    const tolvarin::ProgramFolders folders = tolvarin::programFoldersInUse(options.programFolder);
     tolvarin::PosixFileSystem fileSystem;
     tolvarin::WholeSecondClock clock;
     tolvarin::AlsaTone tone;
@@ -135,10 +212,17 @@ int main(int argc, char** argv) {
     tolvarin::ExportFileDialogChooser exportFiles;
     tolvarin::WindowHistory history(tolvarin::historyPathFromEnvironment(),
                                     tolvarin::ClockKind::WholeSecond, exportFiles);
-    const tolvarin::FormMainServices services{
-        fileSystem, clock,   tone, messages, folderChooser, tolvarin::executableFolder(),
-        {},         &history};
+    tolvarin::FormMainServices services{fileSystem, clock,         tone,
+                                        messages,   folderChooser, folders.folder};
+    services.history = &history;
+    if (folders.scratchFolder != folders.folder) services.scratchFolder = folders.scratchFolder;
+    tolvarin::Form_Main* shown = nullptr;
+    services.askYesNo = [&shown](const QString& question) {
+        return QMessageBox::question(shown, tolvarin::kApplicationTitle, question) ==
+               QMessageBox::Yes;
+    };
     tolvarin::Form_Main window(services);
+    shown = &window;
     window.show();
     return application.exec();
 }

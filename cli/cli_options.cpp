@@ -1,8 +1,10 @@
 #include "cli/cli_options.h"
+#include "platform/terminal.h"
 
 #include "cli/workload_options.h"
 
 #include "engine/settings_table.h"
+#include "language/user_language.h"
 #include "platform/mounts.h"
 #include "platform/program_folder.h"
 #include "platform/real_path.h"
@@ -21,6 +23,8 @@ namespace {
 
 QString fromLocal(const std::string& text) { return QString::fromStdString(text); }
 
+std::string str(const QString& text) { return text.toStdString(); }
+
 bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
 // The folder the kernel found for the check above: "a/link/.." is the parent of the link's
@@ -36,6 +40,18 @@ bool holdsControlCharacter(const QString& text) {
         if (c.category() == QChar::Other_Control) return true;
     }
     return false;
+}
+
+std::string controlCharacterError(const char* option) {
+    return uiText("tolvarin::cli::Options", "%1 не должен содержать управляющих знаков")
+        .arg(QString::fromLatin1(option))
+        .toStdString();
+}
+
+std::string noSuchFolderError(const char* source, const std::string& folder) {
+    return uiText("tolvarin::cli::Options", "%1: нет такой папки: %2")
+        .arg(QString::fromLatin1(source), fromLocal(folder))
+        .toStdString();
 }
 
 // What the command line said of one setting: a text option's text, or whether a check box's
@@ -57,31 +73,59 @@ ParseResult parseCommandLine(int argc, char** argv) {
     bool version = false;
     std::string plot;
     bool plotFilesPerSecond = false;
+    bool quiet = false;
+    std::string language;
 
-    CLI::App app{
-        "tolvarin-cli: measures how fast a file system creates many small files.\n"
-        "Every text is taken as typed and read in the user's locale, as the window reads it."};
+    CLI::App app{str(uiText("tolvarin::cli::Options",
+                            "tolvarin-cli: измеряет, как быстро файловая система создаёт много "
+                            "маленьких файлов.\n"
+                            "Каждый текст берётся как набран и читается в локали пользователя, как "
+                            "его читает окно."))};
     app.get_formatter()->column_width(34);
+    app.get_formatter()->label("Usage", str(uiText("tolvarin::cli::Options", "Использование")));
+    app.get_formatter()->label("OPTIONS", str(uiText("tolvarin::cli::Options", "ПАРАМЕТРЫ")));
+    app.option_defaults()->group(str(uiText("tolvarin::cli::Options", "Параметры")));
+    app.set_help_flag("-h,--help",
+                      str(uiText("tolvarin::cli::Options", "показать эту справку и выйти")));
     for (std::size_t i = 0; i < settingsTable().size(); ++i) {
         const SettingRow& row = settingsTable()[i];
+        const std::string help = uiText(kSettingsTableContext, row.help).toStdString();
         if (row.isCheckBox()) {
-            app.add_flag(row.option, values[i].flagGiven, row.help);
+            app.add_flag(row.option, values[i].flagGiven, help);
         } else {
             values[i].text = row.defaultText;
-            app.add_option(row.option, values[i].text, row.help)->capture_default_str();
+            app.add_option(row.option, values[i].text, help)->capture_default_str();
         }
     }
     app.add_option("--drive", drive,
-                   "folder that receives the destination folders "
-                   "(default: the mount that holds the current folder)");
+                   str(uiText("tolvarin::cli::Options",
+                              "папка, в которой создаются папки результатов (по умолчанию: "
+                              "точка монтирования, на которой лежит текущая папка)")));
     app.add_option("--program-folder", programFolder,
-                   "folder of File.tmp and Лог.txt (default: the executable's folder)");
-    app.add_option("--preset", preset, "run a preset chain instead of one run")
+                   str(uiText("tolvarin::cli::Options",
+                              "папка Лог.txt, File.20GB и File.tmp (по умолчанию: "
+                              "TOLVARIN_PROGRAM_FOLDER, иначе папка программы, пока в неё можно "
+                              "писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, "
+                              "$XDG_CACHE_HOME/tolvarin)")));
+    app.add_option("--preset", preset,
+                   str(uiText("tolvarin::cli::Options",
+                              "запустить цепочку предустановок вместо одного теста")))
         ->check(CLI::IsMember({"series", "large-file"}));
     app.add_flag("--precise-clock", preciseClock,
-                 "time portions with a monotonic high-resolution clock");
-    app.add_flag("--beep", beep, "sound the end tone");
-    app.add_flag("--version", version, "print the version and exit");
+                 str(uiText("tolvarin::cli::Options",
+                            "отмерять порции монотонными часами высокого разрешения")));
+    app.add_flag("--beep", beep, str(uiText("tolvarin::cli::Options", "подать звук по окончании")));
+    app.add_flag(
+        "-q,--quiet", quiet,
+        str(uiText("tolvarin::cli::Options",
+                   "для сценариев: без строки о папке программы и без строки хода теста")));
+    app.add_option("--language", language,
+                   str(uiText("tolvarin::cli::Options",
+                              "язык справки и строки хода теста: ru (по умолчанию) или en; также "
+                              "TOLVARIN_LANGUAGE")))
+        ->check(CLI::IsMember({"ru", "en"}));
+    app.add_flag("-V,--version", version,
+                 str(uiText("tolvarin::cli::Options", "показать версию и выйти")));
     app.add_option("--plot", plot, "after the run, draw its portions into FILE.svg or FILE.png");
     app.add_flag("--plot-files-per-second", plotFilesPerSecond,
                  "--plot draws files per second instead of seconds per portion");
@@ -97,16 +141,17 @@ ParseResult parseCommandLine(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        result.outputErrno = writeStandardOutput(app.help());
         result.exitCode = 0;
         return result;
     } catch (const CLI::ParseError& error) {
-        std::cerr << "tolvarin-cli: " << error.what() << " (see --help)\n";
+        std::cerr << "tolvarin-cli: " << error.what()
+                  << str(uiText("tolvarin::cli::Options", " (см. --help)")) << "\n";
         result.exitCode = 2;
         return result;
     }
     if (version) {
-        std::cout << kApplicationTitle.toStdString() << "\n";
+        result.outputErrno = writeStandardOutput("tolvarin-cli " TOLVARIN_VERSION "\n");
         result.exitCode = 0;
         return result;
     }
@@ -127,13 +172,15 @@ ParseResult parseCommandLine(int argc, char** argv) {
         }
         const QString text = fromLocal(values[i].text);
         if (holdsControlCharacter(text)) {
-            return usageError(std::string(row.option) + " must not hold control characters");
+            return usageError(controlCharacterError(row.option));
         }
         // The window refuses a character past the limit; the command line says so instead of
         // cutting the text.
         if (row.maxLength > 0 && text.size() > row.maxLength) {
-            return usageError(std::string(row.option) + " takes at most " +
-                              std::to_string(row.maxLength) + " characters");
+            return usageError(uiText("tolvarin::cli::Options", "%1 принимает не более %2 знаков")
+                                  .arg(QString::fromLatin1(row.option))
+                                  .arg(row.maxLength)
+                                  .toStdString());
         }
         s.*row.textField = text;
     }
@@ -142,23 +189,31 @@ ParseResult parseCommandLine(int argc, char** argv) {
          {std::pair{"--drive", &drive}, std::pair{"--program-folder", &programFolder},
           std::pair{"--plot", &plot}}) {
         if (holdsControlCharacter(fromLocal(*text))) {
-            return usageError(std::string(option) + " must not hold control characters");
+            return usageError(controlCharacterError(option));
         }
     }
     if (drive.empty()) {
         s.Drive = mountPointHolding(QDir::currentPath());
     } else {
         const QString path = fromLocal(drive);
-        if (!isFolder(path)) return usageError("--drive: no such folder: " + drive);
+        if (!isFolder(path)) return usageError(noSuchFolderError("--drive", drive));
         s.Drive = resolvedFolder(path);
     }
     options.driveMount = mountIdentityOf(s.Drive);
+    // The variable chooses as the option does; the option, given, wins.
+    const char* programFolderSource = "--program-folder";
     if (programFolder.empty()) {
-        options.programFolder = executableFolder();
+        programFolder = programFolderVariable().toStdString();
+        programFolderSource = "TOLVARIN_PROGRAM_FOLDER";
+    }
+    if (programFolder.empty()) {
+        const ProgramFolders folders = programFoldersInUse(std::nullopt);
+        options.programFolder = folders.folder;
+        if (folders.scratchFolder != folders.folder) options.scratchFolder = folders.scratchFolder;
     } else {
         const QString path = fromLocal(programFolder);
         if (!isFolder(path))
-            return usageError("--program-folder: no such folder: " + programFolder);
+            return usageError(noSuchFolderError(programFolderSource, programFolder));
         options.programFolder = resolvedFolder(path);
     }
     while (options.programFolder.size() > 1 && options.programFolder.endsWith(QLatin1Char('/'))) {
@@ -181,6 +236,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (const auto error = finishWorkloadOptions(app, workloadValues, options.workload)) {
         return usageError(*error);
     }
+    options.quiet = quiet;
     if (const auto error =
             finishResultOptions(app, resultValues, options.results, options.command)) {
         return usageError(*error);

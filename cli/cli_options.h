@@ -16,7 +16,9 @@ enum class Preset { None, Series, LargeFile };
 
 struct CliOptions {
     RunSettings settings;
-    QString programFolder;
+    QString programFolder;  // Лог.txt and File.20GB
+    // File.tmp's folder when it is not the program folder (a folder for scratch files).
+    std::optional<QString> scratchFolder;
     // The mount the drive was on when the command line was read; each run checks that it is
     // still there. Empty: not known, nothing checked.
     std::optional<MountIdentity> driveMount;
@@ -24,6 +26,8 @@ struct CliOptions {
     bool preciseClock = false;
     bool beep = false;
     WorkloadSettings workload;
+    // No program folder line and no progress line: standard error carries only messages.
+    bool quiet = false;
     ResultOptions results;
     CommandOptions command;
     QString plotFile;  // --plot: the chart to draw after the runs; empty for none
@@ -35,6 +39,8 @@ struct CliOptions {
 struct ParseResult {
     std::optional<CliOptions> options;
     int exitCode = 0;
+    // What writing the help or the version to standard output failed with, 0 when nothing did.
+    int outputErrno = 0;
 };
 
 ParseResult parseCommandLine(int argc, char** argv);

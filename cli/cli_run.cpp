@@ -5,8 +5,11 @@
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "engine/preset_runs.h"
+#include "engine/run_folders.h"
+#include "language/user_language.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/folder_access.h"
 #include "platform/mounts.h"
 #include "platform/random_source.h"
 #include "platform/stop_signals.h"
@@ -116,6 +119,49 @@ private:
     bool driveLost_ = false;
 };
 
+QByteArray local(const QString& text) { return text.toLocal8Bit(); }
+QString shownFolder(const QString& folder) {
+    return folder.isEmpty() ? QStringLiteral("/") : folder;
+}
+
+// The first line on standard error: where the log goes, and File.tmp when it goes elsewhere.
+void showProgramFolder(const CliOptions& options) {
+    const QString line =
+        !options.scratchFolder
+            ? uiText("tolvarin::cli::Run", "tolvarin-cli: папка программы: %1")
+                  .arg(shownFolder(options.programFolder))
+            : uiText("tolvarin::cli::Run", "tolvarin-cli: папка программы: %1 (File.tmp: %2)")
+                  .arg(shownFolder(options.programFolder), shownFolder(*options.scratchFolder));
+    std::fprintf(stderr, "%s\n", local(line).constData());
+    std::fflush(stderr);
+}
+
+// An ordinary user may not create the destination folder at the top of most drives ("/"
+// first of all, the drive a run from the home folder gets by default). Such a run would only
+// end in an error report, so it is refused before it starts, with the option that measures the
+// same drive in the user's home folder. Root, and a drive the user may write, run as ever.
+bool destinationCanBeCreated(const RunSettings& settings) {
+    if (effectiveUserIsRoot()) return true;
+    const int error = destinationCreationError(settings);
+    if (error == 0) return true;
+    const QString base = destinationBaseFolder(settings.Drive);
+    QString message = uiText("tolvarin::cli::Run",
+                             "tolvarin-cli: нет права создать папку %1 (%2). Тест не начат.")
+                          .arg(base, QString::fromLocal8Bit(std::strerror(error)));
+    if (const std::optional<QString> home = writableHomeOnDriveOf(settings.Drive)) {
+        message += QLatin1Char(' ') + uiText("tolvarin::cli::Run",
+                                             "Чтобы измерить этот диск в своей домашней папке, "
+                                             "укажите --drive %1.")
+                                          .arg(*home);
+    } else {
+        message += QLatin1Char(' ') +
+                   uiText("tolvarin::cli::Run", "Укажите в --drive папку, в которую можно писать.");
+    }
+    std::fprintf(stderr, "%s\n", local(message).constData());
+    std::fflush(stderr);
+    return false;
+}
+
 }  // namespace
 
 int withStandardOutputChecked(int outputErrno, int exitCode) {
@@ -133,8 +179,11 @@ int runFromCommandLine(const CliOptions& options) {
 }
 
 int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
+    if (!options.quiet) showProgramFolder(options);
+    if (!destinationCanBeCreated(options.settings)) return kExitRefused;
     RunProgress progress;
-    TerminalOutput terminal(&progress);
+    // Quiet: no progress line is drawn, even on a terminal.
+    TerminalOutput terminal(options.quiet ? nullptr : &progress);
     // With a document on standard output the lines stay off it.
     ResultsList results(options.results.format == OutputFormat::Text ? &terminal : nullptr);
     KeptResults kept(options.results,
@@ -170,6 +219,7 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
                                stopSignalFlag(),
                                kept.recorder()};
     environment.workload = options.workload;
+    environment.scratchFolder = options.scratchFolder;
 
     RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
     int exitCode = kExitCompleted;

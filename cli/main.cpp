@@ -2,6 +2,7 @@
 #include "cli/cli_run.h"
 #include "cli/history_commands.h"
 #include "cli/run_plot.h"
+#include "language/user_language.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
 
@@ -26,10 +27,12 @@ int main(int argc, char** argv) {
     }
     // Before the output's writer and progress threads start, so that they inherit the mask.
     tolvarin::watchStopSignals();
+    // Before the options are read: their help is shown in the language chosen.
+    tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
     try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) {
-            return tolvarin::cli::withStandardOutputChecked(0, parsed.exitCode);
+            return tolvarin::cli::withStandardOutputChecked(parsed.outputErrno, parsed.exitCode);
         }
         // Qt SQL loads its SQLite driver as a plugin, which needs an application object; a
         // chart drawn after the runs needs one that draws widgets.

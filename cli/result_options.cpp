@@ -1,46 +1,78 @@
 #include "cli/result_options.h"
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 
 #include <CLI/CLI.hpp>
 
 namespace tolvarin::cli {
 
+namespace {
+std::string help(const QString& text) { return text.toStdString(); }
+}  // namespace
+
 void addResultOptions(CLI::App& app, ResultOptionValues& values) {
-    app.add_option("--output-format", values.format,
-                   "standard output: the result lines (text) or the result document")
+    app.add_option(
+           "--output-format", values.format,
+           help(uiText("tolvarin::cli::ResultOptions",
+                       "стандартный вывод: строки результатов (text) или документ результатов")))
         ->check(CLI::IsMember({"text", "json", "csv"}))
         ->capture_default_str();
-    app.add_option("--json", values.json, "write the result document as JSON to FILE")
+    app.add_option("--json", values.json,
+                   help(uiText("tolvarin::cli::ResultOptions",
+                               "записать документ результатов в FILE как JSON")))
         ->type_name("FILE");
-    app.add_option("--csv", values.csv, "write the result document as CSV to FILE")
+    app.add_option("--csv", values.csv,
+                   help(uiText("tolvarin::cli::ResultOptions",
+                               "записать документ результатов в FILE как CSV")))
         ->type_name("FILE");
     app.add_flag("--latency", values.latency,
-                 "time every copy: percentiles and a histogram in the document");
+                 help(uiText("tolvarin::cli::ResultOptions",
+                             "засекать каждое копирование: процентили и гистограмма в документе")));
     app.add_option("--history", values.history,
-                   "the run history (default: $TOLVARIN_HISTORY, else "
-                   "$XDG_DATA_HOME/tolvarin/history.sqlite)")
+                   help(uiText("tolvarin::cli::ResultOptions",
+                               "история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе "
+                               "$XDG_DATA_HOME/tolvarin/history.sqlite)")))
         ->type_name("FILE");
-    app.add_flag("--no-history", values.noHistory, "do not record the run in the history");
+    app.add_flag("--no-history", values.noHistory,
+                 help(uiText("tolvarin::cli::ResultOptions", "не записывать запуск в историю")));
 
-    CLI::App* historyCommand = app.add_subcommand("history", "list the recorded runs");
+    CLI::App* historyCommand = app.add_subcommand(
+        "history", help(uiText("tolvarin::cli::ResultOptions", "перечислить записанные запуски")));
     historyCommand->fallthrough();
     historyCommand->require_subcommand(0, 1);
-    CLI::App* show =
-        historyCommand->add_subcommand("show", "print one run's result document (json or csv)");
+    CLI::App* show = historyCommand->add_subcommand(
+        "show", help(uiText("tolvarin::cli::ResultOptions",
+                            "вывести документ результатов одного запуска (json или csv)")));
     show->fallthrough();
-    show->add_option("ID", values.showId, "the run's id in the history")->required();
-    CLI::App* exportCommand =
-        historyCommand->add_subcommand("export", "write every recorded run to FILE.csv");
+    show->add_option("ID", values.showId,
+                     help(uiText("tolvarin::cli::ResultOptions", "номер запуска в истории")))
+        ->required();
+    CLI::App* exportCommand = historyCommand->add_subcommand(
+        "export",
+        help(uiText("tolvarin::cli::ResultOptions", "записать все записанные запуски в FILE.csv")));
     exportCommand->fallthrough();
-    exportCommand->add_option("FILE", values.exportFile, "CSV file (a .json name: JSON)")
+    exportCommand
+        ->add_option(
+            "FILE", values.exportFile,
+            help(uiText("tolvarin::cli::ResultOptions", "файл CSV (с именем .json: JSON)")))
         ->required();
 
-    CLI::App* compare =
-        app.add_subcommand("compare", "compare two runs, each a history id or a JSON document");
+    CLI::App* compare = app.add_subcommand(
+        "compare",
+        help(uiText("tolvarin::cli::ResultOptions",
+                    "сравнить два запуска, каждый — номер в истории или документ JSON")));
     compare->fallthrough();
-    compare->add_option("A", values.compareA, "history id or result document")->required();
-    compare->add_option("B", values.compareB, "history id or result document")->required();
+    compare
+        ->add_option("A", values.compareA,
+                     help(uiText("tolvarin::cli::ResultOptions",
+                                 "номер в истории или документ результатов")))
+        ->required();
+    compare
+        ->add_option("B", values.compareB,
+                     help(uiText("tolvarin::cli::ResultOptions",
+                                 "номер в истории или документ результатов")))
+        ->required();
     app.require_subcommand(0, 1);
 }
 

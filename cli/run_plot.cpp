@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/run_plot.h"
+#include "platform/terminal.h"
 
 #include "charts/chart_analysis.h"
 #include "charts/chart_data_of_run.h"
@@ -101,8 +102,7 @@ int runPlotCommand(int argc, char** argv) {
     try {
         app.parse(argc - 1, argv + 1);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        return withStandardOutputChecked(0, kExitCompleted);
+        return withStandardOutputChecked(writeStandardOutput(app.help()), kExitCompleted);
     } catch (const CLI::ParseError& error) {
         std::cerr << "tolvarin-cli plot: " << error.what() << " (see tolvarin-cli plot --help)\n";
         return kExitUsage;

@@ -1,5 +1,6 @@
 #include "cli/terminal_output.h"
 
+#include "language/user_language.h"
 #include "platform/terminal.h"
 
 #include <cerrno>
@@ -182,20 +183,24 @@ std::string TerminalOutput::progressText() {
             static_cast<double>(boundary - passFirstBoundary_) * progress_->filesPerPortion.load();
         if (seconds > 0) filesPerSecond_ = files / seconds;
     }
-    char text[160];
+    const QString withRate = uiText("tolvarin::cli::TerminalOutput",
+                                    "проход %1/%2, порция %3/%4, %5 файлов/с, осталось ~%6 с");
+    const QString withoutRate =
+        uiText("tolvarin::cli::TerminalOutput", "проход %1/%2, порция %3/%4");
     if (filesPerSecond_ > 0 && portions > 0) {
         const double portionsLeft = static_cast<double>(passes - pass - 1) * portions +
                                     static_cast<double>(portions - boundary);
         const double secondsLeft =
             portionsLeft * progress_->filesPerPortion.load() / filesPerSecond_;
-        std::snprintf(text, sizeof text,
-                      "проход %d/%d, порция %d/%d, %.0f файлов/с, осталось ~%.0f с", pass + 1,
-                      passes, boundary, portions, filesPerSecond_, secondsLeft);
-    } else {
-        std::snprintf(text, sizeof text, "проход %d/%d, порция %d/%d", pass + 1, passes, boundary,
-                      portions);
+        return withRate.arg(pass + 1)
+            .arg(passes)
+            .arg(boundary)
+            .arg(portions)
+            .arg(filesPerSecond_, 0, 'f', 0)
+            .arg(secondsLeft, 0, 'f', 0)
+            .toStdString();
     }
-    return text;
+    return withoutRate.arg(pass + 1).arg(passes).arg(boundary).arg(portions).toStdString();
 }
 
 void TerminalOutput::progressLoop() {

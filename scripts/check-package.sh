@@ -114,6 +114,45 @@ else
     cat "$run_output" >&2
     fail "a small run of the unpacked tolvarin-cli failed"
 fi
+
+step "tolvarin-cli of the unpacked package run as an ordinary user"
+# nobody with a scratch HOME: the executable's folder is not theirs, so the log goes to
+# $XDG_DATA_HOME/tolvarin (here ~/.local/share/tolvarin) and File.tmp to ~/.cache/tolvarin.
+chmod 755 "$scratch"
+home="$scratch/home"
+mkdir "$home"
+chown nobody: "$home"
+as_nobody() {
+    (cd "$home" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@")
+}
+user_output="$scratch/user-output"
+if as_nobody "$cli" --drive "$home" --files-portion 1 --portion-count 3 --passes 2 \
+    --precise-clock >"$user_output" 2>&1; then
+    head -n 1 "$user_output" | grep -qF "папка программы: $home/.local/share/tolvarin (File.tmp: $home/.cache/tolvarin)" ||
+        fail "the first line does not name the folders in the home: $(head -n 1 "$user_output")"
+    user_log="$home/.local/share/tolvarin/Лог.txt"
+    if [[ -f "$user_log" ]]; then
+        iconv -f WINDOWS-1251 -t UTF-8 "$user_log" | grep -q '^"Усредненное время создания порциЙ: ' ||
+            fail "$user_log does not read as Windows-1251"
+        [[ "$(stat -c %U "$user_log")" == nobody ]] || fail "$user_log is not the user's"
+    else
+        fail "no $user_log"
+    fi
+    [[ -z "$(find "$home/.cache/tolvarin" -name File.tmp)" ]] || fail "File.tmp was left behind"
+else
+    cat "$user_output" >&2
+    fail "a small run of the unpacked tolvarin-cli as nobody failed"
+fi
+# On a drive whose top the user may not write, the run is refused at once and the message
+# names the option that helps.
+status=0
+as_nobody "$cli" --drive / --files-portion 1 --portion-count 3 --passes 2 >"$user_output" 2>&1 ||
+    status=$?
+((status == 1)) || fail "a run on / as nobody ended with $status, not 1"
+grep -q -- "--drive" "$user_output" || fail "the refusal names no option: $(cat "$user_output")"
+compgen -G "/Результат*" >/dev/null && fail "a run as nobody made a folder in /"
+
 if [[ "$window_built" != OFF ]]; then
     # The window waits for its user: still running after a moment means it came up.
     status=0

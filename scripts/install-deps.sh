@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libasound2-dev
+    qt6-base-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libqt6sql6-sqlite libasound2-dev
     # Qt Charts' CMake files also ask for Qt OpenGL's.
     qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
     libgtest-dev libgmock-dev libcli11-dev

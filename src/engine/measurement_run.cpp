@@ -101,8 +101,9 @@ private:
     QLocale locale_;  // the user's, writing numbers without grouping
     TargetNameWriter nameWriter_;
 
-    RunFolders folders_;            // the drive and the program folder, resolved at the start
+    RunFolders folders_;            // the drive and the program's folders, resolved at the start
     FolderLock programFolderLock_;  // held from the start to the end of the run
+    FolderLock scratchFolderLock_;  // likewise, when the scratch folder is a folder of its own
     QString sourcePath_;
     double filesPerPortion_ = 0;  // read as a double: a fraction is kept
     std::int16_t passes_ = 0;
@@ -149,8 +150,10 @@ RunOutcome MeasurementRun::measure() {
     if (!foldersCheck()) return RunOutcome::Refused;
 
     line_ = 21;
-    sourcePath_ = folders_.programFolder +
-                  (flags_.test20GB_Mode ? texts::kLargeSourceFile : texts::kSourceFile);
+    // The large file is the user's, placed beside the log; the source file the run writes goes
+    // with the scratch files.
+    sourcePath_ = flags_.test20GB_Mode ? folders_.programFolder + texts::kLargeSourceFile
+                                       : folders_.scratchFolder + texts::kSourceFile;
     line_ = 22;
     env_.window.setWindowEnabled(false);
     line_ = 23;
@@ -195,20 +198,29 @@ RunOutcome MeasurementRun::measure() {
     return ending(RunOutcome::Completed);
 }
 
-// Refuses, before anything is made, a run that would harm the program folder: one whose erased
-// fixed destination folder holds it, or one that would share it with a run still going on.
+// Refuses, before anything is made, a run that would harm the program folder or the scratch
+// folder: one whose erased fixed destination folder holds either, or one that would share either
+// with a run still going on.
 bool MeasurementRun::foldersCheck() {
     line_ = 19;
-    folders_ = resolveRunFolders(s_.Drive, env_.programFolder);
-    if (s_.Check_Folder_Const != 0 && s_.Check_Folder_Erase == 1 &&
-        folderLiesWithin(folders_.programFolder, destinationBaseFolder(folders_.drive))) {
-        env_.prompt.showMessage(texts::kRefusedProgramFolderInDestination);
-        return false;
+    folders_ = resolveRunFolders(s_.Drive, env_.programFolder,
+                                 env_.scratchFolder.value_or(env_.programFolder));
+    const bool ownScratchFolder = folders_.scratchFolder != folders_.programFolder;
+    if (s_.Check_Folder_Const != 0 && s_.Check_Folder_Erase == 1) {
+        const QString erased = destinationBaseFolder(folders_.drive);
+        if (folderLiesWithin(folders_.programFolder, erased) ||
+            (ownScratchFolder && folderLiesWithin(folders_.scratchFolder, erased))) {
+            env_.prompt.showMessage(texts::kRefusedProgramFolderInDestination);
+            return false;
+        }
     }
     line_ = 20;
     // A folder that cannot hold a lock file cannot take the source file or the log either: the
     // run goes on and the step that writes there reports it.
-    if (programFolderLock_.tryLock(folders_.programFolder) == FolderLock::State::HeldElsewhere) {
+    if (programFolderLock_.tryLock(folders_.programFolder) == FolderLock::State::HeldElsewhere ||
+        (ownScratchFolder &&
+         scratchFolderLock_.tryLock(folders_.scratchFolder) == FolderLock::State::HeldElsewhere)) {
+        programFolderLock_.release();
         env_.prompt.showMessage(texts::kRefusedProgramFolderBusy);
         return false;
     }

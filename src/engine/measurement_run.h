@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 namespace tolvarin {
 
@@ -53,6 +54,10 @@ struct RunEnvironment {
     const std::atomic<bool>& stop = neverStopped();
     RunObserver& observer = unobservedRun();  // a result document's, when one is kept
     WorkloadSettings workload{};              // none: the single copy loop
+    // Where the source file File.tmp goes, without a trailing separator: a folder for scratch
+    // files, apart from the one that keeps the log, when the program folder is not writable.
+    // None: the program folder. File.20GB and the log stay in the program folder either way.
+    std::optional<QString> scratchFolder = std::nullopt;
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

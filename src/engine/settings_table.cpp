@@ -1,5 +1,7 @@
 #include "engine/settings_table.h"
 
+#include <QtGlobal>
+
 #include <stdexcept>
 #include <string>
 
@@ -41,54 +43,94 @@ constexpr int kAnyLength = 0;
 
 }  // namespace
 
+// Captions, tooltips and help are marked for translation; the front-ends show them through
+// uiText(kSettingsTableContext, …), and the window shows them in Russian, byte for byte, by
+// default.
 const std::vector<SettingRow>& settingsTable() {
     static const std::vector<SettingRow> rows = {
         textSetting("Text_Combination", &RunSettings::Text_Combination, "10100101",
-                    "Label_Combination", "Биты в байте файла",
-                    "Формирование байта для тестового файла. Предполагается противодействие "
-                    "механизмам кеширования данных ОС.",
-                    8, "--combination", "bits of the fill byte (at most 8 characters)"),
-        textSetting("Text_Size", &RunSettings::Text_Size, "512", "Label_Size",
-                    "Размер файла, байтов",
-                    "Размер тестового файла в байтах. Сохраняется в директории ПО.", kAnyLength,
-                    "--size", "size of the source file in bytes"),
-        textSetting("Text_Files_Portion", &RunSettings::Text_Files_Portion, "10000",
-                    "Label_Files_Portion", "Файлов в порции (>=10000 или =1)",
-                    "Количество файлов, в рамках которого идет оценка времени записи на носитель. "
-                    "Оптимальное значение - 10000, т.к. при 200-300тыс. файлов NTFS начинает "
-                    "тормозить.",
-                    kAnyLength, "--files-portion", "files per portion (>=10000 or =1)"),
+                    "Label_Combination",
+                    QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Биты в байте файла"),
+                    QT_TRANSLATE_NOOP(
+                        "tolvarin::SettingsTable",
+                        "Формирование байта для тестового файла. Предполагается противодействие "
+                        "механизмам кеширования данных ОС."),
+                    8, "--combination",
+                    QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
+                                      "биты байта заполнения (не более 8 знаков)")),
+        textSetting(
+            "Text_Size", &RunSettings::Text_Size, "512", "Label_Size",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Размер файла, байтов"),
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
+                              "Размер тестового файла в байтах. Сохраняется в директории ПО."),
+            kAnyLength, "--size",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "размер исходного файла в байтах")),
+        textSetting(
+            "Text_Files_Portion", &RunSettings::Text_Files_Portion, "10000", "Label_Files_Portion",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Файлов в порции (>=10000 или =1)"),
+            QT_TRANSLATE_NOOP(
+                "tolvarin::SettingsTable",
+                "Количество файлов, в рамках которого идет оценка времени записи на носитель. "
+                "Оптимальное значение - 10000, т.к. при 200-300тыс. файлов NTFS начинает "
+                "тормозить."),
+            kAnyLength, "--files-portion",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "файлов в порции (>=10000 или =1)")),
         textSetting("Text_Portion_Count", &RunSettings::Text_Portion_Count, "20", "Label_Count",
-                    "Порций в проходе (от 3)",
-                    "Количество оцениваемых порций файлов для расчета усредненного времени их "
-                    "записи. Первая порция всегда игнорируется как технически проблемная.",
-                    kAnyLength, "--portion-count", "portions per pass (from 3)"),
+                    QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Порций в проходе (от 3)"),
+                    QT_TRANSLATE_NOOP(
+                        "tolvarin::SettingsTable",
+                        "Количество оцениваемых порций файлов для расчета усредненного времени их "
+                        "записи. Первая порция всегда игнорируется как технически проблемная."),
+                    kAnyLength, "--portion-count",
+                    QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "порций в проходе (от 3)")),
         textSetting("Text_Measurement_Count", &RunSettings::Text_Measurement_Count, "16",
-                    "Label_Measurement_Count", "Проходов (от 10)",
-                    "Сколько раз будет записана каждая порция файлов.", kAnyLength, "--passes",
-                    "passes (from 10 advised)"),
-        textSetting("Text_Portion_Difference_Max", &RunSettings::Text_Portion_Difference_Max, "2",
-                    "Label_Portion_Difference_Max", "Макс. разница порций, сек",
-                    "Если в рамках порций с одинаковым номером фиксируется большая дельта по "
-                    "времени записи - будет выдана информация в окно результатов.",
-                    kAnyLength, "--max-difference",
-                    "largest tolerated difference of a portion between passes, seconds"),
+                    "Label_Measurement_Count",
+                    QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Проходов (от 10)"),
+                    QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
+                                      "Сколько раз будет записана каждая порция файлов."),
+                    kAnyLength, "--passes",
+                    QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "проходов (советуется от 10)")),
+        textSetting(
+            "Text_Portion_Difference_Max", &RunSettings::Text_Portion_Difference_Max, "2",
+            "Label_Portion_Difference_Max",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Макс. разница порций, сек"),
+            QT_TRANSLATE_NOOP(
+                "tolvarin::SettingsTable",
+                "Если в рамках порций с одинаковым номером фиксируется большая дельта по "
+                "времени записи - будет выдана информация в окно результатов."),
+            kAnyLength, "--max-difference",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
+                              "наибольшая допустимая разница порции между проходами, секунд")),
         checkSetting("Check_Folder_Const", &RunSettings::Check_Folder_Const, 0,
-                     "Постоянная папка результатов",
-                     "Для предотвращения какого-либо кеширования данных, данную опцию лучше не "
-                     "включать.",
-                     "--folder-const", "one fixed destination folder for all passes"),
-        checkSetting("Check_Folder_Erase", &RunSettings::Check_Folder_Erase, 1,
-                     "Очищать после прохода",
-                     "Желательная опция, т.к. NTFS начинает тормозить при достижении 200-300тыс. "
-                     "файлов в папке.",
-                     "--no-folder-erase", "keep the destination folder after a pass"),
-        checkSetting("Check_Log_Erase", &RunSettings::Check_Log_Erase, 0,
-                     "Очищать лог при создании файлов", "", "--log-erase",
-                     "rewrite the log file instead of appending"),
-        checkSetting("Check_Log_Full", &RunSettings::Check_Log_Full, 1, "Подробный лог",
-                     "Рекомендуется при ознакомлении с ПО.", "--no-log-full",
-                     "leave out the detailed lines"),
+                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Постоянная папка результатов"),
+                     QT_TRANSLATE_NOOP(
+                         "tolvarin::SettingsTable",
+                         "Для предотвращения какого-либо кеширования данных, данную опцию лучше не "
+                         "включать."),
+                     "--folder-const",
+                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
+                                       "одна постоянная папка результатов для всех проходов")),
+        checkSetting(
+            "Check_Folder_Erase", &RunSettings::Check_Folder_Erase, 1,
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Очищать после прохода"),
+            QT_TRANSLATE_NOOP(
+                "tolvarin::SettingsTable",
+                "Желательная опция, т.к. NTFS начинает тормозить при достижении 200-300тыс. "
+                "файлов в папке."),
+            "--no-folder-erase",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
+                              "не очищать папку результатов после прохода")),
+        checkSetting(
+            "Check_Log_Erase", &RunSettings::Check_Log_Erase, 0,
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Очищать лог при создании файлов"), "",
+            "--log-erase",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "переписывать лог, а не дописывать")),
+        checkSetting(
+            "Check_Log_Full", &RunSettings::Check_Log_Full, 1,
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Подробный лог"),
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Рекомендуется при ознакомлении с ПО."),
+            "--no-log-full",
+            QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "без подробных строк в логе")),
     };
     return rows;
 }

@@ -37,6 +37,9 @@ struct SettingRow {
     QString toolTipText() const { return QString::fromUtf8(toolTip); }
 };
 
+// The translation context of the table's captions, tooltips and help texts.
+inline constexpr char kSettingsTableContext[] = "tolvarin::SettingsTable";
+
 // Every setting of a run but the drive, in the order of RunSettings' fields; the command line
 // lists its options in this order. A new setting is one more row here and its field.
 const std::vector<SettingRow>& settingsTable();

@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include "platform/full_write.h"
+
 #include <cerrno>
 #include <cstdio>
 
@@ -25,6 +27,13 @@ void openClosedStandardStreams() {
 int flushStandardOutput() {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+int writeStandardOutput(const std::string& text) {
+    if (const int flushError = flushStandardOutput(); flushError != 0) return flushError;
+    errno = 0;
+    if (writeFully(STDOUT_FILENO, text.data(), text.size())) return 0;
     return errno != 0 ? errno : EIO;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace tolvarin {
 
 // True when standard error is a terminal, where a progress line may be redrawn in place.
@@ -17,5 +19,10 @@ void openClosedStandardStreams();
 // Flushes standard output and tells whether everything written to it so far reached it: 0 when
 // it did, else the errno of the failure (ENOSPC on a full device, EPIPE when the reader left).
 int flushStandardOutput();
+
+// Writes a whole text to standard output after what is buffered there, in as many writes as it
+// takes: 0 when all of it went out, else the errno of the failure. A text longer than the
+// stream's buffer would otherwise fail half-way inside the stream, where its errno is lost.
+int writeStandardOutput(const std::string& text);
 
 }  // namespace tolvarin

@@ -1,5 +1,6 @@
 #include "window/drive_selector.h"
 
+#include "language/user_language.h"
 #include "platform/mount_table_watcher.h"
 
 #include <QDir>
@@ -43,6 +44,11 @@ std::optional<MountIdentity> identityAt(const QComboBox& list, int index) {
 
 const QString DriveSelector::kOtherFolderEntry = QStringLiteral("Другая папка…");
 
+namespace {
+// The last entry in the language in use; kOtherFolderEntry in Russian.
+QString otherFolderEntry() { return uiText("tolvarin::DriveSelector", "Другая папка…"); }
+}  // namespace
+
 DriveSelector::DriveSelector(std::function<QString()> chooseFolder, QWidget* parent)
     : QComboBox(parent), chooseFolder_(std::move(chooseFolder)) {
     setEditable(false);
@@ -52,7 +58,7 @@ DriveSelector::DriveSelector(std::function<QString()> chooseFolder, QWidget* par
         if (indexOfDrive(QStringLiteral("/")) < 0) {
             insertMount(0, MountedDrive{QStringLiteral("/"), QString(), QString(), std::nullopt});
         }
-        addItem(kOtherFolderEntry);
+        addItem(otherFolderEntry());
         // The list starts on the drive that holds the current folder; that is no change.
         const QString current = mountPointHolding(QDir::currentPath());
         int index = indexOfDrive(current);
@@ -196,7 +202,7 @@ void DriveSelector::refreshDrives() {
             index = count() - 1;
             setItemData(index, true, kGoneRole);
         }
-        addItem(kOtherFolderEntry);
+        addItem(otherFolderEntry());
         setCurrentIndex(index);
         shownIndex_ = index;
     }

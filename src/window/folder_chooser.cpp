@@ -1,11 +1,14 @@
 #include "window/folder_chooser.h"
 
+#include "language/user_language.h"
+
 #include <QFileDialog>
 
 namespace tolvarin {
 
 QString FolderDialogChooser::chooseFolder(QWidget* parent) {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Другая папка"));
+    return QFileDialog::getExistingDirectory(parent,
+                                             uiText("tolvarin::DriveSelector", "Другая папка"));
 }
 
 }  // namespace tolvarin

@@ -3,8 +3,11 @@
 #include "charts/chart_data_of_run.h"
 
 #include "engine/preset_runs.h"
+#include "engine/run_folders.h"
 #include "engine/settings_table.h"
+#include "language/user_language.h"
 #include "platform/file_system.h"
+#include "platform/folder_access.h"
 #include "trap/error_trap.h"
 #include "trap/vb_error.h"
 #include "window/drive_selector.h"
@@ -230,6 +233,28 @@ void Form_Main::Drive_Change() {
     });
 }
 
+void Form_Main::offerHomeFolderOnce() {
+    // Root, and a drive the user may write, go on as ever; the question comes once.
+    if (homeFolderOffered_ || !services_.askYesNo || effectiveUserIsRoot()) return;
+    // What decides whether the destination folder is to be created, read without telling
+    // anyone of a run: none starts here.
+    RunSettings settings;
+    settings.Drive = Drive->currentDrive();
+    settings.Check_Folder_Const = Check_Folder_Const->isChecked() ? 1 : 0;
+    settings.Check_Folder_Erase = Check_Folder_Erase->isChecked() ? 1 : 0;
+    const int error = destinationCreationError(settings);
+    if (error == 0) return;
+    const std::optional<QString> home = writableHomeOnDriveOf(settings.Drive);
+    if (!home) return;
+    homeFolderOffered_ = true;
+    const QString question =
+        uiText("tolvarin::Form_Main",
+               "Нет права создать папку «%1» на диске «%2». Измерить этот диск в домашней "
+               "папке «%3»?")
+            .arg(destinationBaseFolder(settings.Drive), settings.Drive, *home);
+    if (services_.askYesNo(question)) Drive->setCurrentDrive(*home);
+}
+
 bool Form_Main::driveReadyForRun() {
     // A run writes on no other file system than the drive the user chose: one that has left
     // its mount since gets the guard's message and the system drive instead of a run.
@@ -274,6 +299,7 @@ RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
         progress_,
         jobs_.stopFlag(),
         services_.history != nullptr ? services_.history->observer() : unobservedRun()};
+    environment.scratchFolder = services_.scratchFolder;
     const RunOutcome outcome = tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
     progress_.portionStamps.endRun(outcome == RunOutcome::Completed);
     return outcome;
@@ -281,6 +307,7 @@ RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
 
 void Form_Main::Command_Test_One_Click() {
     if (deferWhileBusy([this] { Command_Test_One_Click(); })) return;
+    offerHomeFolderOnce();
     if (!driveReadyForRun()) return;
     const RunSettings settings = settingsFromControls();
     startJob([this, settings] { runMeasurement(settings); });
@@ -297,6 +324,7 @@ void Form_Main::Command_Test_20GB_Click() {
 }
 
 void Form_Main::runChain(RunOutcome (*chain)(PresetHost&)) {
+    offerHomeFolderOnce();
     chainRunning_ = true;
     startJob([this, chain] {
         // The chain's runs share its mark in the history.
@@ -422,11 +450,9 @@ void Form_Main::showRunState() {
         const int boundary = progress_.boundary;
         Progress_Run->setRange(0, passes * portions);
         Progress_Run->setValue(qBound(0, pass * portions + boundary, passes * portions));
-        Progress_Run->setFormat(QStringLiteral("Проход %1 из %2, порция %3 из %4")
-                                    .arg(qMin(pass + 1, passes))
-                                    .arg(passes)
-                                    .arg(boundary)
-                                    .arg(portions));
+        const QString format = uiText("tolvarin::Form_Main", "Проход %1 из %2, порция %3 из %4");
+        Progress_Run->setFormat(
+            format.arg(qMin(pass + 1, passes)).arg(passes).arg(boundary).arg(portions));
         Progress_Run->show();
     }
     liveChart_->refresh();

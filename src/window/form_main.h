@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -66,6 +67,11 @@ struct FormMainServices {
     // The run history: every run the window starts is recorded there, and the button
     // "История…" shows it. Without one the window keeps no history and the button is hidden.
     WindowHistory* history = nullptr;
+    // Where File.tmp goes when it is not the program folder (a folder for scratch files).
+    std::optional<QString> scratchFolder = std::nullopt;
+    // Asks the user a yes-or-no question on the window's thread; true for yes. Left empty, the
+    // window asks nothing and goes on as it would without the question.
+    std::function<bool(const QString& text)> askYesNo = {};
 };
 
 // The program's only window. A run, a preset chain or the formatting utility's wait goes on the
@@ -110,6 +116,8 @@ private:
     class ComboLists;
 
     void createControls();
+    // The results list's tooltip: the folders the log and the source file go to.
+    QString programFolderToolTip() const;
     void connectHandlers();
 
     // The window's handlers, each with its own error trap.
@@ -125,6 +133,9 @@ private:
     // False, after the guard's message and the fall-back to the system drive, when the current
     // drive is no longer on the mount it was chosen on; window's thread only.
     bool driveReadyForRun();
+    // Once a session, for a user who may not create the destination folder on the chosen drive:
+    // asks whether to measure that drive in the user's home folder instead, and chooses it then.
+    void offerHomeFolderOnce();
     // The controls as they now stand; window's thread only.
     RunSettings settingsFromControls();
     // One measurement run with `settings`, on the calling worker thread.
@@ -212,6 +223,7 @@ private:
     // between, and a run asked for the focus while the window was disabled.
     bool chainRunning_ = false;
     bool focusPending_ = false;
+    bool homeFolderOffered_ = false;
     // Window's thread only: a run has ended and given the window back, but its job goes on with
     // the closing tone. Clicks and a close request meanwhile wait in deferredInput_ for the job's
     // end, as they would wait behind a run that held the window's thread to its end.

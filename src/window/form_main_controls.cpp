@@ -1,6 +1,7 @@
 // The window's look: its 25 controls with their texts, tooltips, places and keyboard order.
 
 #include "engine/settings_table.h"
+#include "language/user_language.h"
 #include "window/drive_selector.h"
 #include "window/folder_chooser.h"
 #include "window/form_main.h"
@@ -21,6 +22,9 @@ namespace tolvarin {
 
 namespace {
 
+// A setting's caption, tooltip or help in the language in use.
+QString settingText(const char* sourceText) { return uiText(kSettingsTableContext, sourceText); }
+
 // Places are kept in twips, the unit the window was laid out in: 15 twips make a pixel.
 int pixels(int twips) { return qRound(twips / 15.0); }
 
@@ -33,11 +37,13 @@ Widget* place(Widget* widget, const char* name, int left, int top, int width, in
 
 // A setting's text box and its label stand in one row of the settings column: the label on the
 // left, the box on the right, both at `top`.
-QLineEdit* settingText(QWidget* parent, const char* name, int top) {
+QLineEdit* settingTextBox(QWidget* parent, const char* name, int top) {
     const SettingRow& row = settingRow(name);
     auto* text =
         place(new QLineEdit(row.defaultValueText(), parent), row.name, 2520, top, 975, 285);
     if (row.maxLength > 0) text->setMaxLength(row.maxLength);
+    // A screen reader names the box by its label's caption, as a sighted user reads it.
+    text->setAccessibleName(settingText(row.caption));
     return text;
 }
 
@@ -45,22 +51,41 @@ QLineEdit* settingText(QWidget* parent, const char* name, int top) {
 QLabel* settingLabel(QWidget* parent, const char* name, int top, int height) {
     const SettingRow& row = settingRow(name);
     auto* label =
-        place(new QLabel(row.captionText(), parent), row.labelName, 120, top, 2295, height);
+        place(new QLabel(settingText(row.caption), parent), row.labelName, 120, top, 2295, height);
     label->setWordWrap(true);
-    label->setToolTip(readableToolTip(row.toolTipText()));
+    label->setToolTip(readableToolTip(settingText(row.toolTip)));
+    // The label is the buddy's name for assistive tools and takes no focus of its own.
+    if (auto* box = parent->findChild<QLineEdit*>(QString::fromLatin1(row.name),
+                                                  Qt::FindDirectChildrenOnly)) {
+        label->setBuddy(box);
+        box->setAccessibleDescription(settingText(row.toolTip));
+    }
     return label;
 }
 
 QCheckBox* settingCheckBox(QWidget* parent, const char* name, int left, int top, int width,
                            int height) {
     const SettingRow& row = settingRow(name);
-    auto* box = place(new QCheckBox(row.captionText(), parent), row.name, left, top, width, height);
+    auto* box =
+        place(new QCheckBox(settingText(row.caption), parent), row.name, left, top, width, height);
     box->setChecked(row.defaultCheck == 1);
-    box->setToolTip(readableToolTip(row.toolTipText()));
+    box->setToolTip(readableToolTip(settingText(row.toolTip)));
     return box;
 }
 
 }  // namespace
+
+QString Form_Main::programFolderToolTip() const {
+    const auto shown = [](const QString& folder) {
+        return folder.isEmpty() ? QStringLiteral("/") : folder;
+    };
+    const QString& folder = services_.programFolder;
+    if (!services_.scratchFolder || *services_.scratchFolder == folder) {
+        return uiText("tolvarin::Form_Main", "Папка программы (Лог.txt): %1").arg(shown(folder));
+    }
+    return uiText("tolvarin::Form_Main", "Папка программы (Лог.txt): %1\nФайл File.tmp: %2")
+        .arg(shown(folder), shown(*services_.scratchFolder));
+}
 
 void Form_Main::createControls() {
     // The 25 controls lie on a panel over the whole client area, which a run disables as a whole;
@@ -70,28 +95,31 @@ void Form_Main::createControls() {
     // Created in the window's own order of its controls, which is also their stacking order:
     // where the two formatting lists, when shown, overlap the results list, the results list lies
     // above them.
-    Command_Test_20GB =
-        place(new QPushButton(QStringLiteral("20ГБ, 1 файл (см. исходники)"), controls_),
-              "Command_Test_20GB", 120, 4800, 3372, 252);
-    Command_Test_20GB->setToolTip(
-        readableToolTip(QStringLiteral("Копирование файла \"File.20GB\" в количестве 1шт.")));
+    Command_Test_20GB = place(
+        new QPushButton(uiText("tolvarin::Form_Main", "20ГБ, 1 файл (см. исходники)"), controls_),
+        "Command_Test_20GB", 120, 4800, 3372, 252);
+    Command_Test_20GB->setToolTip(readableToolTip(
+        uiText("tolvarin::Form_Main", "Копирование файла \"File.20GB\" в количестве 1шт.")));
 
     Command_Test_Many =
-        place(new QPushButton(QStringLiteral("Пакетная обработка (см. исходники)"), controls_),
+        place(new QPushButton(uiText("tolvarin::Form_Main", "Пакетная обработка (см. исходники)"),
+                              controls_),
               "Command_Test_Many", 120, 4440, 3372, 252);
-    Command_Test_Many->setToolTip(readableToolTip(QStringLiteral(
-        "Многократный запуск стандартной кнопки создания файлов, но с применением различных "
-        "настроек. Настройки задаются в исходном коде кнопки.")));
+    Command_Test_Many->setToolTip(readableToolTip(
+        uiText("tolvarin::Form_Main",
+               "Многократный запуск стандартной кнопки создания файлов, но с применением различных "
+               "настроек. Настройки задаются в исходном коде кнопки.")));
 
     Check_Log_Full = settingCheckBox(controls_, "Check_Log_Full", 120, 3720, 3135, 255);
     Check_Log_Erase = settingCheckBox(controls_, "Check_Log_Erase", 120, 3480, 3372, 255);
-    Text_Portion_Difference_Max = settingText(controls_, "Text_Portion_Difference_Max", 2040);
+    Text_Portion_Difference_Max = settingTextBox(controls_, "Text_Portion_Difference_Max", 2040);
 
-    Command_Format = place(new QPushButton(QStringLiteral("Форматировать носитель"), controls_),
-                           "Command_Format", 3600, 4560, 3375, 375);
+    Command_Format =
+        place(new QPushButton(uiText("tolvarin::Form_Main", "Форматировать носитель"), controls_),
+              "Command_Format", 3600, 4560, 3375, 375);
     Command_Format->hide();
 
-    Text_Measurement_Count = settingText(controls_, "Text_Measurement_Count", 1680);
+    Text_Measurement_Count = settingTextBox(controls_, "Text_Measurement_Count", 1680);
 
     Combo_Cluster_Size =
         place(new LockedComboBox(controls_), "Combo_Cluster_Size", 3240, 3600, 3135, 288);
@@ -108,34 +136,40 @@ void Form_Main::createControls() {
     }
 
     // The formatting launcher's box, no setting of a run.
-    Check_Drive_Format = place(new QCheckBox(QStringLiteral("Форматировать носитель"), controls_),
-                               "Check_Drive_Format", 3480, 4680, 3375, 255);
+    Check_Drive_Format =
+        place(new QCheckBox(uiText("tolvarin::Form_Main", "Форматировать носитель"), controls_),
+              "Check_Drive_Format", 3480, 4680, 3375, 255);
     Check_Drive_Format->hide();
 
     Check_Folder_Erase = settingCheckBox(controls_, "Check_Folder_Erase", 120, 3120, 3135, 255);
     Check_Folder_Const = settingCheckBox(controls_, "Check_Folder_Const", 120, 2880, 3375, 255);
-    Text_Files_Portion = settingText(controls_, "Text_Files_Portion", 840);
+    Text_Files_Portion = settingTextBox(controls_, "Text_Files_Portion", 840);
 
     List_Times = place(new QListWidget(controls_), "List_Times", 3600, 120, 7935, 4155);
     List_Times->addItem(kResultsWindowLine);
     List_Times->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     List_Times->setSortingEnabled(false);
+    List_Times->setAccessibleName(uiText("tolvarin::Form_Main", "Окно результатов"));
+    List_Times->setToolTip(programFolderToolTip());
 
     const auto chooseFolder = [this] { return services_.folderChooser.chooseFolder(this); };
     Drive = place(new DriveSelector(chooseFolder, controls_), "Drive", 120, 2400, 3375, 315);
+    Drive->setAccessibleName(uiText("tolvarin::Form_Main", "Диск"));
 
-    Text_Combination = settingText(controls_, "Text_Combination", 120);
+    Text_Combination = settingTextBox(controls_, "Text_Combination", 120);
 
-    Command_Test_One = place(new QPushButton(QStringLiteral("Начать создание файлов"), controls_),
-                             "Command_Test_One", 120, 4080, 3375, 252);
+    Command_Test_One =
+        place(new QPushButton(uiText("tolvarin::Form_Main", "Начать создание файлов"), controls_),
+              "Command_Test_One", 120, 4080, 3375, 252);
     Command_Test_One->setToolTip(readableToolTip(
-        QStringLiteral("Стандартное создание файлов с использованием настроек пользователя.")));
+        uiText("tolvarin::Form_Main",
+               "Стандартное создание файлов с использованием настроек пользователя.")));
     QFont bold = font();
     bold.setBold(true);
     Command_Test_One->setFont(bold);
 
-    Text_Portion_Count = settingText(controls_, "Text_Portion_Count", 1320);
-    Text_Size = settingText(controls_, "Text_Size", 480);
+    Text_Portion_Count = settingTextBox(controls_, "Text_Portion_Count", 1320);
+    Text_Size = settingTextBox(controls_, "Text_Size", 480);
 
     Label_Portion_Difference_Max =
         settingLabel(controls_, "Text_Portion_Difference_Max", 2040, 255);
@@ -187,9 +221,12 @@ void Form_Main::createControls() {
     Progress_Run->setTextVisible(true);
     Progress_Run->hide();
 
-    Command_Stop = new QPushButton(QStringLiteral("Стоп"), this);
+    Command_Stop = new QPushButton(uiText("tolvarin::Form_Main", "Стоп"), this);
     Command_Stop->setObjectName(QStringLiteral("Command_Stop"));
     Command_Stop->setGeometry(691, 291, 78, 22);
+    Progress_Run->setAccessibleName(uiText("tolvarin::Form_Main", "Ход теста"));
+    Combo_Cluster_Size->setAccessibleName(uiText("tolvarin::Form_Main", "Размер кластера"));
+    Combo_File_System->setAccessibleName(uiText("tolvarin::Form_Main", "Файловая система"));
     Command_Stop->hide();
 
     Command_History = new QPushButton(QStringLiteral("&История…"), controls_);

@@ -1,3 +1,4 @@
+#include "support/cli_output.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <memory>
 
 namespace {
+
+using tolvarin::testing::withoutProgramFolderLine;
 
 struct CliResult {
     int exitCode = -1;
@@ -63,7 +66,7 @@ protected:
     static CliResult finish(QProcess& process) {
         if (!process.waitForFinished(120000)) return {};
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+                withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
     }
 
     CliResult run(const QStringList& arguments) const { return finish(*start(arguments)); }

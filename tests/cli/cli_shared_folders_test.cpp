@@ -1,3 +1,4 @@
+#include "support/cli_output.h"
 #include "support/expected_texts.h"
 #include "support/folder_contents.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 namespace expected = tolvarin::expected;
 using tolvarin::testing::everythingBelow;
+using tolvarin::testing::withoutProgramFolderLine;
 
 const QByteArray kOldLog = "\"old record\"\r\n";
 
@@ -37,7 +39,7 @@ CliResult runCli(const QStringList& arguments, const QString& workingFolder = QS
     process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
     if (!process.waitForFinished(120000)) return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
 }
 
 QByteArray fileBytes(const QString& path) {

@@ -1,3 +1,4 @@
+#include "support/cli_output.h"
 #include "support/expected_texts.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 namespace {
 
 namespace expected = tolvarin::expected;
+using tolvarin::testing::withoutProgramFolderLine;
 
 struct CliResult {
     int exitCode = -1;
@@ -30,7 +32,7 @@ CliResult runCli(const QStringList& arguments) {
     process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
     if (!process.waitForFinished(120000)) return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
 }
 
 class CommandLineFolders {

@@ -1,6 +1,7 @@
 // The workload options of tolvarin-cli: what it refuses, what a run with them prints, and how a
 // file system that refuses the copies ends the run: the copy failure, with the system's reason
 // on standard error before it.
+#include "support/cli_output.h"
 #include "support/expected_texts.h"
 #include "support/image_mount.h"
 #include "support/tmpfs_mount.h"
@@ -19,6 +20,8 @@
 #include <ostream>
 
 namespace {
+
+using tolvarin::testing::withoutProgramFolderLine;
 
 namespace expected = tolvarin::expected;
 using tolvarin::testing::ImageMount;
@@ -40,7 +43,7 @@ CliResult runCli(const QStringList& arguments) {
     process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
     if (!process.waitForFinished(120000)) return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
 }
 
 QStringList small(const QString& drive, const QString& program) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/chart_checks.h"
+#include "support/cli_output.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <set>
 
 namespace {
+
+using tolvarin::testing::withoutProgramFolderLine;
 
 using tolvarin::chart_testing::documentOfTwoRuns;
 using tolvarin::chart_testing::strokedPaths;
@@ -41,7 +44,7 @@ CliResult runCli(const QStringList& arguments, const std::map<QString, QString>&
     process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
     if (!process.waitForFinished(120000)) return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
 }
 
 QString readText(const QString& path) {

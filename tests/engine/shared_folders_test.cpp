@@ -38,9 +38,10 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-// A run with a program folder of the test's choosing and the rig's fakes.
+// A run with a program folder (and a scratch folder, when one is given) of the test's choosing
+// and the rig's fakes.
 RunOutcome runIn(RunRig& rig, const QString& programFolder, Tone* tone = nullptr,
-                 Clock* clock = nullptr) {
+                 Clock* clock = nullptr, const QString& scratchFolder = QString()) {
     RunEnvironment environment{*rig.fileSystem,
                                clock ? *clock : rig.clock,
                                tone ? *tone : rig.tone,
@@ -50,6 +51,7 @@ RunOutcome runIn(RunRig& rig, const QString& programFolder, Tone* tone = nullptr
                                rig.window,
                                programFolder,
                                rig.locale};
+    if (!scratchFolder.isNull()) environment.scratchFolder = scratchFolder;
     return Command_Test_One_Click(rig.settings, ModeFlags{}, environment);
 }
 
@@ -57,6 +59,7 @@ RunOutcome runIn(RunRig& rig, const QString& programFolder, Tone* tone = nullptr
 struct Layout {
     QString drive;
     QString programFolder;
+    QString scratchFolder = QString();  // none: the program folder's
 };
 
 struct OverlapCase {
@@ -92,7 +95,8 @@ TEST_P(ProgramFolderInDestination, IsRefusedOnlyWhereErasingWouldTakeIt) {
     rig.results.append(kEarlierLine);
     const QStringList before = everythingBelow(root.path());
 
-    const RunOutcome outcome = runIn(rig, layout.programFolder);
+    const RunOutcome outcome =
+        runIn(rig, layout.programFolder, nullptr, nullptr, layout.scratchFolder);
     if (c.refused) {
         EXPECT_EQ(outcome, RunOutcome::Refused);
         ASSERT_EQ(rig.prompt.messages.size(), 1u);
@@ -154,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& root) {
                         makeFolder(root + QStringLiteral("/p"));
                         return Layout{root + QStringLiteral("/p"), root + QStringLiteral("/p")};
+                    },
+                    false},
+        // File.tmp's folder is as much the program's as the log's.
+        OverlapCase{"the scratch folder inside the fixed folder", 1, 1,
+                    [](const QString& root) {
+                        makeFolder(root + QStringLiteral("/p"));
+                        makeFolder(root + QStringLiteral("/d/Результат/cache"));
+                        return Layout{root + QStringLiteral("/d"), root + QStringLiteral("/p"),
+                                      root + QStringLiteral("/d/Результат/cache")};
+                    },
+                    true},
+        OverlapCase{"the scratch folder inside a fixed folder that is kept", 1, 0,
+                    [](const QString& root) {
+                        makeFolder(root + QStringLiteral("/p"));
+                        makeFolder(root + QStringLiteral("/d/Результат/cache"));
+                        return Layout{root + QStringLiteral("/d"), root + QStringLiteral("/p"),
+                                      root + QStringLiteral("/d/Результат/cache")};
                     },
                     false}),
     [](const auto& info) {
@@ -283,6 +304,55 @@ TEST(SharedFolders, ALockFileThatIsALinkEndsInTheErrorReportBeforeAnythingIsMade
     EXPECT_EQ(fileBytes(program + QStringLiteral("/victim")), QByteArray("keep"));
     EXPECT_FALSE(QFile::exists(program + QStringLiteral("/File.tmp")));
     EXPECT_TRUE(everythingBelow(rig.drive.path()).isEmpty());
+}
+
+TEST(SharedFolders, TheSourceFileGoesToTheScratchFolderAndTheLogStaysInTheProgramFolder) {
+    RunRig rig;
+    QTemporaryDir scratch;
+    const QString program = rig.programFolder.path();
+    // At the run's first clock reading the source file has been written.
+    class SourceFileWatch final : public Clock {
+    public:
+        SourceFileWatch(Clock& real, QString path) : real_(real), path_(std::move(path)) {}
+        double now() override {
+            if (!looked) seenDuringTheRun = QFileInfo(path_).isFile();
+            looked = true;
+            return real_.now();
+        }
+        void Sleep(unsigned milliseconds) override { real_.Sleep(milliseconds); }
+        bool looked = false;
+        bool seenDuringTheRun = false;
+
+    private:
+        Clock& real_;
+        QString path_;
+    } clock(rig.clock, scratch.filePath(QStringLiteral("File.tmp")));
+
+    ASSERT_EQ(runIn(rig, program, nullptr, &clock, scratch.path()), RunOutcome::Completed);
+    EXPECT_TRUE(rig.prompt.messages.empty());
+    EXPECT_TRUE(clock.seenDuringTheRun);
+    EXPECT_EQ(everythingBelow(scratch.path()),
+              QStringList{QString::fromLatin1(FolderLock::kFileName)});
+    EXPECT_EQ(everythingBelow(program),
+              (QStringList{QString::fromLatin1(FolderLock::kFileName), QStringLiteral("Лог.txt")}));
+    EXPECT_TRUE(fileBytes(program + QStringLiteral("/Лог.txt")).startsWith("\"**********\"\r\n"));
+}
+
+TEST(SharedFolders, ARunFindingTheScratchFolderLockedIsRefusedAndLeavesTheProgramFolderFree) {
+    RunRig rig;
+    QTemporaryDir scratch;
+    const QString program = rig.programFolder.path();
+    FolderLock other;
+    ASSERT_EQ(other.tryLock(scratch.path()), LockState::Held);
+
+    EXPECT_EQ(runIn(rig, program, nullptr, nullptr, scratch.path()), RunOutcome::Refused);
+    ASSERT_EQ(rig.prompt.messages.size(), 1u);
+    EXPECT_EQ(rig.prompt.messages[0].text.toStdString(),
+              expected::kRefusedProgramFolderBusy.toStdString());
+    EXPECT_TRUE(rig.window.states.empty());
+    EXPECT_TRUE(everythingBelow(rig.drive.path()).isEmpty());
+    FolderLock programLock;
+    EXPECT_EQ(programLock.tryLock(program), LockState::Held);
 }
 
 // A folder that can hold no lock file cannot hold the source file either: the run reports that

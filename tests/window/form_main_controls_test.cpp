@@ -170,7 +170,12 @@ private slots:
         QVERIFY2(widget->inherits(row.kind), row.name);
         if (!row.content.isNull()) QCOMPARE(contentOf(widget), row.content);
         QCOMPARE(widget->geometry(), pixelsOf(row));
-        QCOMPARE(toolTipAsRead(widget->toolTip()), row.toolTip);
+        // The results list names the folder its log goes to, which is the test's own.
+        const QString expectedToolTip =
+            QByteArrayView(row.name) == "List_Times"
+                ? QStringLiteral("Папка программы (Лог.txt): ") + programFolder_->path()
+                : row.toolTip;
+        QCOMPARE(toolTipAsRead(widget->toolTip()), expectedToolTip);
         QCOMPARE(widget->isHidden(), (row.flags & Hidden) != 0);
         QCOMPARE(widget->isEnabled(), (row.flags & Disabled) == 0);
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
@@ -189,14 +194,15 @@ private slots:
         QCOMPARE(widget->font().bold(), (row.flags & Bold) != 0);
     }
 
-    void onlyTheTwelveControlsCarryToolTips() {
+    void onlyTheThirteenControlsCarryToolTips() {
         Form_Main form(services());
-        // The settings' tooltips sit on their labels, and those are all there are.
+        // The settings' tooltips sit on their labels; besides them the buttons' and the results
+        // list's, which names the program folder.
         int withToolTip = 0;
         for (QWidget* widget : form.findChildren<QWidget*>()) {
             if (!widget->toolTip().isEmpty()) ++withToolTip;
         }
-        QCOMPARE(withToolTip, 12);
+        QCOMPARE(withToolTip, 13);
     }
 
     void resultsListStartsWithItsOneLine() {

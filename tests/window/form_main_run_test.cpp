@@ -1,5 +1,6 @@
 #include "engine/preset_runs.h"
 #include "formatting/formatting_launcher.h"
+#include "language/user_language.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -469,6 +470,21 @@ private slots:
         clickAndWait(button("Command_Test_One"));
         QTest::qWait(100);
         QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-after-run.png")));
+
+        // The same run with the window in English.
+        QVERIFY(useLanguage(Language::English));
+        makeForm();
+        smallSettings();
+        text("Text_Portion_Count")->setText(QStringLiteral("5"));
+        text("Text_Measurement_Count")->setText(QStringLiteral("3"));
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        clickAndWait(button("Command_Test_One"));
+        QTest::qWait(100);
+        const bool saved =
+            form_->grab().save(folder + QStringLiteral("/screenshot-after-run-en.png"));
+        QVERIFY(useLanguage(Language::Russian));
+        QVERIFY(saved);
     }
 };
 

@@ -127,7 +127,7 @@ private slots:
             QToolTip::hideText();
             ++shown;
         }
-        QCOMPARE(shown, 12);
+        QCOMPARE(shown, 13);
     }
 };
 

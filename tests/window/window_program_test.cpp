@@ -80,7 +80,7 @@ private slots:
         const Outcome version =
             runWindowProgram({QStringLiteral("--version")}, withoutDisplay(), scratch.path());
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QByteArray("Tolvarin v.1.0 FINAL\n"));
+        QCOMPARE(version.out, QByteArray("tolvarin-cli " TOLVARIN_VERSION "\n"));
     }
 
     // With a display the window program answers --help and --version itself and opens no
@@ -95,7 +95,10 @@ private slots:
             runWindowProgram({QStringLiteral("--version")}, environment, scratch.path());
         QVERIFY(version.finished);
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QByteArray("Tolvarin v.1.0 FINAL\n"));
+        QCOMPARE(version.out, QByteArray("tolvarin " TOLVARIN_VERSION "\n"));
+        const Outcome shortVersion =
+            runWindowProgram({QStringLiteral("-V")}, environment, scratch.path());
+        QCOMPARE(shortVersion.out, version.out);
 
         const Outcome help =
             runWindowProgram({QStringLiteral("--help")}, environment, scratch.path());
@@ -105,6 +108,16 @@ private slots:
         QVERIFY(help.out.contains("--version"));
         QVERIFY(help.out.contains("tolvarin-cli --help"));
         QCOMPARE(tolvarin::testing::everythingBelow(scratch.path()), QStringList());
+
+        // The help in English when asked for, by the option or by the variable.
+        const Outcome english = runWindowProgram(
+            {QStringLiteral("--help"), QStringLiteral("--language"), QStringLiteral("en")},
+            environment, scratch.path());
+        QVERIFY2(english.out.contains("Usage:"), english.out.constData());
+        QVERIFY2(english.out.contains("show the version and exit"), english.out.constData());
+        environment.insert(QStringLiteral("TOLVARIN_LANGUAGE"), QStringLiteral("en"));
+        QCOMPARE(runWindowProgram({QStringLiteral("--help")}, environment, scratch.path()).out,
+                 english.out);
     }
 };
 

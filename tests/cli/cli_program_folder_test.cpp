@@ -1,0 +1,139 @@
+// The command line's own options around a run: where its files go and how it says so, its
+// version, its quiet mode and its language.
+
+#include "support/cli_output.h"
+#include "support/expected_texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace expected = tolvarin::expected;
+using tolvarin::testing::kProgramFolderLineStart;
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;  // as written, the program folder line included
+};
+
+CliResult runCli(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    environment.remove(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"));
+    environment.remove(QStringLiteral("TOLVARIN_LANGUAGE"));
+    for (const QString& name : extra.keys()) environment.insert(name, extra.value(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
+    if (!process.waitForFinished(120000)) return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QProcessEnvironment variable(const QString& name, const QString& value) {
+    QProcessEnvironment environment;
+    environment.insert(name, value);
+    return environment;
+}
+
+const QStringList kRefusedRun = {QStringLiteral("--files-portion"), QStringLiteral("9999")};
+const QStringList kSmallRun = {QStringLiteral("--files-portion"), QStringLiteral("1"),
+                               QStringLiteral("--portion-count"), QStringLiteral("3"),
+                               QStringLiteral("--passes"),        QStringLiteral("2")};
+
+class CliProgramFolder : public ::testing::Test {
+protected:
+    QStringList onDrive(const QStringList& arguments) const {
+        return arguments + QStringList{QStringLiteral("--drive"), drive.path()};
+    }
+    QTemporaryDir drive;
+    QTemporaryDir program;
+};
+
+TEST_F(CliProgramFolder, TheFirstLineOfStandardErrorNamesTheProgramFolderUnlessQuiet) {
+    const CliResult shown = runCli(
+        onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), program.path()}));
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_EQ(shown.err, kProgramFolderLineStart + program.path() + QLatin1Char('\n') +
+                             expected::kRefusedFilesPortion + QLatin1Char('\n'));
+
+    const CliResult quiet =
+        runCli(onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), program.path(),
+                                                 QStringLiteral("--quiet")}));
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(quiet.err, expected::kRefusedFilesPortion + QLatin1Char('\n'));
+}
+
+TEST_F(CliProgramFolder, TheVariableChoosesTheFolderAndTheOptionWinsOverIt) {
+    const CliResult byVariable = runCli(
+        onDrive(kSmallRun), variable(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"), program.path()));
+    ASSERT_EQ(byVariable.exitCode, 0) << byVariable.err.toStdString();
+    EXPECT_TRUE(byVariable.err.startsWith(kProgramFolderLineStart + program.path() + '\n'));
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::Files), QStringList{expected::kLogFileName})
+        << "the log, and no source file left behind";
+
+    QTemporaryDir other;
+    const CliResult byOption =
+        runCli(onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), other.path()}),
+               variable(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"), program.path()));
+    EXPECT_TRUE(byOption.err.startsWith(kProgramFolderLineStart + other.path() + '\n'))
+        << byOption.err.toStdString();
+
+    const CliResult missing =
+        runCli(onDrive(kRefusedRun), variable(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"),
+                                              program.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("TOLVARIN_PROGRAM_FOLDER")))
+        << missing.err.toStdString();
+}
+
+TEST(CliVersion, NamesTheProgramAndItsVersionInOneLine) {
+    for (const QString& option : {QStringLiteral("--version"), QStringLiteral("-V")}) {
+        const CliResult result = runCli({option});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, QStringLiteral("tolvarin-cli " TOLVARIN_VERSION "\n"));
+        EXPECT_TRUE(result.err.isEmpty());
+    }
+}
+
+TEST(CliLanguage, TheHelpIsRussianByDefaultAndEnglishWhenAskedFor) {
+    const CliResult russian = runCli({QStringLiteral("--help")});
+    EXPECT_TRUE(russian.out.contains(QStringLiteral("Использование:")))
+        << russian.out.toStdString();
+    EXPECT_TRUE(russian.out.contains(QStringLiteral("показать версию и выйти")));
+
+    const CliResult byOption =
+        runCli({QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("--help")});
+    EXPECT_TRUE(byOption.out.contains(QStringLiteral("Usage:"))) << byOption.out.toStdString();
+    EXPECT_TRUE(byOption.out.contains(QStringLiteral("show the version and exit")));
+    EXPECT_TRUE(byOption.out.contains(QStringLiteral("size of the source file in bytes")));
+    EXPECT_FALSE(byOption.out.contains(QStringLiteral("Использование")));
+
+    const CliResult byVariable =
+        runCli({QStringLiteral("--help")}, variable(QStringLiteral("TOLVARIN_LANGUAGE"), "en"));
+    EXPECT_EQ(byVariable.out, byOption.out);
+    const CliResult optionFirst =
+        runCli({QStringLiteral("--help"), QStringLiteral("--language=ru")},
+               variable(QStringLiteral("TOLVARIN_LANGUAGE"), "en"));
+    EXPECT_EQ(optionFirst.out, russian.out);
+}
+
+// The run's own messages and the log are the same in every language.
+TEST_F(CliProgramFolder, EnglishLeavesTheRunsMessagesAsTheyAre) {
+    const CliResult result = runCli(
+        onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), program.path(),
+                                          QStringLiteral("--language"), QStringLiteral("en")}));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, QStringLiteral("tolvarin-cli: program folder: ") + program.path() +
+                              QLatin1Char('\n') + expected::kRefusedFilesPortion +
+                              QLatin1Char('\n'));
+}
+
+}  // namespace
