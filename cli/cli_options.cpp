@@ -45,7 +45,8 @@ struct SettingValue {
 
 }  // namespace
 
-ParseResult parseCommandLine(int argc, char** argv) {
+ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
+                             const ExtraOptions& extra) {
     std::vector<SettingValue> values(settingsTable().size());
     std::string drive;
     std::string programFolder;
@@ -54,9 +55,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     bool beep = false;
     bool version = false;
 
-    CLI::App app{
-        "tolvarin-cli: measures how fast a file system creates many small files.\n"
-        "Every text is taken as typed and read in the user's locale, as the window reads it."};
+    CLI::App app{program +
+                 ": measures how fast a file system creates many small files.\n"
+                 "Every text is taken as typed and read in the user's locale, as the window "
+                 "reads it."};
     app.get_formatter()->column_width(34);
     for (std::size_t i = 0; i < settingsTable().size(); ++i) {
         const SettingRow& row = settingsTable()[i];
@@ -78,27 +80,30 @@ ParseResult parseCommandLine(int argc, char** argv) {
                  "time portions with a monotonic high-resolution clock");
     app.add_flag("--beep", beep, "sound the end tone");
     app.add_flag("--version", version, "print the version and exit");
+    if (extra.add) extra.add(app);
 
+    std::ostream& out = extra.out ? *extra.out : std::cout;
+    std::ostream& err = extra.err ? *extra.err : std::cerr;
     ParseResult result;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        out << app.help();
         result.exitCode = 0;
         return result;
     } catch (const CLI::ParseError& error) {
-        std::cerr << "tolvarin-cli: " << error.what() << " (see --help)\n";
+        err << program << ": " << error.what() << " (see --help)\n";
         result.exitCode = 2;
         return result;
     }
     if (version) {
-        std::cout << kApplicationTitle.toStdString() << "\n";
+        out << kApplicationTitle.toStdString() << "\n";
         result.exitCode = 0;
         return result;
     }
 
     const auto usageError = [&](const std::string& message) {
-        std::cerr << "tolvarin-cli: " << message << "\n";
+        err << program << ": " << message << "\n";
         result.exitCode = 2;
         return result;
     };
@@ -154,6 +159,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (preset == "large-file") options.preset = Preset::LargeFile;
     options.preciseClock = preciseClock;
     options.beep = beep;
+    if (extra.check) {
+        if (const std::optional<std::string> message = extra.check(options)) {
+            return usageError(*message);
+        }
+    }
     result.options = options;
     return result;
 }

@@ -1,8 +1,8 @@
 #include "cli/cli_run.h"
 
+#include "cli/cli_preset_host.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
-#include "engine/preset_runs.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/random_source.h"
@@ -16,62 +16,6 @@
 #include <memory>
 
 namespace tolvarin::cli {
-
-namespace {
-
-// The command line has no window to enable or disable.
-class NoWindow final : public RunWindow {
-public:
-    void setWindowEnabled(bool) override {}
-};
-
-int exitCodeOf(RunOutcome outcome) {
-    switch (outcome) {
-        case RunOutcome::Completed:
-            return kExitCompleted;
-        case RunOutcome::Refused:
-            return kExitRefused;
-        case RunOutcome::CopyFailure:
-            return kExitCopyFailure;
-        case RunOutcome::ErrorReport:
-            return kExitErrorReport;
-    }
-    return kExitErrorReport;
-}
-
-// The preset's controls are the options' settings, changed as the preset writes them.
-class CliPresetHost final : public PresetHost {
-public:
-    CliPresetHost(RunSettings settings, RunEnvironment& environment, PreciseClock* preciseClock)
-        : settings_(std::move(settings)), environment_(environment), preciseClock_(preciseClock) {}
-
-    ModeFlags& modeFlags() override { return flags_; }
-    void setText_Size(const QString& text) override { settings_.Text_Size = text; }
-    void setText_Files_Portion(const QString& text) override {
-        settings_.Text_Files_Portion = text;
-    }
-    void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
-    RunOutcome clickCommand_Test_One() override {
-        environment_.progress.reset();
-        if (preciseClock_) preciseClock_->reanchor();
-        const RunOutcome outcome = Command_Test_One_Click(settings_, flags_, environment_);
-        worstExitCode_ = std::max(worstExitCode_, exitCodeOf(outcome));
-        return outcome;
-    }
-    // A chain goes on after a failed run, so its exit code is the worst of its runs: a script
-    // must not take a series with a failed middle run for a clean one.
-    int worstExitCode() const { return worstExitCode_; }
-    Prompt& prompt() override { return environment_.prompt; }
-
-private:
-    RunSettings settings_;
-    ModeFlags flags_;
-    RunEnvironment& environment_;
-    PreciseClock* preciseClock_;
-    int worstExitCode_ = kExitCompleted;
-};
-
-}  // namespace
 
 int withStandardOutputChecked(int outputErrno, int exitCode) {
     if (outputErrno == 0) outputErrno = flushStandardOutput();
@@ -116,7 +60,12 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     if (options.preset == Preset::None) {
         exitCode = exitCodeOf(Command_Test_One_Click(options.settings, ModeFlags{}, environment));
     } else {
-        CliPresetHost host(options.settings, environment, preciseClock);
+        CliPresetHost host(options.settings, terminal,
+                           [&](const RunSettings& settings, const ModeFlags& flags) {
+                               progress.reset();
+                               if (preciseClock) preciseClock->reanchor();
+                               return Command_Test_One_Click(settings, flags, environment);
+                           });
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);
         exitCode = std::max(exitCodeOf(chain), host.worstExitCode());

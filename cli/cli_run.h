@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_options.h"
+#include "engine/measurement_run.h"
 
 namespace tolvarin {
 class FileSystem;
@@ -16,6 +17,12 @@ enum ExitCode : int {
     kExitCopyFailure = 3,
     kExitErrorReport = 4,
     kExitOutputFailed = 5,
+};
+
+// The command line has no window to enable or disable.
+class NoWindow final : public RunWindow {
+public:
+    void setWindowEnabled(bool) override {}
 };
 
 // The exit code once standard output's fate is known: a failed write of standard output is

@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libasound2-dev
     libgtest-dev libgmock-dev libcli11-dev
+    libopenmpi-dev openmpi-bin
     fonts-dejavu-core help2man
     "$@"
 )

@@ -47,7 +47,7 @@ public:
     const int& line() const { return line_; }
 
 private:
-    enum class PassEnd { Completed, CopyFailed };
+    enum class PassEnd { Completed, CopyFailed, Stopped };
 
     void detailed(const QString& text) {
         if (s_.Check_Log_Full == 1) results_.append(text);
@@ -120,7 +120,7 @@ RunOutcome MeasurementRun::execute() {
     line_ = 33;
     const int lastPass = passes_ - 1;  // in range: the tables were made with it
     for (double p = 0; p <= lastPass; p += 1) {
-        if (runPass(p) == PassEnd::CopyFailed) return ending(RunOutcome::CopyFailure);
+        if (runPass(p) != PassEnd::Completed) return ending(RunOutcome::CopyFailure);
         line_ = 98;
     }
 
@@ -186,8 +186,9 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     buildTargetNames(folder);
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
+    if (!env_.sync.passStarting(static_cast<int>(p))) return PassEnd::Stopped;
     if (p == 0) synchroniseWithClock();
-    if (copyLoop(p, folder) == PassEnd::CopyFailed) return PassEnd::CopyFailed;
+    if (const PassEnd end = copyLoop(p, folder); end != PassEnd::Completed) return end;
     turnStampsIntoDurations(p);
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
@@ -212,7 +213,10 @@ QString MeasurementRun::prepareDestinationFolder() {
         const float fraction = env_.random.Rnd();
         line_ = 38;
         folder += formatDouble(static_cast<double>(fraction), locale_);
-    } else {
+    }
+    line_ = 45;
+    folder = env_.sync.copyFolder(folder);
+    if (s_.Check_Folder_Const != 0) {
         line_ = 40;
         if (env_.fileSystem.FolderExists(folder) && s_.Check_Folder_Erase == 1) {
             line_ = 41;
@@ -313,7 +317,9 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             line_ = 72;
             const std::int32_t boundary = toInt32(i / filesPerPortion_);
             double& stamp = portionTimes_.at(pass, boundary);
-            stamp = env_.clock.now();
+            if (!env_.sync.boundaryReached(static_cast<int>(pass), boundary, env_.clock, stamp)) {
+                return PassEnd::Stopped;
+            }
             lastStamped = boundary;
             progress.boundary.store(boundary, std::memory_order_relaxed);
             line_ = 73;
@@ -349,7 +355,9 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     endBoundary_ =
         std::min({toInt32(endBoundaryNumber), lastStamped + 1, portionTimes_.lastBoundary()});
     double& endStamp = portionTimes_.at(pass, endBoundary_);
-    endStamp = env_.clock.now();
+    if (!env_.sync.boundaryReached(static_cast<int>(pass), endBoundary_, env_.clock, endStamp)) {
+        return PassEnd::Stopped;
+    }
     progress.boundary.store(endBoundary_, std::memory_order_relaxed);
     progress.copying = false;
     line_ = 89;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/portion_sync.h"
 #include "engine/results_list.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
@@ -37,6 +38,7 @@ struct RunEnvironment {
     QString programFolder;                           // without a trailing separator
     QLocale locale;                                  // the user's locale for numbers and dates
     RunProgress& progress = unwatchedRunProgress();  // a front-end's, when one watches
+    PortionSync& sync = unsyncedRun();               // a group's, when processes run together
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

@@ -1,0 +1,32 @@
+#include "platform/private_folder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/tree_removal.h"
+#include "trap/vb_error.h"
+
+namespace tolvarin {
+
+PrivateFolder::PrivateFolder(const QString& namePrefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = (tmp && *tmp) ? tmp : "/tmp";
+    pattern += "/" + namePrefix.toStdString() + ".XXXXXX";
+    if (!mkdtemp(pattern.data())) throwFromErrno(errno, MissingMeans::Path, "mkdtemp");
+    path_ = QString::fromStdString(pattern);
+}
+
+PrivateFolder::~PrivateFolder() {
+    try {
+        removeTree(path_.toUtf8().constData());
+    } catch (...) {
+        // Whatever could not be removed stays; an ending object has no one to tell.
+    }
+}
+
+bool removeFolderIfEmpty(const QString& path) { return rmdir(path.toUtf8().constData()) == 0; }
+
+}  // namespace tolvarin
