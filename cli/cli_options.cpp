@@ -142,6 +142,7 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         if (!isFolder(path)) return usageError("--drive: no such folder: " + drive);
         s.Drive = resolvedFolder(path);
     }
+    options.driveMount = mountIdentityOf(s.Drive);
     if (programFolder.empty()) {
         options.programFolder = executableFolder();
     } else {

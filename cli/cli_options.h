@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/run_settings.h"
+#include "platform/mounts.h"
 
 #include <QString>
 
@@ -20,6 +21,9 @@ enum class Preset { None, Series, LargeFile };
 struct CliOptions {
     RunSettings settings;
     QString programFolder;
+    // The mount the drive was on when the command line was read; each run checks that it is
+    // still there. Empty: not known, nothing checked.
+    std::optional<MountIdentity> driveMount;
     Preset preset = Preset::None;
     bool preciseClock = false;
     bool beep = false;

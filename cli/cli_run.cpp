@@ -5,6 +5,7 @@
 #include "engine/measurement_run.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/mounts.h"
 #include "platform/random_source.h"
 #include "platform/terminal.h"
 #include "platform/tone.h"
@@ -14,8 +15,34 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace tolvarin::cli {
+
+namespace {
+
+// A drive taken out or unmounted leaves its empty mount point behind, on the file system
+// beneath; a run there would measure, fill and erase a file system the user never named. So
+// each run starts only while the drive is on the mount it was on when the command line was read.
+bool driveStillOnItsMount(const CliOptions& options) {
+    const std::optional<QString> lost = driveLeftItsMount(options);
+    if (!lost) return true;
+    std::fprintf(stderr, "tolvarin-cli: %s\n", lost->toLocal8Bit().constData());
+    std::fflush(stderr);
+    return false;
+}
+
+}  // namespace
+
+std::optional<QString> driveLeftItsMount(const CliOptions& options) {
+    if (!options.driveMount) return std::nullopt;
+    const std::optional<MountIdentity> now = mountIdentityOf(options.settings.Drive);
+    if (now && *now == *options.driveMount) return std::nullopt;
+    return options.settings.Drive +
+           QStringLiteral(
+               " уже не на той файловой системе, что при запуске (носитель "
+               "отключён или отмонтирован). Тест не начат.");
+}
 
 int withStandardOutputChecked(int outputErrno, int exitCode) {
     if (outputErrno == 0) outputErrno = flushStandardOutput();
@@ -58,10 +85,19 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
 
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
-        exitCode = exitCodeOf(Command_Test_One_Click(options.settings, ModeFlags{}, environment));
+        exitCode =
+            driveStillOnItsMount(options)
+                ? exitCodeOf(Command_Test_One_Click(options.settings, ModeFlags{}, environment))
+                : kExitRefused;
     } else {
+        // Once the drive has gone, none of the chain's other runs starts either.
+        bool driveLost = false;
         CliPresetHost host(options.settings, terminal,
                            [&](const RunSettings& settings, const ModeFlags& flags) {
+                               if (driveLost || !driveStillOnItsMount(options)) {
+                                   driveLost = true;
+                                   return RunOutcome::Refused;
+                               }
                                progress.reset();
                                if (preciseClock) preciseClock->reanchor();
                                return Command_Test_One_Click(settings, flags, environment);

@@ -3,6 +3,10 @@
 #include "cli/cli_options.h"
 #include "engine/measurement_run.h"
 
+#include <QString>
+
+#include <optional>
+
 namespace tolvarin {
 class FileSystem;
 }
@@ -29,6 +33,10 @@ public:
 // said on standard error and turns a clean exit into kExitOutputFailed. A reader that went away
 // (EPIPE, `tolvarin-cli | head`) chose to stop reading and is no failure.
 int withStandardOutputChecked(int outputErrno, int exitCode);
+
+// Why no run may start now, when the drive is no longer on the mount it was on when the command
+// line was read (a medium taken out leaves its empty mount point behind): a text for the user.
+std::optional<QString> driveLeftItsMount(const CliOptions& options);
 
 // Runs one run or the chosen preset with the options, returning the exit code.
 int runFromCommandLine(const CliOptions& options);

@@ -1,5 +1,6 @@
 #include "mpi/mpi_options.h"
 
+#include "platform/mounts.h"
 #include "platform/real_path.h"
 
 #include <CLI/CLI.hpp>
@@ -32,6 +33,7 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
             return "--drive-per-rank: no such folder: " + drive.toStdString();
         }
         options.settings.Drive = realPath(drive).value_or(QFileInfo(drive).absoluteFilePath());
+        options.driveMount = mountIdentityOf(options.settings.Drive);
         return std::nullopt;
     };
     return cli::parseCommandLine(argc, argv, "tolvarin-mpi", extra);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace tolvarin::mpi {
@@ -117,7 +118,9 @@ private:
         sync_.beginRun();
         progress_.reset();
         clock_.reanchor();
-        const RunOutcome outcome = Command_Test_One_Click(settings, flags, environment_);
+        const RunOutcome outcome = startsHere()
+                                       ? Command_Test_One_Click(settings, flags, environment_)
+                                       : RunOutcome::Refused;
         const Group::Verdict verdict = sync_.finishRun(outcome);
 
         RankReport mine;
@@ -140,8 +143,22 @@ private:
         return outcomeOfStatus(verdict.status);
     }
 
+    // A run starts here only while this process's drive is on the mount it was on at the
+    // start; once it has gone, none of a chain's other runs starts either. The others are
+    // stopped at their first meeting.
+    bool startsHere() {
+        if (driveLost_) return false;
+        if (const std::optional<QString> lost = cli::driveLeftItsMount(options_)) {
+            driveLost_ = true;
+            prompt_.showMessage(QStringLiteral("tolvarin-mpi: ") + *lost, kApplicationTitle);
+            return false;
+        }
+        return true;
+    }
+
     const cli::CliOptions& options_;
     const Group& group_;
+    bool driveLost_ = false;
     RunProgress progress_;
     std::unique_ptr<cli::TerminalOutput> terminal_;
     UnshownResults unshown_;

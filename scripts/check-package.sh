@@ -83,7 +83,7 @@ deb="$(find "$scratch/cpack" -maxdepth 1 -name '*.deb' | head -n 1)"
 dpkg-deb --info "$deb"
 depends="$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | awk '{ print $1 }')"
 expected_depends=(libqt6core6 libasound2 libstdc++6)
-[[ "$window_built" != OFF ]] && expected_depends+=(libqt6gui6 libqt6widgets6 qt6-qpa-plugins)
+[[ "$window_built" != OFF ]] && expected_depends+=(libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n)
 for dependency in "${expected_depends[@]}"; do
     grep -qxF "$dependency" <<<"$depends" || fail "Depends lacks $dependency"
 done

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libasound2-dev
+    qt6-base-dev qt6-translations-l10n libasound2-dev
     libgtest-dev libgmock-dev libcli11-dev
     libopenmpi-dev openmpi-bin
     fonts-dejavu-core help2man

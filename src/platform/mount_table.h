@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@ namespace tolvarin {
 
 // One line of the kernel's mount table, with its escapes undone.
 struct MountEntry {
+    std::uint64_t mountId = 0;  // the kernel's number for this mount
+    std::uint64_t device = 0;   // the device of the mounted file system
     std::string mountPoint;
     std::string type;
     std::string source;

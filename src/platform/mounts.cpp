@@ -1,11 +1,15 @@
 #include "platform/mounts.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -113,6 +117,11 @@ std::vector<MountEntry> parseMountInfo(const std::string& text) {
         }
         MountEntry mount;
         if (field != "-" || !(fields >> mount.type >> mount.source)) continue;
+        unsigned int major = 0;
+        unsigned int minor = 0;
+        if (std::sscanf(device.c_str(), "%u:%u", &major, &minor) != 2) continue;
+        mount.mountId = std::strtoull(id.c_str(), nullptr, 10);
+        mount.device = makedev(major, minor);
         mount.mountPoint = unescapeMountField(mountPoint);
         mount.source = unescapeMountField(mount.source);
         // A later mount on the same point hides the earlier one.
@@ -168,7 +177,8 @@ std::vector<MountedDrive> listMountedDrives() {
             if (found != labels.end()) label = found->second;
         }
         drives.push_back({QString::fromUtf8(mount.mountPoint.c_str()),
-                          QString::fromUtf8(label.c_str()), QString::fromUtf8(mount.type.c_str())});
+                          QString::fromUtf8(label.c_str()), QString::fromUtf8(mount.type.c_str()),
+                          MountIdentity{mount.mountId, mount.device}});
     }
     std::sort(drives.begin(), drives.end(), [](const MountedDrive& a, const MountedDrive& b) {
         if (a.mountPoint == QLatin1String("/")) return b.mountPoint != QLatin1String("/");
@@ -176,7 +186,8 @@ std::vector<MountedDrive> listMountedDrives() {
         return a.mountPoint < b.mountPoint;
     });
     if (drives.empty() || drives.front().mountPoint != QLatin1String("/")) {
-        drives.insert(drives.begin(), {QStringLiteral("/"), QStringLiteral("/"), QString()});
+        drives.insert(drives.begin(),
+                      {QStringLiteral("/"), QStringLiteral("/"), QString(), std::nullopt});
     }
     return drives;
 }
@@ -195,6 +206,30 @@ QString mountPointHolding(const QString& path) {
         }
     }
     return best;
+}
+
+std::optional<MountIdentity> mountIdentityOf(const QString& folder) {
+    const QByteArray path = folder.toUtf8();
+    struct statx st {};
+    // No automount: looking must not mount anything.
+    if (statx(AT_FDCWD, path.constData(), AT_NO_AUTOMOUNT, STATX_MNT_ID, &st) != 0) {
+        return std::nullopt;
+    }
+    MountIdentity identity;
+    if ((st.stx_mask & STATX_MNT_ID) != 0) identity.mountId = st.stx_mnt_id;
+    identity.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    return identity;
+}
+
+bool stillMountedAt(const QString& mountPoint, const MountIdentity& identity) {
+    const std::string point = mountPoint.toUtf8().toStdString();
+    // The table names each mount point once, by the mount on top.
+    for (const MountEntry& mount : readMountTable()) {
+        if (mount.mountPoint == point) {
+            return MountIdentity{mount.mountId, mount.device} == identity;
+        }
+    }
+    return false;
 }
 
 }  // namespace tolvarin

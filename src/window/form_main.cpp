@@ -94,14 +94,22 @@ public:
         runOnThreadOf(&form_, [&] { form_.Check_Log_Full->setChecked(value == 1); });
     }
     RunOutcome clickCommand_Test_One() override {
+        // Once the drive has left its mount the chain's other runs would go to the system
+        // drive the guard chose instead; none of them starts.
+        if (driveLost_) return RunOutcome::Refused;
         RunSettings settings;
-        runOnThreadOf(&form_, [&] { settings = form_.settingsFromControls(); });
+        runOnThreadOf(&form_, [&] {
+            driveLost_ = !form_.driveReadyForRun();
+            if (!driveLost_) settings = form_.settingsFromControls();
+        });
+        if (driveLost_) return RunOutcome::Refused;
         return form_.runMeasurement(settings);
     }
     Prompt& prompt() override { return form_.prompt_; }
 
 private:
     Form_Main& form_;
+    bool driveLost_ = false;
 };
 
 Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
@@ -189,7 +197,11 @@ void Form_Main::Drive_Change() {
             line = 3;
             const QString drive = Drive->currentDrive();
             line = 4;
-            if (services_.fileSystem.FolderExists(drive)) return;
+            // An empty mount point is no drive: its card has been taken out, and what is
+            // written there lands on the file system beneath.
+            if (services_.fileSystem.FolderExists(drive) && Drive->currentDriveOnItsMount()) {
+                return;
+            }
             line = 5;
             prompt_.showMessage(kDriveMissingMessage, kApplicationTitle);
             line = 6;
@@ -199,6 +211,15 @@ void Form_Main::Drive_Change() {
             if (error.number() != kErrDeviceUnavailable) throw;
         }
     });
+}
+
+bool Form_Main::driveReadyForRun() {
+    // A run writes on no other file system than the drive the user chose: one that has left
+    // its mount since gets the guard's message and the system drive instead of a run.
+    if (Drive->currentDriveOnItsMount()) return true;
+    prompt_.showMessage(kDriveMissingMessage, kApplicationTitle);
+    Drive->setCurrentDrive(kSystemDrive);
+    return false;
 }
 
 RunSettings Form_Main::settingsFromControls() {
@@ -229,6 +250,7 @@ RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
 
 void Form_Main::Command_Test_One_Click() {
     if (isBusy()) return;
+    if (!driveReadyForRun()) return;
     const RunSettings settings = settingsFromControls();
     startJob([this, settings] { runMeasurement(settings); });
 }

@@ -104,6 +104,9 @@ private:
     void Check_Drive_Format_Click();
     void Command_Format_Click();
 
+    // False, after the guard's message and the fall-back to the system drive, when the current
+    // drive is no longer on the mount it was chosen on; window's thread only.
+    bool driveReadyForRun();
     // The controls as they now stand; window's thread only.
     RunSettings settingsFromControls();
     // One measurement run with `settings`, on the calling worker thread.

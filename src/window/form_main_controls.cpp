@@ -5,6 +5,7 @@
 #include "window/folder_chooser.h"
 #include "window/form_main.h"
 #include "window/locked_combo_box.h"
+#include "window/readable_tool_tip.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -46,7 +47,7 @@ QLabel* settingLabel(QWidget* parent, const char* name, int top, int height) {
     auto* label =
         place(new QLabel(row.captionText(), parent), row.labelName, 120, top, 2295, height);
     label->setWordWrap(true);
-    label->setToolTip(row.toolTipText());
+    label->setToolTip(readableToolTip(row.toolTipText()));
     return label;
 }
 
@@ -55,7 +56,7 @@ QCheckBox* settingCheckBox(QWidget* parent, const char* name, int left, int top,
     const SettingRow& row = settingRow(name);
     auto* box = place(new QCheckBox(row.captionText(), parent), row.name, left, top, width, height);
     box->setChecked(row.defaultCheck == 1);
-    box->setToolTip(row.toolTipText());
+    box->setToolTip(readableToolTip(row.toolTipText()));
     return box;
 }
 
@@ -68,14 +69,14 @@ void Form_Main::createControls() {
     Command_Test_20GB = place(new QPushButton(QStringLiteral("20ГБ, 1 файл (см. исходники)"), this),
                               "Command_Test_20GB", 120, 4800, 3372, 252);
     Command_Test_20GB->setToolTip(
-        QStringLiteral("Копирование файла \"File.20GB\" в количестве 1шт."));
+        readableToolTip(QStringLiteral("Копирование файла \"File.20GB\" в количестве 1шт.")));
 
     Command_Test_Many =
         place(new QPushButton(QStringLiteral("Пакетная обработка (см. исходники)"), this),
               "Command_Test_Many", 120, 4440, 3372, 252);
-    Command_Test_Many->setToolTip(QStringLiteral(
+    Command_Test_Many->setToolTip(readableToolTip(QStringLiteral(
         "Многократный запуск стандартной кнопки создания файлов, но с применением различных "
-        "настроек. Настройки задаются в исходном коде кнопки."));
+        "настроек. Настройки задаются в исходном коде кнопки.")));
 
     Check_Log_Full = settingCheckBox(this, "Check_Log_Full", 120, 3720, 3135, 255);
     Check_Log_Erase = settingCheckBox(this, "Check_Log_Erase", 120, 3480, 3372, 255);
@@ -121,8 +122,8 @@ void Form_Main::createControls() {
 
     Command_Test_One = place(new QPushButton(QStringLiteral("Начать создание файлов"), this),
                              "Command_Test_One", 120, 4080, 3375, 252);
-    Command_Test_One->setToolTip(
-        QStringLiteral("Стандартное создание файлов с использованием настроек пользователя."));
+    Command_Test_One->setToolTip(readableToolTip(
+        QStringLiteral("Стандартное создание файлов с использованием настроек пользователя.")));
     QFont bold = font();
     bold.setBold(true);
     Command_Test_One->setFont(bold);

@@ -24,6 +24,13 @@ public:
     BindMount& operator=(const BindMount&) = delete;
 
     bool mounted() const { return mounted_; }
+    // Detaches the mount now, busy or not, as a user unmounting the drive does, and leaves the
+    // empty mount point; true when it worked.
+    bool unmount() {
+        if (!mounted_) return false;
+        mounted_ = false;
+        return ::umount2(onto_.c_str(), MNT_DETACH) == 0;
+    }
 
 private:
     std::string onto_;

@@ -14,9 +14,13 @@ TmpfsMount::TmpfsMount(std::string folder, const char* options, unsigned long ex
                        options) == 0;
 }
 
-TmpfsMount::~TmpfsMount() {
+TmpfsMount::~TmpfsMount() { unmount(); }
+
+bool TmpfsMount::unmount() {
+    if (!mounted_) return false;
+    mounted_ = false;
     // Detached, so that a file a failed test left open cannot keep the mount alive.
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    return ::umount2(folder_.c_str(), MNT_DETACH) == 0;
 }
 
 }  // namespace tolvarin::testing

@@ -17,6 +17,9 @@ public:
     TmpfsMount& operator=(const TmpfsMount&) = delete;
 
     bool mounted() const { return mounted_; }
+    // Detaches the mount now, busy or not, as a user taking the card out does, and leaves the
+    // empty mount point; true when it worked.
+    bool unmount();
 
 private:
     std::string folder_;

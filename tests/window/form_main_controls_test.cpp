@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <memory>
@@ -124,6 +125,14 @@ QString contentOf(QWidget* widget) {
     return QString();
 }
 
+// A tooltip as the user reads it: its words, without the markup that lays them out.
+QString toolTipAsRead(const QString& toolTip) {
+    if (!Qt::mightBeRichText(toolTip)) return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText().trimmed();
+}
+
 QRect pixelsOf(const ExpectedControl& row) {
     auto px = [](int twips) { return qRound(twips / 15.0); };
     return QRect(px(row.left), px(row.top), px(row.width), px(row.height));
@@ -161,7 +170,7 @@ private slots:
         QVERIFY2(widget->inherits(row.kind), row.name);
         if (!row.content.isNull()) QCOMPARE(contentOf(widget), row.content);
         QCOMPARE(widget->geometry(), pixelsOf(row));
-        QCOMPARE(widget->toolTip(), row.toolTip);
+        QCOMPARE(toolTipAsRead(widget->toolTip()), row.toolTip);
         QCOMPARE(widget->isHidden(), (row.flags & Hidden) != 0);
         QCOMPARE(widget->isEnabled(), (row.flags & Disabled) == 0);
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
@@ -207,8 +216,9 @@ private slots:
         auto* drive = control<DriveSelector>(form, "Drive");
         QCOMPARE(drive->itemText(drive->count() - 1), expected::kOtherFolderEntry);
         QVERIFY(drive->drives().contains(QStringLiteral("/")));
+        // Other programs may mount meanwhile; the list follows, once its event has come.
         for (const MountedDrive& mount : listMountedDrives()) {
-            QVERIFY2(drive->drives().contains(mount.mountPoint), qPrintable(mount.mountPoint));
+            QTRY_VERIFY2(drive->drives().contains(mount.mountPoint), qPrintable(mount.mountPoint));
         }
         QCOMPARE(drive->currentDrive(), mountPointHolding(QDir::currentPath()));
 

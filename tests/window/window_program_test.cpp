@@ -1,0 +1,112 @@
+// The built window program's command line: --help and --version are answered without a window,
+// and without a display every option goes on to tolvarin-cli.
+
+#include "support/folder_contents.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+struct Outcome {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+};
+
+// Runs the window program with `arguments` in `folder`. Its files may not grow beyond empty: a
+// program that wrongly started a run dies at the run's first write instead of filling a disk.
+Outcome runWindowProgram(const QStringList& arguments, const QProcessEnvironment& environment,
+                         const QString& folder) {
+    QProcess process;
+    process.setProgram(QStringLiteral(TOLVARIN_WINDOW_PATH));
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.setChildProcessModifier([] {
+        const rlimit noGrowth{0, 0};
+        setrlimit(RLIMIT_FSIZE, &noGrowth);
+    });
+    process.start();
+    Outcome outcome;
+    // The limit only keeps a window that opened from hanging the suite.
+    outcome.finished = process.waitForFinished(60000);
+    if (!outcome.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = process.readAllStandardOutput();
+    return outcome;
+}
+
+QProcessEnvironment withoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    return environment;
+}
+
+}  // namespace
+
+class WindowProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // No display: `tolvarin --help` is the front-end's help, and no run starts.
+    void withoutADisplayOptionsGoToTheCommandLine() {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString program = scratch.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkdir(program));
+        const Outcome outcome = runWindowProgram(
+            {QStringLiteral("--help"), QStringLiteral("--program-folder"), program},
+            withoutDisplay(), scratch.path());
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.out.startsWith("tolvarin-cli: "), outcome.out.constData());
+        QVERIFY(outcome.out.contains("--program-folder"));
+        QVERIFY(outcome.out.contains("--drive"));
+        QCOMPARE(tolvarin::testing::everythingBelow(program), QStringList());
+        QCOMPARE(tolvarin::testing::everythingBelow(scratch.path()),
+                 QStringList{QStringLiteral("program")});
+
+        const Outcome version =
+            runWindowProgram({QStringLiteral("--version")}, withoutDisplay(), scratch.path());
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("Tolvarin v.1.0 FINAL\n"));
+    }
+
+    // With a display the window program answers --help and --version itself and opens no
+    // window.
+    void withADisplayHelpAndVersionOpenNoWindow() {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QProcessEnvironment environment = withoutDisplay();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+        const Outcome version =
+            runWindowProgram({QStringLiteral("--version")}, environment, scratch.path());
+        QVERIFY(version.finished);
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("Tolvarin v.1.0 FINAL\n"));
+
+        const Outcome help =
+            runWindowProgram({QStringLiteral("--help")}, environment, scratch.path());
+        QVERIFY(help.finished);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.out.startsWith("tolvarin: "), help.out.constData());
+        QVERIFY(help.out.contains("--version"));
+        QVERIFY(help.out.contains("tolvarin-cli --help"));
+        QCOMPARE(tolvarin::testing::everythingBelow(scratch.path()), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowProgramTest)
+#include "window_program_test.moc"
