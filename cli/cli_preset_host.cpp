@@ -2,9 +2,23 @@
 
 #include "cli/cli_run.h"
 
+#include "platform/stop_signals.h"
+
 #include <algorithm>
 
+#include <signal.h>
+
 namespace tolvarin::cli {
+
+namespace {
+
+// As a shell tells a program ended by a signal: 128 plus its number.
+int exitCodeOfStop() {
+    const int signal = firstStopSignal();
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
+
+}  // namespace
 
 int exitCodeOf(RunOutcome outcome) {
     switch (outcome) {
@@ -16,6 +30,8 @@ int exitCodeOf(RunOutcome outcome) {
             return kExitCopyFailure;
         case RunOutcome::ErrorReport:
             return kExitErrorReport;
+        case RunOutcome::Stopped:
+            return exitCodeOfStop();
     }
     return kExitErrorReport;
 }

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/mounts.h"
 #include "platform/random_source.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "platform/tone.h"
 
@@ -79,9 +80,9 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,  *tone,  random,
-                               terminal,          results, window, options.programFolder,
-                               QLocale::system(), progress};
+    RunEnvironment environment{fileSystem,        *clock,   *tone,           random,
+                               terminal,          results,  window,          options.programFolder,
+                               QLocale::system(), progress, stopSignalFlag()};
 
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {

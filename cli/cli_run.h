@@ -38,7 +38,9 @@ int withStandardOutputChecked(int outputErrno, int exitCode);
 // line was read (a medium taken out leaves its empty mount point behind): a text for the user.
 std::optional<QString> driveLeftItsMount(const CliOptions& options);
 
-// Runs one run or the chosen preset with the options, returning the exit code.
+// Runs one run or the chosen preset with the options, returning the exit code. The stop signals
+// (platform/stop_signals.h) stop the run, and a chain with it; the exit code is then 128 plus the
+// first signal's number.
 int runFromCommandLine(const CliOptions& options);
 // The same on a file system of the caller's.
 int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem);

@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 
 #include <exception>
@@ -8,6 +9,8 @@
 int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
+    // Before the output's writer and progress threads start, so that they inherit the mask.
+    tolvarin::watchStopSignals();
     try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) {

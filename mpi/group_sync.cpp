@@ -2,7 +2,6 @@
 
 #include "cli/cli_preset_host.h"
 #include "platform/file_system.h"
-#include "platform/private_folder.h"
 #include "trap/vb_error.h"
 
 namespace tolvarin::mpi {
@@ -84,7 +83,13 @@ Group::Verdict GroupSync::finishRun(RunOutcome outcome) {
 }
 
 void GroupSync::removeEmptyFoldersMade() {
-    for (const QString& folder : foldersMade_) removeFolderIfEmpty(folder);
+    for (const QString& folder : foldersMade_) {
+        try {
+            fileSystem_.DeleteFolderIfEmpty(folder);
+        } catch (const VbError&) {
+            // Left where it cannot go: it holds nothing of anyone's.
+        }
+    }
     foldersMade_.clear();
 }
 

@@ -79,9 +79,9 @@ public:
           results_(terminal_ ? static_cast<ResultsListView*>(terminal_.get()) : &unshown_),
           random_(group.shareLeadValue(std::random_device{}())),
           sync_(group, fileSystem_),
-          environment_{fileSystem_,       clock_,    tone(),  random_,
-                       prompt_,           results_,  window_, programFolder,
-                       QLocale::system(), progress_, sync_} {}
+          environment_{fileSystem_,       clock_,    tone(),         random_,
+                       prompt_,           results_,  window_,        programFolder,
+                       QLocale::system(), progress_, neverStopped(), sync_} {}
 
     int run() {
         int exitCode = cli::kExitCompleted;

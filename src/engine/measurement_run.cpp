@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace tolvarin {
 
@@ -45,14 +47,24 @@ public:
     RunOutcome execute();
     // The line label of the step in progress, which the error trap reports.
     const int& line() const { return line_; }
+    // The run saw the stop request; it ended so even when removing its files failed.
+    bool stopped() const { return stopped_; }
 
 private:
-    enum class PassEnd { Completed, CopyFailed, Stopped };
+    enum class PassEnd { Completed, CopyFailed };
+    // Thrown where the run finds the stop request raised; execute() takes it.
+    struct StopRequested {};
+
+    // One relaxed load: cheap enough for the timed copy loop, which looks before every copy.
+    void stopPoint() const {
+        if (env_.stop.load(std::memory_order_relaxed)) throw StopRequested{};
+    }
 
     void detailed(const QString& text) {
         if (s_.Check_Log_Full == 1) results_.append(text);
     }
     double number(const QString& text) const { return textToDouble(text, locale_); }
+    RunOutcome measure();
     bool foldersCheck();
     void makeTables();
     PassEnd runPass(double p);
@@ -64,6 +76,8 @@ private:
     void turnStampsIntoDurations(double p);
     void reportCopyFailure();
     RunOutcome ending(RunOutcome outcome);
+    RunOutcome endStopped();
+    void removeWhatTheRunLeft();
     QString stampText(double value) const { return formatDateValue(value, locale_); }
 
     const RunSettings& s_;
@@ -83,9 +97,40 @@ private:
     PortionTimes portionTimes_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
+
+    // What this run created and would leave behind if it ended now. The destination folder
+    // counts only while its pass goes on: a finished pass's folder was erased or is the user's
+    // result.
+    QString createdFolder_;
+    bool sourceWritten_ = false;  // File.tmp, from its first writing to its deletion
+    bool stopped_ = false;
 };
 
 RunOutcome MeasurementRun::execute() {
+    if (env_.stop.load()) {
+        // Asked to stop before it began (a chain's next run): nothing to do but say so.
+        stopped_ = true;
+        results_.append(texts::kRunStopped);
+        return RunOutcome::Stopped;
+    }
+    try {
+        return measure();
+    } catch (const StopRequested&) {
+        return endStopped();
+    } catch (...) {
+        // The error report tells of the failure that ended the run; one while removing the
+        // run's files would only hide it.
+        const int failedLine = line_;
+        try {
+            removeWhatTheRunLeft();
+        } catch (...) {
+        }
+        line_ = failedLine;
+        throw;
+    }
+}
+
+RunOutcome MeasurementRun::measure() {
     if (!settingsCheck(s_, flags_, locale_, env_.prompt, line_)) return RunOutcome::Refused;
     if (!foldersCheck()) return RunOutcome::Refused;
 
@@ -120,11 +165,13 @@ RunOutcome MeasurementRun::execute() {
     line_ = 33;
     const int lastPass = passes_ - 1;  // in range: the tables were made with it
     for (double p = 0; p <= lastPass; p += 1) {
-        if (runPass(p) != PassEnd::Completed) return ending(RunOutcome::CopyFailure);
+        if (runPass(p) == PassEnd::CopyFailed) return ending(RunOutcome::CopyFailure);
         line_ = 98;
     }
 
     analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_);
+    // The last moment to stop: from here on the run's report is in the log.
+    stopPoint();
     writeRunLog(folders_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
     return ending(RunOutcome::Completed);
 }
@@ -180,16 +227,22 @@ void MeasurementRun::makeTables() {
 }
 
 MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
+    stopPoint();
     env_.progress.pass = static_cast<int>(p);
     env_.progress.boundary = 0;
     const QString folder = prepareDestinationFolder();
     buildTargetNames(folder);
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
-    if (!env_.sync.passStarting(static_cast<int>(p))) return PassEnd::Stopped;
+    if (!env_.sync.passStarting(static_cast<int>(p))) throw StopRequested{};
     if (p == 0) synchroniseWithClock();
-    if (const PassEnd end = copyLoop(p, folder); end != PassEnd::Completed) return end;
+    if (copyLoop(p, folder) == PassEnd::CopyFailed) {
+        // The copies made so far stay, even with erasing on: they show where the copying failed.
+        createdFolder_.clear();
+        return PassEnd::CopyFailed;
+    }
     turnStampsIntoDurations(p);
+    stopPoint();
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
         line_ = 94;
@@ -197,6 +250,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
         line_ = 95;
         env_.fileSystem.DeleteFolder(folder);
     }
+    createdFolder_.clear();
     line_ = 97;
     results_.repaintNow();
     return PassEnd::Completed;
@@ -226,7 +280,10 @@ QString MeasurementRun::prepareDestinationFolder() {
         }
     }
     line_ = 45;
-    if (!env_.fileSystem.FolderExists(folder)) env_.fileSystem.CreateFolder(folder);
+    if (!env_.fileSystem.FolderExists(folder)) {
+        env_.fileSystem.CreateFolder(folder);
+        createdFolder_ = folder;
+    }
     return folder;
 }
 
@@ -241,6 +298,7 @@ void MeasurementRun::buildTargetNames(const QString& folder) {
     std::string name;
     const double lastFile = filesPerPass_ - 1;
     for (double i = 0; i <= lastFile; i += 1) {
+        stopPoint();
         line_ = 49;
         env_.random.Randomize();
         line_ = 50;
@@ -262,9 +320,11 @@ void MeasurementRun::writeSourceFile() {
     line_ = 56;
     line_ = 57;
     OutputFile source(sourcePath_);
+    sourceWritten_ = true;
     line_ = 58;
     const double size = number(s_.Text_Size);
     for (double q = 1; q <= size; q += 1) {
+        stopPoint();
         line_ = 59;
         source.writeByte(static_cast<std::int64_t>(q), fill);
     }
@@ -279,6 +339,7 @@ void MeasurementRun::synchroniseWithClock() {
     const double start = env_.clock.now();
     line_ = 65;
     while (env_.clock.now() == start) {
+        stopPoint();
         line_ = 66;
         env_.clock.Sleep(1);
         line_ = 65;
@@ -309,8 +370,10 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         std::atomic<bool>& copying;
         ~CopyingFlag() { copying = false; }
     } copyingFlag{progress.copying};
+    const std::atomic<bool>& stop = env_.stop;
     std::int32_t lastStamped = -1;
     for (double i = 0; i <= lastFile; i += 1) {
+        if (stop.load(std::memory_order_relaxed)) throw StopRequested{};
         line_ = 71;
         const std::int32_t file = toInt32(i);
         if (file % portionDivisor == 0) {
@@ -318,7 +381,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             const std::int32_t boundary = toInt32(i / filesPerPortion_);
             double& stamp = portionTimes_.at(pass, boundary);
             if (!env_.sync.boundaryReached(static_cast<int>(pass), boundary, env_.clock, stamp)) {
-                return PassEnd::Stopped;
+                throw StopRequested{};
             }
             lastStamped = boundary;
             progress.boundary.store(boundary, std::memory_order_relaxed);
@@ -356,7 +419,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         std::min({toInt32(endBoundaryNumber), lastStamped + 1, portionTimes_.lastBoundary()});
     double& endStamp = portionTimes_.at(pass, endBoundary_);
     if (!env_.sync.boundaryReached(static_cast<int>(pass), endBoundary_, env_.clock, endStamp)) {
-        return PassEnd::Stopped;
+        throw StopRequested{};
     }
     progress.boundary.store(endBoundary_, std::memory_order_relaxed);
     progress.copying = false;
@@ -396,7 +459,10 @@ void MeasurementRun::reportCopyFailure() {
 
 RunOutcome MeasurementRun::ending(RunOutcome outcome) {
     line_ = 129;
-    if (!flags_.test20GB_Mode) env_.fileSystem.DeleteFile(sourcePath_);
+    if (!flags_.test20GB_Mode) {
+        env_.fileSystem.DeleteFile(sourcePath_);
+        sourceWritten_ = false;
+    }
     line_ = 130;
     env_.window.setWindowEnabled(true);
     line_ = 131;
@@ -406,6 +472,58 @@ RunOutcome MeasurementRun::ending(RunOutcome outcome) {
     return outcome;
 }
 
+// Stopped: the run says so first, so that the line is there while the removal goes on, then
+// removes its files and gives the window back. No log and no tone: the user ended the run and
+// does not wait for it. A removal that fails is reported at its line, and the run still counts
+// as stopped.
+RunOutcome MeasurementRun::endStopped() {
+    stopped_ = true;
+    results_.append(texts::kRunStopped);
+    removeWhatTheRunLeft();
+    line_ = 130;
+    env_.window.setWindowEnabled(true);
+    line_ = 131;
+    results_.takeFocus();
+    return RunOutcome::Stopped;
+}
+
+// Removes the current pass's destination folder and the source file, as far as this run created
+// them; both are tried, and the first failure is rethrown at its line (95 the folder, 129 the
+// source file, the lines of the statements that remove them otherwise).
+void MeasurementRun::removeWhatTheRunLeft() {
+    std::exception_ptr failure;
+    int failedLine = 0;
+    const auto attempt = [&](int line, auto&& removal) {
+        line_ = line;
+        try {
+            removal();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+                failedLine = line;
+            }
+        }
+    };
+    if (!createdFolder_.isEmpty()) {
+        const QString folder = std::exchange(createdFolder_, QString());
+        attempt(95, [&] {
+            // With erasing off the copies are the user's to keep: only a folder left empty goes.
+            if (s_.Check_Folder_Erase == 1) {
+                env_.fileSystem.DeleteFolder(folder);
+            } else {
+                env_.fileSystem.DeleteFolderIfEmpty(folder);
+            }
+        });
+    }
+    if (std::exchange(sourceWritten_, false)) {
+        attempt(129, [&] { env_.fileSystem.DeleteFile(sourcePath_); });
+    }
+    if (failure) {
+        line_ = failedLine;
+        std::rethrow_exception(failure);
+    }
+}
+
 }  // namespace
 
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
@@ -413,7 +531,7 @@ RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& 
     MeasurementRun run(settings, flags, environment);
     RunOutcome outcome = RunOutcome::ErrorReport;
     runTrapped(environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); });
-    return outcome;
+    return run.stopped() ? RunOutcome::Stopped : outcome;
 }
 
 }  // namespace tolvarin

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <atomic>
+
 namespace tolvarin {
 
 class FileSystem;
@@ -16,8 +18,8 @@ class Clock;
 class Tone;
 class RandomSource;
 
-// How a run ended.
-enum class RunOutcome { Refused, Completed, CopyFailure, ErrorReport };
+// How a run ended. Stopped: a front-end asked it to stop, and it removed what it had created.
+enum class RunOutcome { Refused, Completed, CopyFailure, ErrorReport, Stopped };
 
 // The window's enabled state, which a run switches off at its start and on at its end.
 class RunWindow {
@@ -25,6 +27,12 @@ public:
     virtual ~RunWindow() = default;
     virtual void setWindowEnabled(bool enabled) = 0;
 };
+
+// The stop request of the runs that nobody can stop; never raised.
+inline const std::atomic<bool>& neverStopped() {
+    static const std::atomic<bool> never{false};
+    return never;
+}
 
 // Everything a run talks to besides its settings.
 struct RunEnvironment {
@@ -38,12 +46,19 @@ struct RunEnvironment {
     QString programFolder;                           // without a trailing separator
     QLocale locale;                                  // the user's locale for numbers and dates
     RunProgress& progress = unwatchedRunProgress();  // a front-end's, when one watches
-    PortionSync& sync = unsyncedRun();               // a group's, when processes run together
+    // Raised by a front-end, from any thread, to stop the run. The run looks at it before every
+    // copy and between its other steps; once it sees it raised, the run removes the destination
+    // folder and the source file it created, writes no log and ends with "Тест прерван.".
+    const std::atomic<bool>& stop = neverStopped();
+    PortionSync& sync = unsyncedRun();  // a group's, when processes run together
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");
 
 // The start button's handler: one measurement run. Returns when the run is over. Never throws.
+// A run that is stopped, or that ends through its error trap, removes what it created first:
+// the destination folder of the pass under way (with erasing off only when it is still empty,
+// as its copies are the user's to keep then) and the source file it wrote.
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
                                   RunEnvironment& environment);
 

@@ -12,9 +12,8 @@ namespace tolvarin {
 // always was.
 //
 // A meeting point that returns false stops the run: another process of the group has failed.
-// The run then ends as after a failed copy, without the copy failure's message: no analysis,
-// no log, its source file deleted; the front-end that runs the group knows what happened and
-// says so.
+// The run then ends as at a stop request ("Тест прерван.", what it created removed, no
+// analysis, no log); the front-end that runs the group knows what happened and says so.
 class PortionSync {
 public:
     virtual ~PortionSync() = default;

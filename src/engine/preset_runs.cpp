@@ -21,10 +21,11 @@ RunOutcome Command_Test_Many_Click(PresetHost& host) {
         for (const int size : kSeriesSizes) {
             line = 4 * k - 1;
             host.setText_Size(QString::number(size));
-            for (int run = 0; run < kRunsPerPresetSetting; ++run) {
+            for (int run = 0; run < kRunsPerPresetSetting && last != RunOutcome::Stopped; ++run) {
                 line = 4 * k + run;
                 last = host.clickCommand_Test_One();
             }
+            if (last == RunOutcome::Stopped) break;
             ++k;
         }
         line = 43;
@@ -47,7 +48,7 @@ RunOutcome Command_Test_20GB_Click(PresetHost& host) {
         host.setText_Files_Portion(QStringLiteral("1"));
         line = 4;
         host.setCheck_Log_Full(1);
-        for (int run = 0; run < kRunsPerPresetSetting; ++run) {
+        for (int run = 0; run < kRunsPerPresetSetting && last != RunOutcome::Stopped; ++run) {
             line = 5 + run;
             last = host.clickCommand_Test_One();
         }

@@ -24,9 +24,11 @@ public:
     virtual Prompt& prompt() = 0;
 };
 
-// The ten-size series: three runs per size. Returns the outcome of its last run.
+// The ten-size series: three runs per size. Returns the outcome of its last run. A chain goes on
+// whatever became of a run, except a stopped one: the user who stopped it stopped the chain,
+// which ends there with its mode flag lowered.
 RunOutcome Command_Test_Many_Click(PresetHost& host);
-// The large-file preset: one file per portion, detailed lines, three runs.
+// The large-file preset: one file per portion, detailed lines, three runs; ends at a stop too.
 RunOutcome Command_Test_20GB_Click(PresetHost& host);
 
 }  // namespace tolvarin

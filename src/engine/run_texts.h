@@ -37,6 +37,8 @@ inline const QString kCopyFailed = QStringLiteral(
     "место на диске. Выполнение программы прервано.");
 inline const QString kCopyFailedTitle = QStringLiteral("Ошибка!");
 
+inline const QString kRunStopped = QStringLiteral("Тест прерван.");
+
 inline const QString kComputingAverages =
     QStringLiteral("Расчет среднего арифметического времен создания порций файлов.");
 inline const QString kFirstPortionLeftOut =

@@ -31,6 +31,13 @@ void PosixFileSystem::DeleteFolder(const QString& path) {
     removeTree(nativeName(path).constData());
 }
 
+bool PosixFileSystem::DeleteFolderIfEmpty(const QString& path) {
+    // The kernel checks and removes in one step, so nothing that arrives meanwhile is lost.
+    if (rmdir(nativeName(path).constData()) == 0) return true;
+    if (errno == ENOTEMPTY || errno == EEXIST) return false;
+    throwFromErrno(errno, MissingMeans::Path, "rmdir");
+}
+
 void PosixFileSystem::DeleteFile(const QString& path) {
     // Removing an entry asks for write access to its folder only, so a read-only file goes too.
     if (unlink(nativeName(path).constData()) != 0) throwFromErrno(errno, "unlink");

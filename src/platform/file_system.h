@@ -32,6 +32,9 @@ public:
     // Removes the folder and everything in it, read-only entries included. A symbolic link
     // inside is removed itself, never followed.
     virtual void DeleteFolder(const QString& path) = 0;
+    // Removes the folder only when it holds nothing: true when it is gone, false when anything
+    // is in it, whoever put it there.
+    virtual bool DeleteFolderIfEmpty(const QString& path) = 0;
     // Removes the file, also when it is read-only; fails (53) when it is missing.
     virtual void DeleteFile(const QString& path) = 0;
     // Creates one folder whose parent exists.
@@ -49,6 +52,7 @@ public:
     bool FolderExists(const QString& path) override;
     bool FileExists(const QString& path) override;
     void DeleteFolder(const QString& path) override;
+    bool DeleteFolderIfEmpty(const QString& path) override;
     void DeleteFile(const QString& path) override;
     void CreateFolder(const QString& path) override;
     std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override;

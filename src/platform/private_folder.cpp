@@ -1,6 +1,6 @@
 #include "platform/private_folder.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,7 +26,5 @@ PrivateFolder::~PrivateFolder() {
         // Whatever could not be removed stays; an ending object has no one to tell.
     }
 }
-
-bool removeFolderIfEmpty(const QString& path) { return rmdir(path.toUtf8().constData()) == 0; }
 
 }  // namespace tolvarin

@@ -22,7 +22,4 @@ private:
     QString path_;
 };
 
-// Removes the folder when it is empty; true when it went. Anything in it keeps it.
-bool removeFolderIfEmpty(const QString& path);
-
 }  // namespace tolvarin

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -52,7 +53,7 @@ public:
             // once, and input taken in between (during the closing tone) would change the
             // settings that run reads. The chain's end enables it.
             if (enabled && form->chainRunning_) return;
-            form->setEnabled(enabled);
+            form->setRunInput(enabled);
         });
     }
 
@@ -122,7 +123,7 @@ Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
                        postToThreadOf(this, [this] {
                            showRunState();
                            // A disabled window takes no focus; the chain's end gives it.
-                           if (isEnabled()) {
+                           if (takesInput()) {
                                List_Times->setFocus();
                            } else {
                                focusPending_ = true;
@@ -160,6 +161,7 @@ void Form_Main::connectHandlers() {
     connect(Command_Test_20GB, &QPushButton::clicked, this, &Form_Main::Command_Test_20GB_Click);
     connect(Check_Drive_Format, &QCheckBox::clicked, this, &Form_Main::Check_Drive_Format_Click);
     connect(Command_Format, &QPushButton::clicked, this, &Form_Main::Command_Format_Click);
+    connect(Command_Stop, &QPushButton::clicked, this, &Form_Main::Command_Stop_Click);
 }
 
 void Form_Main::Form_Initialize() {
@@ -228,10 +230,11 @@ RunSettings Form_Main::settingsFromControls() {
     for (const SettingRow& row : settingsTable()) {
         const QString name = QString::fromLatin1(row.name);
         if (row.isCheckBox()) {
-            if (auto* box = findChild<QCheckBox*>(name, Qt::FindDirectChildrenOnly)) {
+            if (auto* box = controls_->findChild<QCheckBox*>(name, Qt::FindDirectChildrenOnly)) {
                 settings.*row.checkField = box->isChecked() ? 1 : 0;
             }
-        } else if (auto* text = findChild<QLineEdit*>(name, Qt::FindDirectChildrenOnly)) {
+        } else if (auto* text =
+                       controls_->findChild<QLineEdit*>(name, Qt::FindDirectChildrenOnly)) {
             settings.*row.textField = text->text();
         }
     }
@@ -242,21 +245,29 @@ RunSettings Form_Main::settingsFromControls() {
 
 RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
     progress_.reset();
-    RunEnvironment environment{
-        services_.fileSystem, services_.clock,         services_.tone, random_,  prompt_, results_,
-        *runWindow_,          services_.programFolder, runLocale_,     progress_};
+    RunEnvironment environment{services_.fileSystem,
+                               services_.clock,
+                               services_.tone,
+                               random_,
+                               prompt_,
+                               results_,
+                               *runWindow_,
+                               services_.programFolder,
+                               runLocale_,
+                               progress_,
+                               jobs_.stopFlag()};
     return tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
 }
 
 void Form_Main::Command_Test_One_Click() {
-    if (isBusy()) return;
+    if (deferWhileBusy([this] { Command_Test_One_Click(); })) return;
     if (!driveReadyForRun()) return;
     const RunSettings settings = settingsFromControls();
     startJob([this, settings] { runMeasurement(settings); });
 }
 
 void Form_Main::Command_Test_Many_Click() {
-    if (isBusy()) return;
+    if (deferWhileBusy([this] { Command_Test_Many_Click(); })) return;
     chainRunning_ = true;
     startJob([this] {
         Presets presets(*this);
@@ -265,7 +276,7 @@ void Form_Main::Command_Test_Many_Click() {
 }
 
 void Form_Main::Command_Test_20GB_Click() {
-    if (isBusy()) return;
+    if (deferWhileBusy([this] { Command_Test_20GB_Click(); })) return;
     chainRunning_ = true;
     startJob([this] {
         Presets presets(*this);
@@ -279,10 +290,10 @@ void Form_Main::Check_Drive_Format_Click() {
 }
 
 void Form_Main::Command_Format_Click() {
-    if (isBusy()) return;
+    if (deferWhileBusy([this] { Command_Format_Click(); })) return;
     // The utility is awaited on the worker: the window takes no input until it has ended, but it
-    // still repaints.
-    setEnabled(false);
+    // still repaints. It is no run: there is nothing to stop.
+    controls_->setEnabled(false);
     startJob([this] {
         tolvarin::Command_Format_Click(osVersion_Info, services_.programFolder,
                                        services_.fileSystem, prompt_);
@@ -297,16 +308,52 @@ bool Form_Main::startJob(std::function<void()> job) {
     return jobs_.start(std::move(job));
 }
 
+void Form_Main::Command_Stop_Click() {
+    jobs_.requestStop();
+    // Taken: the run stops at its next file, and a second press would add nothing.
+    Command_Stop->setEnabled(false);
+}
+
+bool Form_Main::takesInput() const { return controls_->isEnabled(); }
+
+void Form_Main::setRunInput(bool enabled) {
+    // Enabled before the stop button goes, so that the focus it had finds a control to go to.
+    controls_->setEnabled(enabled);
+    closingTone_ = enabled && isBusy();
+    Command_Stop->setEnabled(!enabled);
+    Command_Stop->setVisible(!enabled);
+    if (!enabled) Command_Stop->setFocus();
+}
+
+bool Form_Main::deferWhileBusy(std::function<void()> input) {
+    if (!isBusy()) return false;
+    // Otherwise the controls take no input while a job goes on, and nothing arrives here.
+    if (closingTone_) deferredInput_.push_back(std::move(input));
+    return true;
+}
+
+void Form_Main::takeDeferredInput() {
+    // In the order it came; input that starts a job leaves the rest waiting for that job's end.
+    while (!deferredInput_.empty() && !isBusy()) {
+        const std::function<void()> input = std::move(deferredInput_.front());
+        deferredInput_.pop_front();
+        input();
+    }
+}
+
 void Form_Main::finishJob() {
     showRunState();
     Progress_Run->hide();
     // Also after a run that ended through its error trap: the window must take input again, or
     // it could neither be used nor closed.
-    setEnabled(true);
+    controls_->setEnabled(true);
+    Command_Stop->hide();
+    closingTone_ = false;
     if (focusPending_) List_Times->setFocus();
     focusPending_ = false;
     chainRunning_ = false;
     emit jobFinished();
+    takeDeferredInput();
 }
 
 void Form_Main::showRunState() {
@@ -343,12 +390,28 @@ void Form_Main::showRunState() {
 }
 
 void Form_Main::closeEvent(QCloseEvent* event) {
-    // While a job runs the window is disabled, its close button included.
+    // While a job runs the window takes no input, its close button included; during a run's
+    // closing tone the request waits for the job's end. A window that closes then takes nothing
+    // that came after the request.
     if (isBusy()) {
+        if (closingTone_) {
+            deferredInput_.push_back([this] {
+                if (close()) deferredInput_.clear();
+            });
+        }
         event->ignore();
         return;
     }
     event->accept();
+}
+
+void Form_Main::keyPressEvent(QKeyEvent* event) {
+    // Keys the focused control leaves alone come here; with no control focused, all of them.
+    if (event->key() == Qt::Key_Escape && Command_Stop->isVisible() && Command_Stop->isEnabled()) {
+        Command_Stop->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tolvarin

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -60,9 +61,11 @@ struct FormMainServices {
 };
 
 // The program's only window. A run, a preset chain or the formatting utility's wait goes on the
-// job runner's worker thread while this window's thread keeps its event loop: the window is
-// disabled and cannot be closed until the job has ended, and the worker hands over plain data
-// only. Tests find the controls by their object names.
+// job runner's worker thread while this window's thread keeps its event loop: the window takes
+// no input and cannot be closed until the job has ended, and the worker hands over plain data
+// only. During a run or a preset chain the one exception is the stop button "Стоп" beside the
+// progress bar (Esc presses it too), which stops the run and ends the chain. Tests find the
+// controls by their object names.
 class Form_Main final : public QWidget {
     Q_OBJECT
 
@@ -72,6 +75,9 @@ public:
 
     // A run, preset chain or formatting wait is going on.
     bool isBusy() const { return jobs_.isBusy(); }
+    // The window's controls take input: false from a run's start to its end (the stop button
+    // aside) and while the formatting utility runs.
+    bool takesInput() const;
     // The window-level mode flags; read them only while no job goes on.
     const ModeFlags& modeFlags() const { return modeFlags_; }
     const OSVERSIONINFO& versionInfo() const { return osVersion_Info; }
@@ -85,6 +91,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class Presets;
@@ -116,6 +123,14 @@ private:
     void finishJob();
     // Applies the queued changes of the results list and the progress to the widgets.
     void showRunState();
+    // The run's switch of the window's input: off leaves the stop button the one control that
+    // takes input.
+    void setRunInput(bool enabled);
+    // Input that came while a run's closing tone sounded waits for the job's end; false when no
+    // job is going on and the input is to be taken now.
+    bool deferWhileBusy(std::function<void()> input);
+    void takeDeferredInput();
+    void Command_Stop_Click();
 
     // The 25 controls of the window, by their object names.
     QPushButton* Command_Test_20GB = nullptr;
@@ -146,6 +161,11 @@ private:
     // Where a run stands, in the free space below the results list; shown only while one goes
     // on.
     QProgressBar* Progress_Run = nullptr;
+    // Beside the progress bar, shown only while a run or a preset chain goes on.
+    QPushButton* Command_Stop = nullptr;
+    // Holds the 25 controls, so that disabling it disables "the whole window" while the stop
+    // button and the progress bar, outside it, stay live.
+    QWidget* controls_ = nullptr;
 
     FormMainServices services_;
 
@@ -168,6 +188,11 @@ private:
     // between, and a run asked for the focus while the window was disabled.
     bool chainRunning_ = false;
     bool focusPending_ = false;
+    // Window's thread only: a run has ended and given the window back, but its job goes on with
+    // the closing tone. Clicks and a close request meanwhile wait in deferredInput_ for the job's
+    // end, as they would wait behind a run that held the window's thread to its end.
+    bool closingTone_ = false;
+    std::deque<std::function<void()>> deferredInput_;
 
     // Last, so that it is destroyed first: a job still going on ends before anything it uses.
     JobRunner jobs_;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace tolvarin::testing {
 
 namespace {
@@ -42,16 +44,12 @@ RunSettings smallRunSettings(const QString& drive) {
 
 RunRig::RunRig() : settings(smallRunSettings(drive.path())) {}
 
-RunOutcome RunRig::run(const ModeFlags& flags) {
-    RunEnvironment environment{*fileSystem,          clock, tone, random, prompt, results, window,
-                               programFolder.path(), locale};
-    return Command_Test_One_Click(settings, flags, environment);
-}
+RunOutcome RunRig::run(const ModeFlags& flags) { return runWatched(unwatchedRunProgress(), flags); }
 
 RunOutcome RunRig::runWatched(RunProgress& progress, const ModeFlags& flags) {
-    RunEnvironment environment{*fileSystem, clock,   tone,   random,
-                               prompt,      results, window, programFolder.path(),
-                               locale,      progress};
+    RunEnvironment environment{*fileSystem, clock,    tone,   random,
+                               prompt,      results,  window, programFolder.path(),
+                               locale,      progress, stop};
     return Command_Test_One_Click(settings, flags, environment);
 }
 
@@ -63,6 +61,16 @@ QByteArray RunRig::logBytes() const {
 
 QStringList RunRig::resultFolders() const {
     return QDir(drive.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+std::vector<int> RunRig::filesPerResultFolder() const {
+    std::vector<int> counts;
+    for (const QString& folder : resultFolders()) {
+        counts.push_back(static_cast<int>(
+            QDir(drive.path() + QLatin1Char('/') + folder).entryList(QDir::Files).size()));
+    }
+    std::sort(counts.begin(), counts.end());
+    return counts;
 }
 
 }  // namespace tolvarin::testing

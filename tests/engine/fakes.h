@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -104,6 +105,8 @@ struct RunRig {
     QString logPath() const { return programFolder.path() + QStringLiteral("/Лог.txt"); }
     QByteArray logBytes() const;
     QStringList resultFolders() const;
+    // The number of files in each result folder, smallest first.
+    std::vector<int> filesPerResultFolder() const;
 
     QTemporaryDir drive;
     QTemporaryDir programFolder;
@@ -117,6 +120,7 @@ struct RunRig {
     FileSystem* fileSystem = &posixFileSystem;
     ResultsList results;
     QLocale locale{QLocale::Russian, QLocale::Russia};
+    std::atomic<bool> stop{false};  // the front-end's stop request
 };
 
 // Small settings that make a whole run in a blink: 1 file per portion, 3 portions, 2 passes.

@@ -46,17 +46,12 @@ private:
 };
 
 RunOutcome runWith(RunRig& rig, PortionSync& sync) {
-    RunEnvironment environment{*rig.fileSystem,
-                               rig.clock,
-                               rig.tone,
-                               rig.random,
-                               rig.prompt,
-                               rig.results,
-                               rig.window,
-                               rig.programFolder.path(),
-                               rig.locale,
-                               unwatchedRunProgress(),
-                               sync};
+    RunEnvironment environment{*rig.fileSystem, rig.clock,
+                               rig.tone,        rig.random,
+                               rig.prompt,      rig.results,
+                               rig.window,      rig.programFolder.path(),
+                               rig.locale,      unwatchedRunProgress(),
+                               neverStopped(),  sync};
     return Command_Test_One_Click(rig.settings, {}, environment);
 }
 
@@ -101,10 +96,10 @@ void PrintTo(const StopCase& stop, std::ostream* out) { *out << stop.name; }
 
 class StoppedByTheGroup : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(StoppedByTheGroup, EndsAsAFailedCopyWithoutItsMessageAnalysisOrLog) {
+TEST_P(StoppedByTheGroup, EndsAsStoppedRemovingWhatItMadeWithoutAnalysisOrLog) {
     RunRig rig;
     RecordingSync sync(GetParam().meeting);
-    EXPECT_EQ(runWith(rig, sync), RunOutcome::CopyFailure);
+    EXPECT_EQ(runWith(rig, sync), RunOutcome::Stopped);
 
     // No meeting after the stop.
     std::vector<QString> meetings;
@@ -113,12 +108,17 @@ TEST_P(StoppedByTheGroup, EndsAsAFailedCopyWithoutItsMessageAnalysisOrLog) {
     }
     EXPECT_EQ(meetings.size(), static_cast<std::size_t>(GetParam().meeting));
     EXPECT_TRUE(rig.prompt.messages.empty());
+    EXPECT_EQ(rig.lines().last(), expected::kRunStopped);
     EXPECT_FALSE(rig.lines().contains(expected::kComputingAverages));
     EXPECT_FALSE(QFile::exists(rig.logPath()));
-    // The ending as after a failed copy: the source file gone, the window back, the tone.
+    // The source file and the copy folder of the pass under way are gone; the window is back.
     EXPECT_FALSE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
+    for (const QString& folder : rig.resultFolders()) {
+        EXPECT_FALSE(
+            QDir(rig.drive.path() + QLatin1Char('/') + folder + QStringLiteral("/own")).exists())
+            << folder.toStdString();
+    }
     EXPECT_THAT(rig.window.states, ElementsAre(false, true));
-    EXPECT_EQ(rig.tone.beeps.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(PortionSync, StoppedByTheGroup,

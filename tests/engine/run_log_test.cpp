@@ -63,8 +63,8 @@ TEST(RunLog, AReadOnlyLogFailsAtLine119AndStaysUnchanged) {
                              "строка 119"));
     EXPECT_EQ(rig.logBytes(), QByteArray("\"old\"\r\n"));
     EXPECT_NE(rig.lines().last(), expected::kLogWritten);
-    // The trap leaves the source file behind and sounds no tone.
-    EXPECT_TRUE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
+    // The run removes the source file it wrote before it ends in the trap, and sounds no tone.
+    EXPECT_FALSE(QFile::exists(rig.programFolder.path() + QStringLiteral("/File.tmp")));
     EXPECT_TRUE(rig.tone.beeps.empty());
 }
 

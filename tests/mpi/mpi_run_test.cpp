@@ -205,9 +205,10 @@ TEST_F(OneProcessFails, AFullDriveOfOneEndsTheWholeJobWithItsCopyFailure) {
         << job.err.toStdString();
     EXPECT_TRUE(job.err.contains(expected::kCopyFailureStart)) << job.err.toStdString();
     EXPECT_TRUE(job.err.contains(QStringLiteral("прогон остановлен на всех рангах (4).")));
-    // The lines of the run's start, once; no analysis.
+    // The lines of the run's start, once, and rank 0's own stop; no analysis.
     EXPECT_EQ(linesOf(job.out),
-              (QStringList{expected::kRunStartedLine, expected::sizeLine(QStringLiteral("4096"))}));
+              (QStringList{expected::kRunStartedLine, expected::sizeLine(QStringLiteral("4096")),
+                           expected::kRunStopped}));
     expectNothingLeftBehind();
 }
 

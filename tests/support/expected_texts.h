@@ -62,6 +62,8 @@ inline QString overallAverage(const QString& seconds) {
     return QStringLiteral("Усредненное время создания порциЙ: %1 сек.").arg(seconds);
 }
 inline const QString kLogWritten = QStringLiteral("Запись в лог - успешно.");
+// The last line of a stopped run.
+inline const QString kRunStopped = QStringLiteral("Тест прерван.");
 
 // A failed copy: the message box of a single run, the results line of a series.
 inline const QString kCopyFailed = QStringLiteral(

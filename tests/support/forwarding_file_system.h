@@ -13,6 +13,9 @@ public:
     bool FolderExists(const QString& path) override { return real_.FolderExists(path); }
     bool FileExists(const QString& path) override { return real_.FileExists(path); }
     void DeleteFolder(const QString& path) override { real_.DeleteFolder(path); }
+    bool DeleteFolderIfEmpty(const QString& path) override {
+        return real_.DeleteFolderIfEmpty(path);
+    }
     void DeleteFile(const QString& path) override { real_.DeleteFile(path); }
     void CreateFolder(const QString& path) override { real_.CreateFolder(path); }
     std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override {

@@ -85,7 +85,7 @@ private:
             fileSystem ? *fileSystem : services_.fileSystem, programFolder_->path());
         services.runStarting = [this](const RunSettings& settings) {
             runs_.push_back(settings);
-            enabledAtRunStart_.push_back(form_->isEnabled());
+            enabledAtRunStart_.push_back(form_->takesInput());
         };
         form_ = std::make_unique<Form_Main>(services);
         drive()->addFolderDrive(driveFolder_->path());
@@ -155,7 +155,7 @@ private slots:
 
         // The window is back: enabled, the results list focused, the progress bar gone, the
         // copies removed after each pass, the source file deleted.
-        QVERIFY(form_->isEnabled());
+        QVERIFY(form_->takesInput());
         QVERIFY(!form_->isBusy());
         QCOMPARE(form_->focusWidget(), resultsBox());
         QVERIFY(progressBar()->isHidden());
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(messages_.texts(), QStringList{expected::kRefusedFilesPortion});
         QCOMPARE(messages_.messages[0].title, expected::kApplicationTitle);
         QCOMPARE(listLines(resultsBox()), QStringList{expected::kResultsWindowLine});
-        QVERIFY(form_->isEnabled());
+        QVERIFY(form_->takesInput());
         QCOMPARE(text("Text_Files_Portion")->text(), QStringLiteral("9999"));
         QVERIFY(!QFile::exists(programFolder_->filePath(expected::kLogFileName)));
     }
@@ -221,7 +221,7 @@ private slots:
         bool enabledDuringRun = true;
         bool progressShown = false;
         messages_.whileShown = [&](const QString&) {
-            enabledDuringRun = form_->isEnabled();
+            enabledDuringRun = form_->takesInput();
             progressShown = progressBar()->isVisible();
             closedDuringRun = form_->close();
             QTest::mouseClick(button("Command_Test_One"), Qt::LeftButton);  // ignored
@@ -250,7 +250,7 @@ private slots:
         clickAndWait(button("Command_Test_One"));
         QCOMPARE(messages_.messages.size(), 1u);
         QVERIFY(messages_.messages[0].text.startsWith(expected::kRunReportStart));
-        QVERIFY(form_->isEnabled());
+        QVERIFY(form_->takesInput());
         QCOMPARE(listLines(resultsBox()).first(), expected::kRunStartedLine);
     }
 
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(text("Text_Size")->text(), QStringLiteral("65536"));
         QCOMPARE(text("Text_Files_Portion")->text(), QStringLiteral("1"));
         QVERIFY(!form_->modeFlags().testMany_Mode);
-        QVERIFY(form_->isEnabled());
+        QVERIFY(form_->takesInput());
         // Every one of the thirty runs wrote its report to the log.
         QCOMPARE(logRecords(programFolder_->path()).count(expected::kLogSeparator), 90);
         QCOMPARE(listLines(resultsBox()).last(), expected::kLogWrittenLine);
@@ -320,7 +320,7 @@ private slots:
 
         QVERIFY2(messages_.messages.empty(), qPrintable(messages_.texts().join('\n')));
         QCOMPARE(enabledAtRunStart_, (std::vector<bool>{true, false, false}));
-        QVERIFY(form_->isEnabled());
+        QVERIFY(form_->takesInput());
         QCOMPARE(form_->focusWidget(), resultsBox());
     }
 
@@ -360,7 +360,7 @@ private slots:
         for (const auto& message : messages_.messages)
             QCOMPARE(message.title, expected::kErrorTitle);
         QVERIFY(!form_->modeFlags().test20GB_Mode);
-        QVERIFY(form_->isEnabled());
+        QVERIFY(form_->takesInput());
     }
 
     void driveGuardFallsBackWhenTheFolderIsGone() {
@@ -441,7 +441,7 @@ private slots:
         QVERIFY(testing::writeStubUtility(utility));
         QTest::mouseClick(button("Command_Format"), Qt::LeftButton);
         QVERIFY(form_->isBusy());
-        QVERIFY(!form_->isEnabled());
+        QVERIFY(!form_->takesInput());
         QVERIFY(!form_->close());
         QVERIFY(waitForJobEnd(*form_));
         const QStringList marker = testing::markerLines(programFolder_->path());
@@ -449,7 +449,7 @@ private slots:
         QVERIFY2(marker[0].startsWith(QStringLiteral("started ") + QFileInfo(utility).fileName()),
                  qPrintable(marker[0]));
         QCOMPARE(marker[1], QStringLiteral("ended"));
-        QVERIFY(form_->isEnabled());
+        QVERIFY(form_->takesInput());
         QVERIFY(messages_.messages.empty());
     }
 

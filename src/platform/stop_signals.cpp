@@ -1,0 +1,56 @@
+#include "platform/stop_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
+
+namespace tolvarin {
+
+namespace {
+
+std::atomic<bool> stopRaised{false};
+std::atomic<int> firstSignal{0};
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+[[noreturn]] void takeSignals(sigset_t signals) {
+    for (;;) {
+        int number = 0;
+        if (sigwait(&signals, &number) != 0) continue;
+        int none = 0;
+        // The user insists: whatever the clean-up still had to do is left undone.
+        if (!firstSignal.compare_exchange_strong(none, number)) _exit(128 + number);
+        stopRaised.store(true);
+    }
+}
+
+}  // namespace
+
+void watchStopSignals() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        int watched = 0;
+        for (const int number : kStopSignals) {
+            struct sigaction current {};
+            // A blocked signal stays pending even when ignored, and sigwait would take it.
+            if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+                continue;
+            }
+            sigaddset(&signals, number);
+            ++watched;
+        }
+        if (watched == 0 || pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+        std::thread(takeSignals, signals).detach();
+    });
+}
+
+const std::atomic<bool>& stopSignalFlag() { return stopRaised; }
+
+int firstStopSignal() { return firstSignal.load(); }
+
+}  // namespace tolvarin

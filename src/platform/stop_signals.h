@@ -1,0 +1,25 @@
+#pragma once
+
+#include <atomic>
+
+namespace tolvarin {
+
+// SIGINT, SIGTERM and SIGHUP as a request to stop. The first of them raises the stop flag, which
+// a run polls and answers by removing what it created and ending; a second one, while that goes
+// on, ends the process at once with the exit code 128 plus its number.
+//
+// The signals are blocked and taken by a thread of their own that waits for them, so no system
+// call of the run is ever cut short by a handler. Call this before any other thread starts:
+// threads inherit the calling thread's mask, and a thread started earlier would still take the
+// signals the default way. Programs started afterwards inherit the mask too, so a process that
+// starts others must not call it. A signal the process was started with ignored (SIGHUP under
+// nohup) stays ignored.
+void watchStopSignals();
+
+// Raised by the first stop signal and never lowered.
+const std::atomic<bool>& stopSignalFlag();
+
+// The number of the first stop signal; 0 while none has come.
+int firstStopSignal();
+
+}  // namespace tolvarin
