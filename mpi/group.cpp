@@ -53,7 +53,11 @@ std::uint64_t Group::shareLeadValue(std::uint64_t value) const {
 }
 
 void Group::abortJob(int exitCode) {
-    MPI_Abort(MPI_COMM_WORLD, exitCode);
+    // A process past its end of MPI (mpirun ending the others after one left with an error)
+    // has nothing to abort: it only leaves.
+    int finalized = 0;
+    MPI_Finalized(&finalized);
+    if (!finalized) MPI_Abort(MPI_COMM_WORLD, exitCode);
     std::_Exit(exitCode);
 }
 

@@ -12,6 +12,19 @@ MpiJob::MpiJob(int processes, const QStringList& arguments, const QString& tmpDi
     environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     environment.insert(QStringLiteral("TMPDIR"), tmpDir);
+    // Under LeakSanitizer: what Open MPI still holds at its end is not the program's. Its
+    // components stay loaded and allocations are traced through frames without frame pointers,
+    // so that every such stack names an Open MPI library and the list leaves it out.
+    environment.insert(QStringLiteral("OMPI_MCA_mca_base_component_disable_dlclose"),
+                       QStringLiteral("1"));
+    environment.insert(QStringLiteral("PMIX_MCA_mca_base_component_disable_dlclose"),
+                       QStringLiteral("1"));
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                           QStringLiteral("fast_unwind_on_malloc=0"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" TOLVARIN_MPI_LEAKS ":print_suppressions=0"));
     mpirun_.setProcessEnvironment(environment);
     QStringList mpiArguments{QStringLiteral("--oversubscribe"), QStringLiteral("-np"),
                              QString::number(processes)};
