@@ -4,12 +4,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 namespace tolvarin::cli {
 
 namespace {
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
-}
+// How long the writer lets stamp lines gather before it writes them: the copy loop hands over
+// one a portion, and waking the writer for each would cost the loop a system call every time.
+constexpr auto kStampLineGathering = std::chrono::milliseconds(20);
+}  // namespace
 
 TerminalOutput::TerminalOutput(RunProgress* progress, std::string program)
     : progress_(progress),
@@ -36,9 +40,25 @@ void TerminalOutput::lineAppended(const QString& line) {
     bytes.push_back('\n');
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
-        queue_.push_back(std::move(bytes));
+        queue_.emplace_back(std::move(bytes));
+        urgent_ = true;
     }
     queueChanged_.notify_all();
+}
+
+void TerminalOutput::stampLineAppended(const StampLine& line, const QLocale& locale) {
+    bool wasEmpty;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        wasEmpty = queue_.empty();
+        if (!queuedLocale_ || !(*queuedLocale_ == locale)) {
+            queue_.emplace_back(locale);
+            queuedLocale_ = locale;
+        }
+        queue_.emplace_back(line);
+    }
+    // A queue that holds lines already has the writer's attention.
+    if (wasEmpty) queueChanged_.notify_all();
 }
 
 void TerminalOutput::showMessage(const QString& text, const QString& title) {
@@ -63,6 +83,10 @@ void TerminalOutput::noteFailureDetail(const QString& detail) {
 
 void TerminalOutput::drain() {
     std::unique_lock<std::mutex> lock(queueMutex_);
+    if (!queue_.empty()) {
+        urgent_ = true;
+        queueChanged_.notify_all();
+    }
     queueChanged_.wait(lock, [this] { return queue_.empty() && !writing_; });
 }
 
@@ -74,14 +98,33 @@ void TerminalOutput::writerLoop() {
             if (stopping_) return;
             continue;
         }
-        std::deque<std::string> batch;
+        if (!urgent_ && !stopping_) {
+            queueChanged_.wait_for(lock, kStampLineGathering,
+                                   [this] { return stopping_ || urgent_; });
+        }
+        urgent_ = false;
+        std::deque<Queued> batch;
         batch.swap(queue_);
         writing_ = true;
         lock.unlock();
+        // The stamp lines' text, before the terminal is taken.
+        std::vector<std::string> lines;
+        lines.reserve(batch.size());
+        for (Queued& queued : batch) {
+            if (std::string* bytes = std::get_if<std::string>(&queued)) {
+                lines.push_back(std::move(*bytes));
+            } else if (const StampLine* stamp = std::get_if<StampLine>(&queued)) {
+                lines.push_back(stampWriter_->text(*stamp).toStdString());
+                lines.back().push_back('\n');
+            } else {
+                stampWriter_.emplace(std::get<QLocale>(queued));
+            }
+        }
+        batch.clear();
         {
             std::lock_guard<std::mutex> terminal(terminalMutex_);
             clearProgressLocked();
-            for (const std::string& line : batch) {
+            for (const std::string& line : lines) {
                 if (outputClosed_) break;
                 if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
                     noteOutputFailureLocked(errno);

@@ -4,20 +4,24 @@
 #include "engine/run_progress.h"
 #include "trap/prompt.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
 namespace tolvarin::cli {
 
 // The command line's face of a run. Result lines go to standard output, flushed line by line,
-// by a writer thread of their own, so that a run only hands a finished line over and never
-// waits for a slow terminal or pipe. Message boxes go to standard error. On a terminal a
+// by a writer thread of their own, so that a run only hands a line over and never waits for a
+// slow terminal or pipe; the writer also writes the text of stamp lines, which the copy loop
+// hands over as their values. Message boxes go to standard error. On a terminal a
 // progress line on standard error is redrawn a few times a second and cleared before any
 // other output, so it never mixes into the results.
 class TerminalOutput final : public ResultsListView, public Prompt {
@@ -30,6 +34,7 @@ public:
 
     void listCleared() override {}
     void lineAppended(const QString& line) override;
+    void stampLineAppended(const StampLine& line, const QLocale& locale) override;
     void showMessage(const QString& text, const QString& title) override;
     // The operating system's reason behind an error report, on its own line before the report.
     void noteFailureDetail(const QString& detail) override;
@@ -50,11 +55,17 @@ private:
     const std::string program_;
     const bool progressOnTerminal_;
 
+    // A line's bytes, a stamp line, or the locale of the stamp lines after it.
+    using Queued = std::variant<std::string, StampLine, QLocale>;
+
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
-    std::deque<std::string> queue_;
+    std::deque<Queued> queue_;
+    std::optional<QLocale> queuedLocale_;  // the stamp lines' locale queued last
+    bool urgent_ = false;                  // something other than stamp lines waits
     bool writing_ = false;
     bool stopping_ = false;
+    std::optional<StampLineWriter> stampWriter_;  // used by the writer thread alone
 
     std::mutex terminalMutex_;  // standard output and standard error
     bool progressShown_ = false;

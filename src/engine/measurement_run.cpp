@@ -35,14 +35,24 @@ QString destinationBaseFolder(const QString& drive) {
 
 namespace {
 
+// The user's locale, writing numbers without grouping.
+QLocale ungrouped(const QLocale& locale) {
+    QLocale copy = locale;
+    copy.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return copy;
+}
+
 // One run of the start button: the steps in their order, each setting `line_` to its label
 // before it acts, so that the error trap reports the step that failed.
 class MeasurementRun {
 public:
     MeasurementRun(const RunSettings& settings, const ModeFlags& flags, RunEnvironment& env)
-        : s_(settings), flags_(flags), env_(env), results_(env.results), locale_(env.locale) {
-        locale_.setNumberOptions(locale_.numberOptions() | QLocale::OmitGroupSeparator);
-    }
+        : s_(settings),
+          flags_(flags),
+          env_(env),
+          results_(env.results),
+          locale_(ungrouped(env.locale)),
+          nameWriter_(locale_) {}
 
     RunOutcome execute();
     // The line label of the step in progress, which the error trap reports.
@@ -69,7 +79,7 @@ private:
     void makeTables();
     PassEnd runPass(double p);
     QString prepareDestinationFolder();
-    void buildTargetNames(const QString& folder);
+    void buildTargetNames();
     void writeSourceFile();
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
@@ -78,7 +88,6 @@ private:
     RunOutcome ending(RunOutcome outcome);
     RunOutcome endStopped();
     void removeWhatTheRunLeft();
-    QString stampText(double value) const { return formatDateValue(value, locale_); }
 
     const RunSettings& s_;
     const ModeFlags& flags_;
@@ -86,6 +95,7 @@ private:
     ResultsList& results_;
     int line_ = 0;
     QLocale locale_;  // the user's, writing numbers without grouping
+    TargetNameWriter nameWriter_;
 
     RunFolders folders_;            // the drive and the program folder, resolved at the start
     FolderLock programFolderLock_;  // held from the start to the end of the run
@@ -203,11 +213,6 @@ void MeasurementRun::makeTables() {
     const std::int16_t lastPass = toInt16(static_cast<double>(passes_) - 1);
     const std::int32_t lastBoundary = textToInt32(s_.Text_Portion_Count, locale_);
     if (lastPass < 0 || lastBoundary < 0) throw VbError(kErrSubscriptOutOfRange);
-    // The fixed folder, or the base name with a random fraction of up to 20 characters.
-    const std::size_t folderBytes =
-        static_cast<std::size_t>(destinationBaseFolder(folders_.drive).toUtf8().size()) +
-        (s_.Check_Folder_Const == 0 ? 20 : 0);
-    const std::size_t nameLength = expectedTargetNameLength(folderBytes);
     // A bound that cannot be converted leaves its table out: it fails at its own line.
     const auto boundOrNone = [](double value) {
         try {
@@ -216,8 +221,10 @@ void MeasurementRun::makeTables() {
             return std::int32_t{-1};
         }
     };
+    const std::int32_t lastName = boundOrNone(filesPerPass_);
+    const std::size_t nameLength = nameWriter_.longestName(lastName);
     requireMemory(portionTimesBytes(lastPass, lastBoundary) +
-                  targetNamesBytes(boundOrNone(filesPerPass_), nameLength) +
+                  targetNamesBytes(lastName, nameLength) +
                   portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)));
     portionTimes_ = PortionTimes(lastPass, lastBoundary);
     line_ = 31;
@@ -231,7 +238,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     env_.progress.pass = static_cast<int>(p);
     env_.progress.boundary = 0;
     const QString folder = prepareDestinationFolder();
-    buildTargetNames(folder);
+    buildTargetNames();
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
     if (!env_.sync.passStarting(static_cast<int>(p))) throw StopRequested{};
@@ -287,25 +294,21 @@ QString MeasurementRun::prepareDestinationFolder() {
     return folder;
 }
 
-void MeasurementRun::buildTargetNames(const QString& folder) {
+void MeasurementRun::buildTargetNames() {
     line_ = 46;
     detailed(texts::kFillingNames);
     line_ = 47;
-    const std::string folderBytes = folder.toStdString() + texts::kTargetNameStart;
-    fileNames_.reset(toInt32(filesPerPass_),
-                     expectedTargetNameLength(static_cast<std::size_t>(folder.toUtf8().size())));
+    const std::int32_t lastName = toInt32(filesPerPass_);
+    fileNames_.reset(lastName, nameWriter_.longestName(lastName));
     line_ = 48;
-    std::string name;
     const double lastFile = filesPerPass_ - 1;
     for (double i = 0; i <= lastFile; i += 1) {
         stopPoint();
         line_ = 49;
         env_.random.Randomize();
         line_ = 50;
-        name = folderBytes;
-        name += formatSingle(env_.random.Rnd(), locale_).toStdString();
-        name += std::to_string(static_cast<std::int64_t>(i));
-        fileNames_.set(toInt32(i), name);
+        const float fraction = env_.random.Rnd();
+        fileNames_.set(toInt32(i), nameWriter_.name(fraction, static_cast<std::int64_t>(i)));
         line_ = 48;
     }
 }
@@ -338,10 +341,12 @@ void MeasurementRun::synchroniseWithClock() {
     line_ = 64;
     const double start = env_.clock.now();
     line_ = 65;
+    // Normally one sleep to the turn of the second; the reading confirms it, and a sleep cut
+    // short (or a clock set back) sleeps to the turn again.
     while (env_.clock.now() == start) {
         stopPoint();
         line_ = 66;
-        env_.clock.Sleep(1);
+        env_.clock.sleepUntilNextSecond();
         line_ = 65;
     }
 }
@@ -351,7 +356,6 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     detailed(texts::kCopying);
     const bool detailedLines = s_.Check_Log_Full == 1;
     const std::int64_t pass = toInt32(p);
-    const std::size_t nameOffset = static_cast<std::size_t>(folder.toStdString().size()) + 1;
     // Opened before the timed section: the source's bytes and the folder are taken once.
     const std::unique_ptr<CopyBatch> batch = env_.fileSystem.beginCopies(sourcePath_, folder);
     RunProgress& progress = env_.progress;
@@ -386,22 +390,20 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             lastStamped = boundary;
             progress.boundary.store(boundary, std::memory_order_relaxed);
             line_ = 73;
+            // Only the line's values: its text is written after the pass's end stamp.
             if (detailedLines) {
                 if (i > 0) {
                     line_ = 74;
-                    results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
-                                    formatDouble(i / filesPerPortion_, locale_) +
-                                    QStringLiteral(" - ") + stampText(stamp) + QStringLiteral("."));
+                    results_.appendStampLine({pass + 1, i / filesPerPortion_, stamp, false},
+                                             locale_);
                 } else {
                     line_ = 75;
-                    results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPassStart +
-                                    stampText(stamp) + QStringLiteral("."));
+                    results_.appendStampLine({pass + 1, 0, stamp, true}, locale_);
                 }
             }
         }
         line_ = 78;
-        const auto result =
-            static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file), nameOffset));
+        const auto result = static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file)));
         line_ = 79;
         if (result != 1) {
             reportCopyFailure();
@@ -425,9 +427,8 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     progress.copying = false;
     line_ = 89;
     if (detailedLines) {
-        results_.append(texts::kPass + formatWhole(pass + 1) + texts::kPortion +
-                        formatDouble(endBoundaryNumber, locale_) + QStringLiteral(" - ") +
-                        stampText(endStamp) + QStringLiteral("."));
+        results_.appendStampLine({pass + 1, endBoundaryNumber, endStamp, false}, locale_);
+        results_.writeStampLines();
     }
     return PassEnd::Completed;
 }

@@ -56,6 +56,6 @@ inline const QString kSourceFile = QStringLiteral("/File.tmp");
 inline const QString kLargeSourceFile = QStringLiteral("/File.20GB");
 inline const QString kLogFile = QStringLiteral("/Лог.txt");
 inline const QString kDestinationFolder = QStringLiteral("Результат");
-inline const char kTargetNameStart[] = "/File.tmp";
+inline const char kTargetNameStart[] = "File.tmp";  // inside the destination folder
 
 }  // namespace tolvarin::texts

@@ -1,36 +1,55 @@
 #pragma once
 
+#include "engine/single_writer.h"
+
+#include <QLocale>
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvarin {
 
-// The length a target name comes to in a folder whose path takes `folderBytes` bytes, near
-// enough to reserve memory for a pass's names: the folder, "/File.tmp", a single-precision
-// fraction (up to 13 characters) and a file index (up to 10 digits).
-std::size_t expectedTargetNameLength(std::size_t folderBytes);
+// Writes the names of a pass's copies inside their destination folder: "File.tmp", a random
+// fraction written as a single-precision number, and the file's index, with nothing between.
+// The folder is not part of a name: the copies open each name on the folder's handle.
+class TargetNameWriter {
+public:
+    explicit TargetNameWriter(const QLocale& locale);
 
-// The bytes a table of entries 0..last takes with names of `expectedNameLength` bytes; 0 when
+    // The name of file `index` with `fraction`; valid until the next call.
+    std::string_view name(float fraction, std::int64_t index);
+    // The longest name in a table of entries 0..last, in bytes.
+    std::size_t longestName(std::int32_t last) const;
+
+private:
+    SingleWriter fractions_;
+    std::string name_;
+};
+
+// The bytes a table of entries 0..last takes with names of at most `longestName` bytes; 0 when
 // `last` lies below 0, where no table can be made.
-double targetNamesBytes(std::int32_t last, std::size_t expectedNameLength);
+double targetNamesBytes(std::int32_t last, std::size_t longestName);
 
-// `file_Names`: the target names of one pass, entries 0..last, in one arena of NUL-terminated
-// UTF-8 paths so that 200 000 names cost a few MiB and the copy loop reads them without any
-// conversion.
+// `file_Names`: the target names of one pass, entries 0..last, as NUL-terminated UTF-8 names one
+// after the other in one buffer and the offset of each, so that a name costs its own bytes and
+// one offset, and the copy loop reads it without any conversion.
 class TargetNames {
 public:
     // Makes the table empty with entries 0..last. Throws VbError 9 for a bound below 0 and 7
-    // when names of about `expectedNameLength` bytes would not fit in memory.
-    void reset(std::int32_t last, std::size_t expectedNameLength);
+    // when names of up to `longestName` bytes would not fit in memory.
+    void reset(std::int32_t last, std::size_t longestName);
     // Stores entry `index`; entries are stored in order 0, 1, 2 ...
-    void set(std::int64_t index, const std::string& name);
-    // The NUL-terminated path of entry `index` ("" when never set).
+    void set(std::int64_t index, std::string_view name);
+    // The NUL-terminated name of entry `index` ("" when never set).
     const char* at(std::int64_t index) const;
     std::int64_t size() const { return static_cast<std::int64_t>(starts_.size()); }
+    // The bytes the names and their offsets take so far.
+    std::size_t bytesUsed() const { return names_.size() + starts_.size() * sizeof(std::size_t); }
 
 private:
-    std::string arena_;
+    std::string names_;
     std::vector<std::size_t> starts_;  // kEmpty for an entry never set
 };
 

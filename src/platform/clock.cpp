@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+#include <time.h>
+
+#include <cerrno>
 #include <thread>
 
 #include "platform/date_value.h"
@@ -23,6 +26,20 @@ double WholeSecondClock::now() {
 }
 
 void WholeSecondClock::Sleep(unsigned milliseconds) { pause(milliseconds); }
+
+void WholeSecondClock::sleepUntilNextSecond() {
+    timespec wall{};
+    if (clock_gettime(CLOCK_REALTIME, &wall) != 0) {
+        pause(1);
+        return;
+    }
+    // An absolute wake-up on the wall clock itself: no rounding of a relative pause, and a
+    // clock set forward while asleep ends the sleep at once. An interrupted sleep returns
+    // early; the caller sees the old second and sleeps again.
+    const timespec nextSecond{wall.tv_sec + 1, 0};
+    const int error = clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &nextSecond, nullptr);
+    if (error != 0 && error != EINTR) pause(1);
+}
 
 PreciseClock::PreciseClock()
     : anchorDays_(dateValueFromLocal(QDateTime::currentDateTime())),

@@ -15,6 +15,10 @@ public:
     virtual double now() = 0;
     // A pause of `milliseconds`.
     virtual void Sleep(unsigned milliseconds) = 0;
+    // A pause that ends at the next turn of the clock's second or a little after; the caller
+    // reads the clock to see that it has turned, and pauses again while it has not. A clock
+    // that knows no better pauses 1 ms.
+    virtual void sleepUntilNextSecond() { Sleep(1); }
 };
 
 // The wall clock floored to whole seconds: equal readings within a second.
@@ -22,6 +26,8 @@ class WholeSecondClock final : public Clock {
 public:
     double now() override;
     void Sleep(unsigned milliseconds) override;
+    // One sleep to the next whole second of the wall clock, which is where now() turns.
+    void sleepUntilNextSecond() override;
 };
 
 // A monotonic high-resolution clock anchored at the wall clock's time when it was made, so

@@ -23,15 +23,21 @@ double dateValueFromLocal(const QDateTime& local) {
     return days >= 0 ? days + timeOfDay : days - timeOfDay;
 }
 
-QDateTime localFromDateValue(double days) {
+DateValueParts dateValueParts(double days) {
     double whole = std::trunc(days);
     qint64 msecs = std::llround(std::fabs(days - whole) * kMSecsPerDay);
     if (msecs >= static_cast<qint64>(kMSecsPerDay)) {  // rounded up into the next day
         msecs = 0;
         whole += days >= 0 ? 1 : -1;
     }
-    const QDate date = QDate::fromJulianDay(kEpochJulianDay + static_cast<qint64>(whole));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)), Qt::LocalTime);
+    return {static_cast<qint64>(whole), msecs};
+}
+
+QDateTime localFromDateValue(double days) {
+    const DateValueParts parts = dateValueParts(days);
+    const QDate date = QDate::fromJulianDay(kEpochJulianDay + parts.day);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(parts.msecs)),
+                     Qt::LocalTime);
 }
 
 }  // namespace tolvarin

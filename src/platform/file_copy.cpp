@@ -100,9 +100,8 @@ public:
         ready_ = true;
     }
 
-    int CopyFileA(const char* targetPath, std::size_t nameOffset) override {
+    int CopyFileA(const char* name) override {
         if (!ready_) return 0;
-        const char* name = targetPath + nameOffset;
         UniqueFd target(createTarget(folder_.get(), name));
         if (!target.valid()) return 0;
         const bool written = held_ ? writeFully(target.get(), data_.get(), size_)

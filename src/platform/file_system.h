@@ -12,11 +12,11 @@ namespace tolvarin {
 class CopyBatch {
 public:
     virtual ~CopyBatch() = default;
-    // Create the target, replacing a file of that name by a new one (never writing through it),
-    // and write the source's bytes into it. `targetPath` is a full path; `nameOffset` is where
-    // its last component starts (the part inside the batch's folder). Returns 1 on success, 0
+    // Create the target `name` in the batch's folder, replacing a file of that name by a new
+    // one (never writing through it), and write the source's bytes into it. The name is opened
+    // on the folder's handle, so it is looked up in the folder alone. Returns 1 on success, 0
     // on failure; never throws.
-    virtual int CopyFileA(const char* targetPath, std::size_t nameOffset) = 0;
+    virtual int CopyFileA(const char* name) = 0;
 };
 
 // File and folder operations of the run, the drive guard and the formatting launcher. Paths are

@@ -21,7 +21,7 @@ public:
 private:
     class RefusingBatch final : public CopyBatch {
     public:
-        int CopyFileA(const char*, std::size_t) override { return 0; }
+        int CopyFileA(const char*) override { return 0; }
     };
     int failingBatch_;
     int batches_ = 0;

@@ -13,9 +13,9 @@ class CountingBatch final : public CopyBatch {
 public:
     CountingBatch(std::unique_ptr<CopyBatch> real, long& copies, long failFrom)
         : real_(std::move(real)), copies_(copies), failFrom_(failFrom) {}
-    int CopyFileA(const char* targetPath, std::size_t nameOffset) override {
+    int CopyFileA(const char* name) override {
         if (++copies_ >= failFrom_) return 0;
-        return real_->CopyFileA(targetPath, nameOffset);
+        return real_->CopyFileA(name);
     }
 
 private:

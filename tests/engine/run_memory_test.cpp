@@ -60,14 +60,13 @@ TEST(RunMemory, TablesThatFitOneByOneButNotTogetherFailAtLine30BeforeAnyIsMade) 
     const double available = static_cast<double>(availableMemoryBytes().value_or(0));
     ASSERT_GT(available, 0);
 
-    // One file per portion: the names table has an entry per portion boundary, each far
-    // longer than the eight bytes of a boundary's stamp, so eight passes of stamps come to about
-    // as much memory as the names.
-    const double boundaries = std::floor(0.6 * available / (8 * sizeof(double)));
-    const double portionTimes = 8 * boundaries * sizeof(double);
-    const QString base = destinationBaseFolder(rig.drive.path());
-    const double namesAtLeast =
-        boundaries * (sizeof(std::size_t) + base.toUtf8().size() + sizeof("/File.tmp"));
+    // One file per portion: the names table has an entry per portion boundary, its offset and
+    // a name of some 20 to 30 bytes, so six passes of stamps and the names come to more than
+    // the memory, while one pass fits.
+    const double boundaries = std::floor(available / 60);
+    const double portionTimes = 6 * boundaries * sizeof(double);
+    // An offset, "File.tmp", one digit of the fraction, one of the index and the NUL.
+    const double namesAtLeast = boundaries * (sizeof(std::size_t) + sizeof("File.tmp") + 2);
     ASSERT_LT(portionTimes, available);
     ASSERT_GT(portionTimes + namesAtLeast, 1.05 * available);
 
@@ -76,7 +75,7 @@ TEST(RunMemory, TablesThatFitOneByOneButNotTogetherFailAtLine30BeforeAnyIsMade) 
         r->settings.Text_Portion_Count = QString::number(boundaries - 1, 'f', 0);
         r->settings.Check_Folder_Const = 1;
     }
-    rig.settings.Text_Measurement_Count = QStringLiteral("8");
+    rig.settings.Text_Measurement_Count = QStringLiteral("6");
     const double peakBefore = statusBytes("VmHWM:");
     ASSERT_EQ(rig.run(), RunOutcome::ErrorReport);
     ASSERT_EQ(rig.prompt.messages.size(), 1u);

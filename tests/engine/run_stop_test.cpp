@@ -40,8 +40,8 @@ private:
     public:
         Batch(StopAfterCopies& owner, std::unique_ptr<CopyBatch> real)
             : owner_(owner), real_(std::move(real)) {}
-        int CopyFileA(const char* targetPath, std::size_t nameOffset) override {
-            const int result = real_->CopyFileA(targetPath, nameOffset);
+        int CopyFileA(const char* name) override {
+            const int result = real_->CopyFileA(name);
             if (++owner_.copies == owner_.raiseAfter_) owner_.stop_.store(true);
             return result;
         }

@@ -54,7 +54,7 @@ TEST_P(TakenNameTest, GetsANewFileAndWhatItLedToStaysAsItWas) {
 
     PosixFileSystem fileSystem;
     auto batch = fileSystem.beginCopies(temp.qfile("File.tmp"), temp.qfile("out"));
-    EXPECT_EQ(batch->CopyFileA(target.c_str(), temp.path().size() + 5), 1);
+    EXPECT_EQ(batch->CopyFileA("File.tmp0,51"), 1);
 
     EXPECT_EQ(readFile(other), "someone else's bytes");
     struct stat st;
@@ -82,7 +82,7 @@ TEST(CopyBatch, APipeAsTheSourceFailsEveryCopyWithoutWaiting) {
     auto batch =
         fileSystem.beginCopies(temp.qfile("File.20GB"), QString::fromStdString(temp.path()));
     const std::string target = temp.file("File.tmp0,51");
-    EXPECT_EQ(batch->CopyFileA(target.c_str(), temp.path().size() + 1), 0);
+    EXPECT_EQ(batch->CopyFileA("File.tmp0,51"), 0);
 
     struct stat st;
     EXPECT_NE(lstat(target.c_str(), &st), 0);

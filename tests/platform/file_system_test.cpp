@@ -184,11 +184,10 @@ TEST_P(CopyTest, CopiesAreByteIdenticalAndReplaceLongerTargets) {
 
     auto batch = fileSystem.beginCopies(temp.qfile("File.tmp"), temp.qfile("out"));
     const std::string single = temp.file("out/single");
-    EXPECT_EQ(batch->CopyFileA(single.c_str(), temp.path().size() + 5), 1);
+    EXPECT_EQ(batch->CopyFileA("single"), 1);
     EXPECT_TRUE(readFile(single) == bytes);
     for (int i = 0; i < 3; ++i) {
-        const std::string target = temp.file("out/" + std::to_string(i));
-        EXPECT_EQ(batch->CopyFileA(target.c_str(), temp.path().size() + 5), 1) << i;
+        EXPECT_EQ(batch->CopyFileA(std::to_string(i).c_str()), 1) << i;
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(readFile(temp.file("out/" + std::to_string(i))) == bytes) << i;
@@ -201,26 +200,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CopyTest,
 
 TEST_F(FileSystemTest, CopyFailuresGiveZero) {
     writeFile(temp.file("File.tmp"), "source");
-    const std::size_t nameOffset = temp.path().size() + 1;
     auto batch = fileSystem.beginCopies(temp.qfile("File.tmp"), q(temp.path()));
-    EXPECT_EQ(batch->CopyFileA(temp.file("missing/copy").c_str(), nameOffset), 0);
+    EXPECT_EQ(batch->CopyFileA("missing/copy"), 0);
     auto noSource = fileSystem.beginCopies(temp.qfile("absent.tmp"), q(temp.path()));
-    EXPECT_EQ(noSource->CopyFileA(temp.file("copy").c_str(), nameOffset), 0);
+    EXPECT_EQ(noSource->CopyFileA("copy"), 0);
     EXPECT_FALSE(exists(temp.file("copy")));
     // The batch holds a small source in memory, so a copy onto the source itself keeps it whole.
-    batch->CopyFileA(temp.file("File.tmp").c_str(), nameOffset);
+    batch->CopyFileA("File.tmp");
     EXPECT_EQ(readFile(temp.file("File.tmp")), "source");
 }
 
 TEST_F(FileSystemTest, BatchWithoutSourceOrFolderFailsEveryCopy) {
     writeFile(temp.file("File.tmp"), "source");
     const std::string target = temp.file("copy");
-    const std::size_t nameOffset = temp.path().size() + 1;
 
     auto noSource = fileSystem.beginCopies(temp.qfile("absent.tmp"), q(temp.path()));
-    EXPECT_EQ(noSource->CopyFileA(target.c_str(), nameOffset), 0);
+    EXPECT_EQ(noSource->CopyFileA("copy"), 0);
     auto noFolder = fileSystem.beginCopies(temp.qfile("File.tmp"), temp.qfile("missing"));
-    EXPECT_EQ(noFolder->CopyFileA(temp.file("missing/copy").c_str(), nameOffset + 8), 0);
+    EXPECT_EQ(noFolder->CopyFileA("copy"), 0);
     EXPECT_FALSE(exists(target));
 }
 
@@ -228,10 +225,9 @@ TEST_F(FileSystemTest, BatchCopyIntoAVanishedFolderFails) {
     writeFile(temp.file("File.tmp"), "source");
     ASSERT_EQ(mkdir(temp.file("out").c_str(), 0777), 0);
     auto batch = fileSystem.beginCopies(temp.qfile("File.tmp"), temp.qfile("out"));
-    const std::string target = temp.file("out/1");
-    ASSERT_EQ(batch->CopyFileA(target.c_str(), temp.path().size() + 5), 1);
+    ASSERT_EQ(batch->CopyFileA("1"), 1);
     fileSystem.DeleteFolder(temp.qfile("out"));
-    EXPECT_EQ(batch->CopyFileA(target.c_str(), temp.path().size() + 5), 0);
+    EXPECT_EQ(batch->CopyFileA("1"), 0);
 }
 
 TEST_F(FileSystemTest, FullFileSystemFailsTheCopyAndLeavesNoPartialTarget) {
@@ -247,7 +243,7 @@ TEST_F(FileSystemTest, FullFileSystemFailsTheCopyAndLeavesNoPartialTarget) {
     std::string target;
     for (int i = 0; i < 10; ++i) {
         target = mountPoint + "/" + std::to_string(i);
-        if (batch->CopyFileA(target.c_str(), mountPoint.size() + 1) == 0) break;
+        if (batch->CopyFileA(std::to_string(i).c_str()) == 0) break;
         ++made;
     }
     EXPECT_GE(made, 1);
@@ -255,7 +251,7 @@ TEST_F(FileSystemTest, FullFileSystemFailsTheCopyAndLeavesNoPartialTarget) {
     EXPECT_FALSE(exists(target));  // the copy that did not fit was taken away again
 
     const std::string single = mountPoint + "/single";
-    EXPECT_EQ(batch->CopyFileA(single.c_str(), mountPoint.size() + 1), 0);
+    EXPECT_EQ(batch->CopyFileA("single"), 0);
     EXPECT_FALSE(exists(single));
 }
 

@@ -1,0 +1,65 @@
+// The bytes and the time a pass's table of target names takes, built as a run builds it: per
+// name a re-seed of the generator, a fraction drawn and written, the index, and the name stored.
+//
+// Usage: tolvarin-bench-name-table [NAMES ...]   (default 200000 1000000 4000000)
+
+#include "engine/target_names.h"
+#include "platform/random_source.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Measured {
+    double bytesPerName;
+    double nsPerName;
+};
+
+Measured measure(std::int32_t names, const QLocale& locale) {
+    using Clock = std::chrono::steady_clock;
+    tolvarin::SystemRandom random;
+    tolvarin::TargetNameWriter writer(locale);
+    tolvarin::TargetNames table;
+    const std::int32_t last = names;  // a table of entries 0..T, as the run makes it
+    const auto start = Clock::now();
+    table.reset(last, writer.longestName(last));
+    for (std::int32_t i = 0; i < names; ++i) {
+        random.Randomize();
+        const float fraction = random.Rnd();
+        table.set(i, writer.name(fraction, i));
+    }
+    const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+    return {static_cast<double>(table.bytesUsed()) / names, elapsed.count() / names};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::int32_t> counts;
+    for (int i = 1; i < argc; ++i) counts.push_back(static_cast<std::int32_t>(std::atol(argv[i])));
+    if (counts.empty()) counts = {200000, 1000000, 4000000};
+    QLocale locale(QLocale::Russian, QLocale::Russia);
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+
+    std::printf("%10s %14s %12s   (median of 5 builds; bytes: names, terminators, offsets)\n",
+                "names", "bytes a name", "ns a name");
+    for (const std::int32_t names : counts) {
+        if (names <= 0) continue;
+        std::vector<double> times;
+        double bytes = 0;
+        for (int round = 0; round < 5; ++round) {
+            const Measured m = measure(names, locale);
+            bytes = m.bytesPerName;
+            times.push_back(m.nsPerName);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%10d %14.1f %12.0f\n", names, bytes, times[times.size() / 2]);
+    }
+    return 0;
+}
