@@ -45,8 +45,11 @@ void abortJobOnSignal(int signal) { Group::abortJob(128 + signal); }
 
 // A process other than rank 0 keeps its source file, lock and log in a folder of its own, so
 // that processes sharing a program folder (all those of one host) never write one file twice;
-// the signal handler knows its files, so a killed job leaves nothing of it behind.
-std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group, QString& failure) {
+// the user's large source file is read there through a link to it in the program folder. The
+// signal handler knows these files, so a killed job leaves nothing of them behind.
+std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group,
+                                                      const QString& programFolder,
+                                                      QString& failure) {
     if (group.leads()) {
         onTerminationSignal({}, {}, abortJobOnSignal);
         return nullptr;
@@ -54,10 +57,11 @@ std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group, QStrin
     try {
         auto folder =
             std::make_unique<PrivateFolder>(QStringLiteral("tolvarin-rank%1").arg(group.rank()));
+        folder->linkTo(texts::kLargeSourceFile.mid(1), programFolder + texts::kLargeSourceFile);
         const std::string path = folder->path().toStdString();
         onTerminationSignal(
-            {path + texts::kSourceFile.toStdString(), path + texts::kLogFile.toStdString(),
-             path + "/" + FolderLock::kFileName},
+            {path + texts::kSourceFile.toStdString(), path + texts::kLargeSourceFile.toStdString(),
+             path + texts::kLogFile.toStdString(), path + "/" + FolderLock::kFileName},
             {path}, abortJobOnSignal);
         return folder;
     } catch (const VbError& error) {
@@ -135,6 +139,7 @@ private:
         sync_.removeEmptyFoldersMade();
         if (terminal_) {
             std::vector<RankReport> ranks;
+            ranks.reserve(gathered.size());
             for (const QByteArray& bytes : gathered) ranks.push_back(decodeReport(bytes));
             for (const QString& line : groupFailureLines(verdict, ranks)) {
                 terminal_->showMessage(line, kApplicationTitle);
@@ -177,7 +182,8 @@ private:
 
 int runOnGroup(const cli::CliOptions& options, const Group& group) {
     QString failure;
-    const std::unique_ptr<PrivateFolder> ownFolder = makeProgramFolderOfOwn(group, failure);
+    const std::unique_ptr<PrivateFolder> ownFolder =
+        makeProgramFolderOfOwn(group, options.programFolder, failure);
     // A process that cannot take part says so to rank 0, and no process starts.
     const Group::Verdict ready = group.agree(failure.isEmpty() ? 0 : cli::kExitErrorReport);
     const std::vector<QByteArray> failures = group.gatherToLead(failure.toUtf8());

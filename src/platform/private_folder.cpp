@@ -1,6 +1,7 @@
 #include "platform/private_folder.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +18,13 @@ PrivateFolder::PrivateFolder(const QString& namePrefix) {
     pattern += "/" + namePrefix.toStdString() + ".XXXXXX";
     if (!mkdtemp(pattern.data())) throwFromErrno(errno, MissingMeans::Path, "mkdtemp");
     path_ = QString::fromStdString(pattern);
+}
+
+void PrivateFolder::linkTo(const QString& name, const QString& target) {
+    const QByteArray link = (path_ + QLatin1Char('/') + name).toUtf8();
+    if (symlink(target.toUtf8().constData(), link.constData()) != 0) {
+        throwFromErrno(errno, MissingMeans::Path, "symlink");
+    }
 }
 
 PrivateFolder::~PrivateFolder() {

@@ -17,6 +17,9 @@ public:
     PrivateFolder& operator=(const PrivateFolder&) = delete;
 
     const QString& path() const { return path_; }
+    // Gives the folder an entry `name` that is a symbolic link to `target`, there or not, so
+    // that a file of someone else's is read through it and never copied. Throws VbError.
+    void linkTo(const QString& name, const QString& target);
 
 private:
     QString path_;

@@ -167,6 +167,43 @@ TEST_P(ManyProcesses, EraseLeavesNoFolderBehind) {
     EXPECT_TRUE(QDir(together).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+TEST_P(ManyProcesses, TheLargeFilePresetCopiesTheUsersFileOnEveryProcessAndLeavesIt) {
+    const QByteArray usersBytes("the user's own large file");
+    QFile large(program_.path() + QStringLiteral("/File.20GB"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_EQ(large.write(usersBytes), usersBytes.size());
+    large.close();
+    const QString together = drive(QStringLiteral("together"));
+    const JobResult four = runMpiJob(
+        4,
+        {QStringLiteral("--preset"), QStringLiteral("large-file"),
+         QStringLiteral("--portion-count"), QStringLiteral("3"), QStringLiteral("--passes"),
+         QStringLiteral("1"), QStringLiteral("--no-folder-erase"), QStringLiteral("--log-erase"),
+         QStringLiteral("--program-folder"), program_.path(), QStringLiteral("--drive"), together},
+        tmp_.path());
+    ASSERT_TRUE(four.ended);
+    ASSERT_EQ(four.exitCode, 0) << four.err.toStdString();
+
+    // Three runs of one pass, each process copying the file once a portion.
+    const std::map<QString, int> copies = copiesByFolder(together);
+    ASSERT_EQ(copies.size(), 12u);
+    for (const auto& [folder, count] : copies) {
+        EXPECT_EQ(count, 3) << folder.toStdString();
+        const QDir own(together + QLatin1Char('/') + folder);
+        for (const QString& name : own.entryList(QDir::Files)) {
+            QFile copy(own.filePath(name));
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), usersBytes) << folder.toStdString();
+        }
+    }
+    // The user's file stays as it was, beside the log; the processes' links to it are gone.
+    ASSERT_TRUE(large.open(QIODevice::ReadOnly));
+    EXPECT_EQ(large.readAll(), usersBytes);
+    EXPECT_EQ(QDir(program_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("File.20GB"), expected::kLogFileName}));
+    EXPECT_TRUE(privateFoldersIn(tmp_.path()).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(MpiRun, ManyProcesses,
                          ::testing::Values(FileSystemCase{"Tmpfs", false},
                                            FileSystemCase{"Ext4Loop", true}),
