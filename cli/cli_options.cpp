@@ -80,6 +80,8 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
                  "time portions with a monotonic high-resolution clock");
     app.add_flag("--beep", beep, "sound the end tone");
     app.add_flag("--version", version, "print the version and exit");
+    ResultOptionValues resultValues;
+    addResultOptions(app, resultValues);
     if (extra.add) extra.add(app);
 
     std::ostream& out = extra.out ? *extra.out : std::cout;
@@ -160,6 +162,10 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     if (preset == "large-file") options.preset = Preset::LargeFile;
     options.preciseClock = preciseClock;
     options.beep = beep;
+    if (const auto error =
+            finishResultOptions(app, resultValues, options.results, options.command)) {
+        return usageError(*error);
+    }
     if (extra.check) {
         if (const std::optional<std::string> message = extra.check(options)) {
             return usageError(*message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/result_options.h"
 #include "engine/run_settings.h"
 #include "platform/mounts.h"
 
@@ -27,6 +28,8 @@ struct CliOptions {
     Preset preset = Preset::None;
     bool preciseClock = false;
     bool beep = false;
+    ResultOptions results;
+    CommandOptions command;
 };
 
 // What parsing the command line came to: options to run with, or an exit code to leave with

@@ -1,6 +1,7 @@
 #include "cli/cli_run.h"
 
 #include "cli/cli_preset_host.h"
+#include "cli/kept_results.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "platform/clock.h"
@@ -62,7 +63,11 @@ int runFromCommandLine(const CliOptions& options) {
 int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     RunProgress progress;
     TerminalOutput terminal(&progress);
-    ResultsList results(&terminal);
+    // With a document on standard output the lines stay off it.
+    ResultsList results(options.results.format == OutputFormat::Text ? &terminal : nullptr);
+    KeptResults kept(options.results,
+                     options.preciseClock ? ClockKind::Precise : ClockKind::WholeSecond, fileSystem,
+                     [&terminal](const QString& warning) { terminal.noteFailureDetail(warning); });
     std::unique_ptr<Clock> clock;
     PreciseClock* preciseClock = nullptr;
     if (options.preciseClock) {
@@ -80,9 +85,19 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     }
     SystemRandom random;
     NoWindow window;
-    RunEnvironment environment{fileSystem,        *clock,   *tone,           random,
-                               terminal,          results,  window,          options.programFolder,
-                               QLocale::system(), progress, stopSignalFlag()};
+    RunEnvironment environment{kept.fileSystem(),
+                               *clock,
+                               *tone,
+                               random,
+                               terminal,
+                               results,
+                               window,
+                               options.programFolder,
+                               QLocale::system(),
+                               progress,
+                               stopSignalFlag(),
+                               unsyncedRun(),
+                               kept.recorder()};
 
     int exitCode = kExitCompleted;
     if (options.preset == Preset::None) {
@@ -103,10 +118,14 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
                                if (preciseClock) preciseClock->reanchor();
                                return Command_Test_One_Click(settings, flags, environment);
                            });
+        kept.recorder().beginChain();
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);
+        kept.recorder().endChain();
         exitCode = std::max(exitCodeOf(chain), host.worstExitCode());
     }
+    terminal.drain();
+    if (!kept.writeDocuments() && exitCode == kExitCompleted) exitCode = kExitOutputFailed;
     return withStandardOutputChecked(terminal.outputError(), exitCode);
 }
 

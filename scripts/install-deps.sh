@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-translations-l10n libasound2-dev
+    qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libasound2-dev
     libgtest-dev libgmock-dev libcli11-dev
     libopenmpi-dev openmpi-bin
-    fonts-dejavu-core help2man
+    fonts-dejavu-core help2man python3 python3-jsonschema
     "$@"
 )
 

@@ -24,6 +24,7 @@
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace tolvarin {
 
@@ -84,6 +85,7 @@ private:
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
     void turnStampsIntoDurations(double p);
+    void handOverPass(double p);
     void reportCopyFailure();
     RunOutcome ending(RunOutcome outcome);
     RunOutcome endStopped();
@@ -171,6 +173,8 @@ RunOutcome MeasurementRun::measure() {
     env_.progress.passes = passes_;
     env_.progress.portions = portionTimes_.lastBoundary();
     env_.progress.filesPerPortion = static_cast<std::int64_t>(std::min(filesPerPortion_, 9e18));
+    env_.observer.runShaped(
+        {filesPerPortion_, passes_, portionTimes_.lastBoundary(), filesPerPass_});
 
     line_ = 33;
     const int lastPass = passes_ - 1;  // in range: the tables were made with it
@@ -179,10 +183,13 @@ RunOutcome MeasurementRun::measure() {
         line_ = 98;
     }
 
-    analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_);
+    analyseTimings(s_, passes_, portionTimes_, portionAverage_, results_, locale_, line_,
+                   env_.observer);
     // The last moment to stop: from here on the run's report is in the log.
     stopPoint();
+    const int logRecords = kLogSeparatorRecords + results_.count();
     writeRunLog(folders_.programFolder + texts::kLogFile, s_.Check_Log_Erase == 1, results_, line_);
+    env_.observer.logWritten(logRecords);
     return ending(RunOutcome::Completed);
 }
 
@@ -249,6 +256,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
         return PassEnd::CopyFailed;
     }
     turnStampsIntoDurations(p);
+    handOverPass(p);
     stopPoint();
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
@@ -447,6 +455,18 @@ void MeasurementRun::turnStampsIntoDurations(double p) {
     }
 }
 
+// The pass's row of the table as it now stands, for the run's observer.
+void MeasurementRun::handOverPass(double p) {
+    const std::int64_t pass = toInt32(p);
+    std::vector<double> seconds;
+    const std::int32_t lastBoundary = portionTimes_.lastBoundary();
+    seconds.reserve(static_cast<std::size_t>(std::max(lastBoundary, 0)));
+    for (std::int64_t k = 1; k <= lastBoundary; ++k) {
+        seconds.push_back(daysToSeconds(portionTimes_.at(pass, k)));
+    }
+    env_.observer.passTimed(static_cast<int>(pass), portionTimes_.at(pass, 0), seconds);
+}
+
 void MeasurementRun::reportCopyFailure() {
     line_ = 80;
     if (flags_.testMany_Mode) {
@@ -529,10 +549,16 @@ void MeasurementRun::removeWhatTheRunLeft() {
 
 RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& flags,
                                   RunEnvironment& environment) {
+    environment.observer.runStarting(settings, flags, environment.locale);
     MeasurementRun run(settings, flags, environment);
     RunOutcome outcome = RunOutcome::ErrorReport;
-    runTrapped(environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); });
-    return run.stopped() ? RunOutcome::Stopped : outcome;
+    int reportedNumber = 0;
+    const bool trapped = !runTrapped(
+        environment.prompt, kRunErrorPrefix, run.line(), [&] { outcome = run.execute(); },
+        &reportedNumber);
+    if (run.stopped()) outcome = RunOutcome::Stopped;
+    environment.observer.runEnded(outcome, trapped ? reportedNumber : 0, trapped ? run.line() : 0);
+    return outcome;
 }
 
 }  // namespace tolvarin

@@ -2,6 +2,7 @@
 
 #include "engine/portion_sync.h"
 #include "engine/results_list.h"
+#include "engine/run_observer.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
 #include "trap/prompt.h"
@@ -50,7 +51,8 @@ struct RunEnvironment {
     // copy and between its other steps; once it sees it raised, the run removes the destination
     // folder and the source file it created, writes no log and ends with "Тест прерван.".
     const std::atomic<bool>& stop = neverStopped();
-    PortionSync& sync = unsyncedRun();  // a group's, when processes run together
+    PortionSync& sync = unsyncedRun();        // a group's, when processes run together
+    RunObserver& observer = unobservedRun();  // a result document's, when one is kept
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

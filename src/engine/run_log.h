@@ -6,6 +6,9 @@
 
 namespace tolvarin {
 
+// The separator records that open every block of the log.
+inline constexpr int kLogSeparatorRecords = 3;
+
 // Writes the run's log: one block of three separator records and one record per results-list
 // line, rewriting the log when `rewrite`, else appending, while other runs sharing the log wait;
 // then appends the success line. Throws VbError with `line` at the failing step; a block that

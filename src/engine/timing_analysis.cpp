@@ -11,15 +11,13 @@ namespace tolvarin {
 
 namespace {
 
-double daysToSeconds(double days) { return days * 60 * 60 * 24; }
-
 std::int16_t lastPassIndex(std::int16_t passes) { return toInt16(static_cast<double>(passes) - 1); }
 
 }  // namespace
 
 void analyseTimings(const RunSettings& settings, std::int16_t passes, PortionTimes& portionTimes,
                     PortionAverages& portionAverage, ResultsList& results, const QLocale& locale,
-                    int& line) {
+                    int& line, RunObserver& observer) {
     const bool detailed = settings.Check_Log_Full == 1;
     const auto portionCount = [&] { return textToDouble(settings.Text_Portion_Count, locale); };
     const auto limit = [&] { return textToDouble(settings.Text_Portion_Difference_Max, locale); };
@@ -58,10 +56,12 @@ void analyseTimings(const RunSettings& settings, std::int16_t passes, PortionTim
                        formatDouble(roundHalfEven(portionAverage.at(entry), 3), locale) +
                        texts::kSeconds);
         line = 111;
-        if (roundHalfEven(deltaMax, 3) > limit()) {
+        const bool warned = roundHalfEven(deltaMax, 3) > limit();
+        if (warned) {
             results.append(texts::kDeltaWarning + formatDouble(roundHalfEven(deltaMax, 3), locale) +
                            QStringLiteral(")."));
         }
+        observer.portionAnalysed(portion, portionAverage.at(entry), deltaMax, warned);
         line = 101;
     }
 
@@ -76,9 +76,10 @@ void analyseTimings(const RunSettings& settings, std::int16_t passes, PortionTim
     }
     line = 117;
     if (portionCount() > 1) {
-        results.append(texts::kOverallAverage +
-                       formatDouble(roundHalfEven(sum / (portionCount() - 1), 3), locale) +
+        const double overall = sum / (portionCount() - 1);
+        results.append(texts::kOverallAverage + formatDouble(roundHalfEven(overall, 3), locale) +
                        texts::kSeconds);
+        observer.overallAnalysed(overall);
     }
 }
 

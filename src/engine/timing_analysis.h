@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/results_list.h"
+#include "engine/run_observer.h"
 #include "engine/run_settings.h"
 #include "engine/run_tables.h"
 
@@ -16,6 +17,9 @@ namespace tolvarin {
 // average of those averages. Throws VbError with `line` at the failing step.
 void analyseTimings(const RunSettings& settings, std::int16_t passes, PortionTimes& portionTimes,
                     PortionAverages& portionAverage, ResultsList& results, const QLocale& locale,
-                    int& line);
+                    int& line, RunObserver& observer = unobservedRun());
+
+// A duration in days as the analysis turns it into seconds.
+inline double daysToSeconds(double days) { return days * 60 * 60 * 24; }
 
 }  // namespace tolvarin

@@ -95,14 +95,14 @@ std::string canonicalExisting(std::string path) {
     }
 }
 
+}  // namespace
+
 std::vector<MountEntry> readMountTable() {
     std::ifstream in("/proc/self/mountinfo");
     std::stringstream text;
     text << in.rdbuf();
     return parseMountInfo(text.str());
 }
-
-}  // namespace
 
 std::vector<MountEntry> parseMountInfo(const std::string& text) {
     std::vector<MountEntry> mounts;
@@ -122,8 +122,12 @@ std::vector<MountEntry> parseMountInfo(const std::string& text) {
         if (std::sscanf(device.c_str(), "%u:%u", &major, &minor) != 2) continue;
         mount.mountId = std::strtoull(id.c_str(), nullptr, 10);
         mount.device = makedev(major, minor);
+        fields >> mount.superOptions;
         mount.mountPoint = unescapeMountField(mountPoint);
         mount.source = unescapeMountField(mount.source);
+        mount.options = unescapeMountField(options);
+        mount.superOptions = unescapeMountField(mount.superOptions);
+        mount.deviceNumber = device;
         // A later mount on the same point hides the earlier one.
         auto same = std::find_if(mounts.begin(), mounts.end(), [&](const MountEntry& other) {
             return other.mountPoint == mount.mountPoint;

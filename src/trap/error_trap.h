@@ -12,9 +12,11 @@ namespace tolvarin {
 // Runs a handler's body under its error trap: a failure shows the error report with the
 // handler's prefix and the line label current at the failure, and the handler ends. Nothing
 // escapes, not even a report that cannot be shown, so a caller that called the handler as a
-// procedure goes on with its next statement. Returns false when the trap caught a failure.
+// procedure goes on with its next statement. Returns false when the trap caught a failure; the
+// report's number then goes to `reportedNumber` when one is given.
 template <typename Body>
-bool runTrapped(Prompt& prompt, const QString& prefix, const int& line, Body&& body) {
+bool runTrapped(Prompt& prompt, const QString& prefix, const int& line, Body&& body,
+                int* reportedNumber = nullptr) {
     int number = kErrInvalidCall;
     QString description;
     QString detail;
@@ -30,6 +32,7 @@ bool runTrapped(Prompt& prompt, const QString& prefix, const int& line, Body&& b
     } catch (...) {
     }
     if (description.isEmpty()) description = vbErrorDescription(number);
+    if (reportedNumber) *reportedNumber = number;
     try {
         if (!detail.isEmpty()) prompt.noteFailureDetail(detail);
         showErrorReport(prompt, prefix, number, description, line);

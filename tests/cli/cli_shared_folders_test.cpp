@@ -113,7 +113,7 @@ TEST(CommandLineFolders, ASecondRunWithTheSameProgramFolderIsRefusedWhileTheFirs
     while (!firstOut.contains('\n') && first.waitForReadyRead(60000)) {
         firstOut += first.readAllStandardOutput();
     }
-    ASSERT_TRUE(QString::fromUtf8(firstOut).startsWith(expected::kRunStartedLine))
+    ASSERT_TRUE(QString::fromUtf8(firstOut).startsWith(expected::kRunStarted))
         << firstOut.toStdString();
 
     const QStringList second =

@@ -154,8 +154,8 @@ TEST_F(CommandLine, EveryFlagTurnsItsCheckBoxAround) {
               QStringList{expected::kDestinationBaseFolder});
     EXPECT_FALSE(QDir(drive.filePath(expected::kDestinationBaseFolder)).isEmpty(QDir::AllEntries))
         << "the copies of the last pass stay";
-    EXPECT_FALSE(result.out.contains(expected::kClockSyncLine)) << result.out.toStdString();
-    EXPECT_TRUE(result.out.endsWith(expected::kLogWrittenLine + QLatin1Char('\n')));
+    EXPECT_FALSE(result.out.contains(expected::kSynchronising)) << result.out.toStdString();
+    EXPECT_TRUE(result.out.endsWith(expected::kLogWritten + QLatin1Char('\n')));
     ASSERT_TRUE(earlierLog.open(QIODevice::ReadOnly));
     EXPECT_TRUE(earlierLog.readAll().startsWith("\"**********\"\r\n"));
 }
@@ -168,11 +168,11 @@ TEST_F(CommandLine, ASmallRunPrintsItsLinesLogsThemAndCleansUp) {
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.first(), expected::kRunStartedLine);
-    EXPECT_EQ(lines.last(), expected::kLogWrittenLine);
+    EXPECT_EQ(lines.first(), expected::kRunStarted);
+    EXPECT_EQ(lines.last(), expected::kLogWritten);
     EXPECT_TRUE(lines.contains(expected::kPortionAverageLine3 +
                                lines.filter(QStringLiteral("порции 3: ")).value(0).mid(37)));
-    EXPECT_EQ(lines.filter(expected::kClockSyncLine).size(), 1);
+    EXPECT_EQ(lines.filter(expected::kSynchronising).size(), 1);
     // Only the log stays: no source file, no destination folder.
     EXPECT_EQ(everythingMade(), QStringList{expected::kLogFileName});
     QFile log(program.filePath(expected::kLogFileName));

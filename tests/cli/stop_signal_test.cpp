@@ -100,7 +100,7 @@ TEST_P(CliStopSignal, StopsTheRunAndRemovesWhatItCreated) {
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), expected::kRunStopped);
     // One run: a chain ends with the stopped run.
-    EXPECT_EQ(lines.count(expected::kRunStartedLine), 1);
+    EXPECT_EQ(lines.count(expected::kRunStarted), 1);
     EXPECT_EQ(everythingLeft(), QStringList{expected::kLogFileName});
     EXPECT_EQ(log(), kEarlierLog);
 }

@@ -143,8 +143,8 @@ TEST_P(ManyProcesses, FourCreateFourTimesTheFilesOfOneWithOneSetOfLinesAndOneLog
     // One set of lines, as one process prints them.
     const QStringList lines = linesOf(four.out);
     EXPECT_EQ(shapeOf(lines), shapeOf(linesOf(one.out)));
-    EXPECT_EQ(lines.filter(expected::kRunStartedLine).size(), 1);
-    EXPECT_EQ(lines.last(), expected::kLogWrittenLine);
+    EXPECT_EQ(lines.filter(expected::kRunStarted).size(), 1);
+    EXPECT_EQ(lines.last(), expected::kLogWritten);
 
     // One block in the log: three separators and the lines before the last.
     const QByteArray log = logBytes(program_.path());
@@ -244,7 +244,7 @@ TEST_F(OneProcessFails, AFullDriveOfOneEndsTheWholeJobWithItsCopyFailure) {
     EXPECT_TRUE(job.err.contains(QStringLiteral("прогон остановлен на всех рангах (4).")));
     // The lines of the run's start, once, and rank 0's own stop; no analysis.
     EXPECT_EQ(linesOf(job.out),
-              (QStringList{expected::kRunStartedLine, expected::sizeLine(QStringLiteral("4096")),
+              (QStringList{expected::kRunStarted, expected::sizeLine(QStringLiteral("4096")),
                            expected::kRunStopped}));
     expectNothingLeftBehind();
 }
@@ -303,7 +303,7 @@ TEST_F(OneProcessFails, ARankKilledByASignalEndsTheJob) {
     const JobResult result = job.wait();
     ASSERT_TRUE(result.ended) << "the job went on without rank 1";
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_FALSE(result.out.contains(expected::kLogWrittenLine));
+    EXPECT_FALSE(result.out.contains(expected::kLogWritten));
     // Rank 1's own folder went with it; the others' with them, as far as they got to it.
     for (const QString& own : privateFoldersIn(tmp_.path())) {
         EXPECT_FALSE(own.startsWith(QStringLiteral("tolvarin-rank1."))) << own.toStdString();

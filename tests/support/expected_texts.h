@@ -87,12 +87,7 @@ inline QString errorReport(const QString& handler, int number, const QString& de
 }
 
 // Texts of the window and the command line.
-inline const QString kErrorTitle = QStringLiteral("Ошибка!");
 inline const QString kResultsWindowLine = QStringLiteral("Окно результатов.");
-inline const QString kRunStartedLine =
-    QStringLiteral("Программа начала работу. Интерфейс обновляется редко - иллюзия зависания.");
-inline const QString kLogWrittenLine = QStringLiteral("Запись в лог - успешно.");
-inline const QString kClockSyncLine = QStringLiteral("Синхронизация с часами.");
 inline const QString kPortionAverageLine3 = QStringLiteral("Усредненное время создания порции 3: ");
 inline const QString kDriveMissingMessage =
     QStringLiteral("Диск недоступен или отсутствует. Перевыбран системный.");

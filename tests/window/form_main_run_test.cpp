@@ -144,8 +144,8 @@ private slots:
         const QStringList lines = listLines(resultsBox());
         QCOMPARE(lines, form_->resultsList().lines());
         QVERIFY(lines.size() > 3);
-        QCOMPARE(lines.first(), expected::kRunStartedLine);
-        QCOMPARE(lines.last(), expected::kLogWrittenLine);
+        QCOMPARE(lines.first(), expected::kRunStarted);
+        QCOMPARE(lines.last(), expected::kLogWritten);
         QVERIFY(!lines.contains(expected::kResultsWindowLine));
 
         // The log holds the separators and every line the list had when it was written.
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(!closedDuringRun);
         QVERIFY(form_->isVisible());
         QCOMPARE(runs_.size(), 1u);  // the click during the run started nothing
-        QCOMPARE(resultsBox()->item(resultsBox()->count() - 1)->text(), expected::kLogWrittenLine);
+        QCOMPARE(resultsBox()->item(resultsBox()->count() - 1)->text(), expected::kLogWritten);
         QVERIFY(form_->close());
     }
 
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(messages_.messages.size(), 1u);
         QVERIFY(messages_.messages[0].text.startsWith(expected::kRunReportStart));
         QVERIFY(form_->takesInput());
-        QCOMPARE(listLines(resultsBox()).first(), expected::kRunStartedLine);
+        QCOMPARE(listLines(resultsBox()).first(), expected::kRunStarted);
     }
 
     void seriesRunsEachSizeThrice() {
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(form_->takesInput());
         // Every one of the thirty runs wrote its report to the log.
         QCOMPARE(logRecords(programFolder_->path()).count(expected::kLogSeparator), 90);
-        QCOMPARE(listLines(resultsBox()).last(), expected::kLogWrittenLine);
+        QCOMPARE(listLines(resultsBox()).last(), expected::kLogWritten);
 
         // A later single run takes what the series left in the window.
         clickAndWait(button("Command_Test_One"));
@@ -358,7 +358,7 @@ private slots:
         clickAndWait(button("Command_Test_20GB"));
         QCOMPARE(messages_.messages.size(), 3u);
         for (const auto& message : messages_.messages)
-            QCOMPARE(message.title, expected::kErrorTitle);
+            QCOMPARE(message.title, expected::kCopyFailedTitle);
         QVERIFY(!form_->modeFlags().test20GB_Mode);
         QVERIFY(form_->takesInput());
     }

@@ -183,7 +183,7 @@ private slots:
         QVERIFY(stop->isHidden());
         QVERIFY(control<QProgressBar>(*form_, "Progress_Run")->isHidden());
         QCOMPARE(listLines().last(), expected::kRunStopped);
-        QCOMPARE(listLines().count(expected::kRunStartedLine), 1);
+        QCOMPARE(listLines().count(expected::kRunStarted), 1);
         QCOMPARE(everythingLeft(), QStringList());  // no copies, no source file, no log
         QVERIFY(!form_->modeFlags().testMany_Mode);
         QVERIFY(services_.messages.messages.empty());
@@ -192,7 +192,7 @@ private slots:
         smallSettings();
         QTest::mouseClick(button("Command_Test_One"), Qt::LeftButton);
         QVERIFY(waitForJobEnd(*form_));
-        QCOMPARE(listLines().last(), expected::kLogWrittenLine);
+        QCOMPARE(listLines().last(), expected::kLogWritten);
     }
 
     void enterPressesTheFocusedButton_data() {
@@ -226,7 +226,7 @@ private slots:
         QVERIFY(!runs_.empty());
         QVERIFY2(services_.messages.messages.empty(),
                  qPrintable(services_.messages.texts().join('\n')));
-        QCOMPARE(listLines().last(), expected::kLogWrittenLine);
+        QCOMPARE(listLines().last(), expected::kLogWritten);
     }
 
     // The closing tone sounds after the run has given the window back: a click and a close
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !form_->isVisible(); }, 120000));
         QCOMPARE(runs_.size(), 2u);
         QVERIFY(!form_->isBusy());
-        QCOMPARE(listLines().last(), expected::kLogWrittenLine);
+        QCOMPARE(listLines().last(), expected::kLogWritten);
     }
 
     void aCloseRequestDuringTheClosingToneClosesAfterTheRun() {

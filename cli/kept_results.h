@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cli/result_options.h"
+#include "results/latency_histogram.h"
+#include "results/run_recorder.h"
+#include "results/timed_copies.h"
+
+#include <functional>
+#include <memory>
+
+namespace tolvarin {
+class FileSystem;
+}
+
+namespace tolvarin::cli {
+
+// What the command line keeps of its runs: the record of each, in the history as each run ends
+// and in the result documents once all have ended. Nothing of it can cost a run: a history or a
+// file that cannot be written gives a warning.
+class KeptResults {
+public:
+    using Warn = std::function<void(const QString&)>;
+
+    KeptResults(const ResultOptions& options, ClockKind clock, FileSystem& fileSystem, Warn warn);
+
+    // The file system the run copies through: timed per copy when latencies were asked for.
+    FileSystem& fileSystem() { return timed_ ? static_cast<FileSystem&>(*timed_) : fileSystem_; }
+    RunRecorder& recorder() { return recorder_; }
+
+    // Writes the documents that were asked for; false when one could not be written.
+    bool writeDocuments();
+
+private:
+    void recordInHistory(const RunRecord& record);
+
+    const ResultOptions& options_;
+    FileSystem& fileSystem_;
+    Warn warn_;
+    LatencyHistogram latencies_;
+    std::unique_ptr<TimedCopies> timed_;
+    RunRecorder recorder_;
+    bool historyWarned_ = false;
+};
+
+}  // namespace tolvarin::cli

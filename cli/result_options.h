@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace CLI {
+class App;
+}
+
+namespace tolvarin::cli {
+
+enum class OutputFormat { Text, Json, Csv };
+
+// What the command line keeps of a run besides its lines.
+struct ResultOptions {
+    OutputFormat format = OutputFormat::Text;  // standard output: the lines, or the document
+    QString jsonFile;                          // the document beside the normal output
+    QString csvFile;
+    bool latency = false;  // time every copy
+    QString historyFile;   // empty: no history
+};
+
+// The command: a run (or preset), or one of the history's commands.
+enum class Command { Run, HistoryList, HistoryShow, HistoryExport, Compare };
+
+struct CommandOptions {
+    Command command = Command::Run;
+    qint64 runId = 0;    // history show
+    QString exportFile;  // history export
+    QString compareA;    // compare: a history id or a result document
+    QString compareB;
+};
+
+// The raw values of the options and subcommands while the command line is parsed.
+struct ResultOptionValues {
+    std::string format = "text";
+    std::string json;
+    std::string csv;
+    bool latency = false;
+    std::string history;
+    bool noHistory = false;
+    std::string showId;
+    std::string exportFile;
+    std::string compareA;
+    std::string compareB;
+};
+
+// Adds the result options and the history's subcommands to the command line.
+void addResultOptions(CLI::App& app, ResultOptionValues& values);
+// Turns the parsed values into options; a usage error's message, or empty.
+std::optional<std::string> finishResultOptions(const CLI::App& app,
+                                               const ResultOptionValues& values,
+                                               ResultOptions& results, CommandOptions& command);
+
+}  // namespace tolvarin::cli

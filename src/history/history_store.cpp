@@ -1,0 +1,311 @@
+#include "history/history_store.h"
+
+#include "history/history_schema.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+#include <QUuid>
+#include <QVariant>
+
+namespace tolvarin {
+
+namespace {
+
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCannotOpen = 14;
+constexpr int kSqliteNotADatabase = 26;
+
+int sqliteCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok ? code : -1;
+}
+
+// Runs `statement`, trying again while the database is busy, up to the busy timeout: SQLite
+// does not wait by itself where waiting could deadlock, as when two programs switch a new
+// database to its write-ahead log at once.
+bool execWaiting(QSqlQuery& query, const QString& statement, int timeoutMilliseconds) {
+    QDeadlineTimer deadline(timeoutMilliseconds);
+    for (;;) {
+        if (query.exec(statement)) return true;
+        const int code = sqliteCode(query.lastError());
+        if ((code != kSqliteBusy && code != kSqliteLocked) || deadline.hasExpired()) return false;
+        QThread::msleep(5);
+    }
+}
+
+bool isCannotOpen(const QSqlError& error) { return sqliteCode(error) == kSqliteCannotOpen; }
+
+bool isDamage(const QSqlError& error) {
+    const int code = sqliteCode(error);
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+QString textAt(const QJsonObject& run, std::initializer_list<const char*> path) {
+    QJsonValue value = run;
+    for (const char* key : path) value = value.toObject().value(QLatin1String(key));
+    return value.toString();
+}
+
+QVariant numberAt(const QJsonObject& run, std::initializer_list<const char*> path) {
+    QJsonValue value = run;
+    for (const char* key : path) value = value.toObject().value(QLatin1String(key));
+    return value.isDouble() ? QVariant(value.toDouble()) : QVariant();
+}
+
+QString utcOf(const QString& iso) {
+    const QDateTime time = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : iso;
+}
+
+}  // namespace
+
+int HistoryStore::schemaVersion() { return static_cast<int>(historyMigrations().size()); }
+
+HistoryStore::HistoryStore(const QString& path, Access access, int busyTimeoutMilliseconds)
+    : path_(path),
+      connection_(QStringLiteral("tolvarin-history-") + QUuid::createUuid().toString()) {
+    usable_ = open(access, busyTimeoutMilliseconds);
+}
+
+HistoryStore::~HistoryStore() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (db.isValid()) db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+void HistoryStore::fail(const QString& what, const QSqlError& error) {
+    if (isDamage(error)) {
+        problem_ =
+            QStringLiteral("%1 is not a history database or is damaged (%2); it is left as it is")
+                .arg(path_, error.databaseText());
+    } else {
+        problem_ = QStringLiteral("%1: %2: %3").arg(path_, what, error.text());
+    }
+}
+
+bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
+    const QFileInfo file(path_);
+    if (access == Access::ReadOnly && !file.exists()) {
+        problem_ = QStringLiteral("%1: no history there").arg(path_);
+        return false;
+    }
+    if (file.exists() && !file.isFile()) {
+        problem_ = QStringLiteral("%1 is no regular file; it is left as it is").arg(path_);
+        return false;
+    }
+    if (access == Access::ReadWrite && !QDir().mkpath(file.absolutePath())) {
+        problem_ =
+            QStringLiteral("%1: cannot create the folder %2").arg(path_, file.absolutePath());
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    if (!db.isValid()) {
+        problem_ = QStringLiteral("%1: Qt's SQLite driver (QSQLITE) is not installed").arg(path_);
+        return false;
+    }
+    db.setDatabaseName(path_);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMilliseconds);
+    if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        fail(QStringLiteral("cannot open"), db.lastError());
+        return false;
+    }
+    // Reading the version reads the file's header first: a file that is no database fails here,
+    // before anything is written to it.
+    QSqlQuery query(db);
+    bool read = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
+    if (!read && access == Access::ReadOnly && isCannotOpen(query.lastError())) {
+        // A write-ahead-logged database on a medium that takes no writes cannot get the shared
+        // memory file of its log; nobody can change it there, so it is read as unchangeable.
+        query = QSqlQuery();
+        db.close();
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?immutable=1"));
+        db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
+        if (!db.open()) {
+            fail(QStringLiteral("cannot open"), db.lastError());
+            return false;
+        }
+        query = QSqlQuery(db);
+        read = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
+    }
+    if (!read) {
+        fail(QStringLiteral("cannot read the schema version"), query.lastError());
+        return false;
+    }
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (version > schemaVersion()) {
+        problem_ = QStringLiteral(
+                       "%1 has schema version %2, newer than this program's %3; it is "
+                       "left as it is")
+                       .arg(path_)
+                       .arg(version)
+                       .arg(schemaVersion());
+        return false;
+    }
+    if (access == Access::ReadOnly) {
+        if (version < schemaVersion()) {
+            problem_ = QStringLiteral("%1 holds no runs yet").arg(path_);
+            return false;
+        }
+        return true;
+    }
+    if (!execWaiting(query, QStringLiteral("PRAGMA journal_mode=WAL"), busyTimeoutMilliseconds)) {
+        fail(QStringLiteral("cannot switch to a write-ahead log"), query.lastError());
+        return false;
+    }
+    query.finish();
+    return version == schemaVersion() || migrate(busyTimeoutMilliseconds);
+}
+
+bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    // The write lock first, then the version again: a concurrent program may have migrated in
+    // the meantime.
+    if (!execWaiting(query, QStringLiteral("BEGIN IMMEDIATE"), busyTimeoutMilliseconds)) {
+        fail(QStringLiteral("cannot lock for the schema update"), query.lastError());
+        return false;
+    }
+    const auto rollBack = [&](const QString& what, const QSqlError& error) {
+        fail(what, error);
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        return rollBack(QStringLiteral("cannot read the schema version"), query.lastError());
+    }
+    const int version = query.value(0).toInt();
+    query.finish();
+    const std::vector<QStringList>& steps = historyMigrations();
+    for (int step = version; step < static_cast<int>(steps.size()); ++step) {
+        for (const QString& statement : steps[static_cast<std::size_t>(step)]) {
+            if (!query.exec(statement)) {
+                return rollBack(QStringLiteral("schema update to version %1").arg(step + 1),
+                                query.lastError());
+            }
+        }
+    }
+    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(steps.size()))) {
+        return rollBack(QStringLiteral("cannot set the schema version"), query.lastError());
+    }
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        return rollBack(QStringLiteral("cannot commit the schema update"), query.lastError());
+    }
+    return true;
+}
+
+std::optional<qint64> HistoryStore::record(const QJsonObject& run) {
+    if (!usable_) return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO runs (uuid, chain, run_in_chain, started, started_utc, front_end, drive,"
+        " mount_point, fs_type, size, files_per_second_median, latency_p99_seconds, outcome,"
+        " document) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString started = textAt(run, {"started"});
+    const bool largeFile =
+        run.value(QStringLiteral("preset")).toString() == QLatin1String("large-file");
+    query.addBindValue(textAt(run, {"id"}));
+    query.addBindValue(textAt(run, {"chain"}));
+    query.addBindValue(run.value(QStringLiteral("run_in_chain")).toInt());
+    query.addBindValue(started);
+    query.addBindValue(utcOf(started));
+    query.addBindValue(textAt(run, {"front_end"}));
+    query.addBindValue(textAt(run, {"environment", "drive", "path"}));
+    query.addBindValue(textAt(run, {"environment", "drive", "mount_point"}));
+    query.addBindValue(textAt(run, {"environment", "drive", "type"}));
+    query.addBindValue(largeFile ? QString() : textAt(run, {"settings", "typed", "size"}));
+    query.addBindValue(numberAt(run, {"statistics", "pass_files_per_second", "median"}));
+    query.addBindValue(numberAt(run, {"latency", "p99_seconds"}));
+    query.addBindValue(textAt(run, {"outcome", "result"}));
+    query.addBindValue(QString::fromUtf8(QJsonDocument(run).toJson(QJsonDocument::Compact)));
+    if (!query.exec()) {
+        fail(QStringLiteral("cannot record the run"), query.lastError());
+        return std::nullopt;
+    }
+    return query.lastInsertId().toLongLong();
+}
+
+std::vector<HistoryEntry> HistoryStore::list() {
+    std::vector<HistoryEntry> entries;
+    if (!usable_) return entries;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(QStringLiteral("SELECT id, started, started_utc, drive, fs_type, size,"
+                                   " files_per_second_median, outcome FROM runs ORDER BY id"))) {
+        fail(QStringLiteral("cannot list the runs"), query.lastError());
+        return entries;
+    }
+    while (query.next()) {
+        HistoryEntry entry;
+        entry.id = query.value(0).toLongLong();
+        entry.started = query.value(1).toString();
+        entry.startedUtc = query.value(2).toString();
+        entry.drive = query.value(3).toString();
+        entry.fileSystemType = query.value(4).toString();
+        entry.size = query.value(5).toString();
+        if (!query.value(6).isNull()) entry.filesPerSecondMedian = query.value(6).toDouble();
+        entry.outcome = query.value(7).toString();
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::optional<QJsonObject> HistoryStore::run(qint64 id) {
+    if (!usable_) return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("SELECT document FROM runs WHERE id = ?"));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        fail(QStringLiteral("cannot read run %1").arg(id), query.lastError());
+        return std::nullopt;
+    }
+    if (!query.next()) return std::nullopt;
+    return QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+}
+
+QJsonArray HistoryStore::allRuns() {
+    QJsonArray runs;
+    if (!usable_) return runs;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(QStringLiteral("SELECT document FROM runs ORDER BY id"))) {
+        fail(QStringLiteral("cannot read the runs"), query.lastError());
+        return runs;
+    }
+    while (query.next()) {
+        runs.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+    }
+    return runs;
+}
+
+bool prepareHistoryDriver() { return QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")); }
+
+QString defaultHistoryPath() {
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return data + QStringLiteral("/tolvarin/history.sqlite");
+}
+
+QString historyPathFromEnvironment() {
+    const QString chosen = qEnvironmentVariable("TOLVARIN_HISTORY");
+    return chosen.isEmpty() ? defaultHistoryPath() : chosen;
+}
+
+}  // namespace tolvarin

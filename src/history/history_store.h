@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QSqlError;
+
+namespace tolvarin {
+
+// One line of the history's list.
+struct HistoryEntry {
+    qint64 id = 0;
+    QString started;     // ISO 8601 with the local offset, as the run recorded it
+    QString startedUtc;  // the same in UTC, for ordering
+    QString drive;       // the drive the run wrote to
+    QString fileSystemType;
+    QString size;  // the size setting as typed; empty for the large-file preset
+    std::optional<double> filesPerSecondMedian;
+    QString outcome;
+};
+
+// The run history: an SQLite database (Qt's QSQLITE driver) that keeps every run's object of
+// its result document. The schema's version is PRAGMA user_version and is brought up to date
+// when the database is opened; the journal is a write-ahead log and a busy timeout lets
+// concurrent runs wait for each other (see prepareHistoryDriver). Nothing here throws: a database
+// that cannot be used says why in problem(), and a file that is no database, or a damaged one, is
+// left as it is. A store belongs to the thread that made it.
+class HistoryStore {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    explicit HistoryStore(const QString& path, Access access = Access::ReadWrite,
+                          int busyTimeoutMilliseconds = 5000);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    const QString& path() const { return path_; }
+    bool usable() const { return usable_; }
+    // Why the database cannot be used or what last failed, naming the file.
+    const QString& problem() const { return problem_; }
+
+    // Adds a run (its object of a result document); its history id, or empty on failure.
+    std::optional<qint64> record(const QJsonObject& run);
+    // The runs, oldest first.
+    std::vector<HistoryEntry> list();
+    std::optional<QJsonObject> run(qint64 id);
+    QJsonArray allRuns();
+
+    // The version of the schema this program writes.
+    static int schemaVersion();
+
+private:
+    bool open(Access access, int busyTimeoutMilliseconds);
+    bool migrate(int busyTimeoutMilliseconds);
+    void fail(const QString& what, const QSqlError& error);
+
+    QString path_;
+    QString connection_;
+    bool usable_ = false;
+    QString problem_;
+};
+
+// Readies Qt SQL: its first use is not safe from two threads at once, so a program that keeps
+// its history from several threads calls this on its main thread before any of them starts.
+// False when the SQLite driver is not installed.
+bool prepareHistoryDriver();
+
+// $XDG_DATA_HOME/tolvarin/history.sqlite (XDG_DATA_HOME defaults to ~/.local/share).
+QString defaultHistoryPath();
+// The history a front-end uses: TOLVARIN_HISTORY when set and not empty, else the default.
+QString historyPathFromEnvironment();
+
+}  // namespace tolvarin

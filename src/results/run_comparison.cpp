@@ -1,0 +1,232 @@
+#include "results/run_comparison.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace tolvarin {
+
+namespace {
+
+std::optional<double> numberAt(const QJsonObject& object, std::initializer_list<const char*> path) {
+    QJsonValue value = object;
+    for (const char* key : path) value = value.toObject().value(QLatin1String(key));
+    if (!value.isDouble()) return std::nullopt;
+    return value.toDouble();
+}
+
+QString textOf(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::String:
+            return value.toString();
+        case QJsonValue::Double:
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        case QJsonValue::Bool:
+            return value.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+        default:
+            return QStringLiteral("-");
+    }
+}
+
+RunComparison::Side sideOf(const QJsonObject& run, const QString& label) {
+    RunComparison::Side side;
+    side.label = label;
+    side.started = run.value(QStringLiteral("started")).toString();
+    const QJsonObject drive = run.value(QStringLiteral("environment"))
+                                  .toObject()
+                                  .value(QStringLiteral("drive"))
+                                  .toObject();
+    side.drive = QStringLiteral("%1 (%2, %3)")
+                     .arg(drive.value(QStringLiteral("mount_point")).toString(),
+                          drive.value(QStringLiteral("type")).toString(),
+                          drive.value(QStringLiteral("source")).toString());
+    side.clock = run.value(QStringLiteral("clock")).toString();
+    side.filesPerSecondMedian = numberAt(run, {"statistics", "pass_files_per_second", "median"});
+    side.filesPerSecondMin = numberAt(run, {"statistics", "pass_files_per_second", "min"});
+    side.filesPerSecondMax = numberAt(run, {"statistics", "pass_files_per_second", "max"});
+    side.latencyP99Seconds = numberAt(run, {"latency", "p99_seconds"});
+    side.overallAverageSeconds = numberAt(run, {"analysis", "overall_average_seconds"});
+    return side;
+}
+
+// The settings a reader of the comparison needs to see when they differ.
+std::vector<RunComparison::SettingDifference> differencesOf(const QJsonObject& a,
+                                                            const QJsonObject& b) {
+    std::vector<RunComparison::SettingDifference> out;
+    const auto compare = [&](const QString& name, const QJsonValue& x, const QJsonValue& y) {
+        if (x != y) out.push_back({name, textOf(x), textOf(y)});
+    };
+    const QJsonObject typedA =
+        a.value(QStringLiteral("settings")).toObject().value(QStringLiteral("typed")).toObject();
+    const QJsonObject typedB =
+        b.value(QStringLiteral("settings")).toObject().value(QStringLiteral("typed")).toObject();
+    QStringList keys = typedA.keys();
+    for (const QString& key : typedB.keys()) {
+        if (!keys.contains(key)) keys << key;
+    }
+    for (const QString& key : keys) compare(key, typedA.value(key), typedB.value(key));
+    compare(QStringLiteral("preset"), a.value(QStringLiteral("preset")),
+            b.value(QStringLiteral("preset")));
+    compare(QStringLiteral("clock"), a.value(QStringLiteral("clock")),
+            b.value(QStringLiteral("clock")));
+    return out;
+}
+
+std::map<int, double> averagesOf(const QJsonObject& run) {
+    std::map<int, double> averages;
+    const QJsonArray portions = run.value(QStringLiteral("analysis"))
+                                    .toObject()
+                                    .value(QStringLiteral("portions"))
+                                    .toArray();
+    for (const auto& value : portions) {
+        const QJsonObject portion = value.toObject();
+        const QJsonValue average = portion.value(QStringLiteral("average_seconds"));
+        if (average.isDouble()) {
+            averages[portion.value(QStringLiteral("portion")).toInt()] = average.toDouble();
+        }
+    }
+    return averages;
+}
+
+QString number(std::optional<double> value, int decimals) {
+    if (!value) return QStringLiteral("-");
+    return QString::number(*value, 'f', decimals);
+}
+
+// Seconds with four significant digits, however small: fast media take microseconds a portion.
+QString seconds(std::optional<double> value) {
+    if (!value) return QStringLiteral("-");
+    if (*value == 0 || !std::isfinite(*value)) return QString::number(*value);
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(*value))));
+    return QString::number(*value, 'f', std::clamp(3 - magnitude, 3, 12));
+}
+
+QString change(std::optional<double> from, std::optional<double> to) {
+    const std::optional<double> percent = percentChange(from, to);
+    if (!percent) return QString();
+    return QString::asprintf("%+.1f %%", *percent);
+}
+
+QString row(const QString& name, const QString& a, const QString& b, const QString& extra = {}) {
+    QString line = name.leftJustified(22) + QLatin1Char(' ') + a.leftJustified(26) +
+                   QLatin1Char(' ') + b.leftJustified(26);
+    if (!extra.isEmpty()) line += QLatin1Char(' ') + extra;
+    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+    return line + QLatin1Char('\n');
+}
+
+}  // namespace
+
+std::optional<double> percentChange(std::optional<double> from, std::optional<double> to) {
+    if (!from || !to || *from == 0 || !std::isfinite(*from) || !std::isfinite(*to)) {
+        return std::nullopt;
+    }
+    return (*to - *from) / *from * 100.0;
+}
+
+RunComparison compareRuns(const QJsonObject& a, const QString& labelA, const QJsonObject& b,
+                          const QString& labelB) {
+    RunComparison c;
+    c.a = sideOf(a, labelA);
+    c.b = sideOf(b, labelB);
+    c.differences = differencesOf(a, b);
+
+    const std::map<int, double> averagesA = averagesOf(a);
+    const std::map<int, double> averagesB = averagesOf(b);
+    std::map<int, RunComparison::Portion> portions;
+    for (const auto& [portion, average] : averagesA) {
+        portions[portion].portion = portion;
+        portions[portion].a = average;
+    }
+    for (const auto& [portion, average] : averagesB) {
+        portions[portion].portion = portion;
+        portions[portion].b = average;
+    }
+    for (const auto& entry : portions) c.portions.push_back(entry.second);
+
+    const auto& ma = c.a.filesPerSecondMedian;
+    const auto& mb = c.b.filesPerSecondMedian;
+    if (ma && mb) {
+        if (*ma > *mb) {
+            c.verdict = RunComparison::Verdict::AFaster;
+            c.beyondSpread = c.a.filesPerSecondMin && c.b.filesPerSecondMax &&
+                             *c.a.filesPerSecondMin > *c.b.filesPerSecondMax;
+        } else if (*mb > *ma) {
+            c.verdict = RunComparison::Verdict::BFaster;
+            c.beyondSpread = c.b.filesPerSecondMin && c.a.filesPerSecondMax &&
+                             *c.b.filesPerSecondMin > *c.a.filesPerSecondMax;
+        } else {
+            c.verdict = RunComparison::Verdict::Equal;
+        }
+    }
+    return c;
+}
+
+QString verdictText(const RunComparison& c) {
+    const QString spread =
+        c.beyondSpread ? QStringLiteral("the difference exceeds the spread of the passes")
+                       : QStringLiteral("the difference lies within the spread of the passes");
+    switch (c.verdict) {
+        case RunComparison::Verdict::AFaster:
+            return QStringLiteral("Verdict: A (%1) is faster, %2 files/s against %3 (%4); %5.")
+                .arg(c.a.label, number(c.a.filesPerSecondMedian, 1),
+                     number(c.b.filesPerSecondMedian, 1),
+                     change(c.b.filesPerSecondMedian, c.a.filesPerSecondMedian), spread);
+        case RunComparison::Verdict::BFaster:
+            return QStringLiteral("Verdict: B (%1) is faster, %2 files/s against %3 (%4); %5.")
+                .arg(c.b.label, number(c.b.filesPerSecondMedian, 1),
+                     number(c.a.filesPerSecondMedian, 1),
+                     change(c.a.filesPerSecondMedian, c.b.filesPerSecondMedian), spread);
+        case RunComparison::Verdict::Equal:
+            return QStringLiteral("Verdict: A and B are equally fast.");
+        case RunComparison::Verdict::Undecided:
+            break;
+    }
+    return QStringLiteral(
+        "Verdict: undecided; a run has no files/s median (no completed pass, or the clock saw no "
+        "time pass: try --precise-clock).");
+}
+
+QString comparisonText(const RunComparison& c) {
+    QString out;
+    out += row(QString(), QStringLiteral("A"), QStringLiteral("B"));
+    out += row(QStringLiteral("run"), c.a.label, c.b.label);
+    out += row(QStringLiteral("started"), c.a.started, c.b.started);
+    out += row(QStringLiteral("drive"), c.a.drive, c.b.drive);
+    out += row(QStringLiteral("clock"), c.a.clock, c.b.clock);
+    if (c.differences.empty()) {
+        out += QStringLiteral("settings that differ: none\n");
+    } else {
+        out += QStringLiteral("settings that differ:\n");
+        for (const RunComparison::SettingDifference& d : c.differences) {
+            out += row(QStringLiteral("  ") + d.name, d.a, d.b);
+        }
+    }
+    out += row(QStringLiteral("files/s median"), number(c.a.filesPerSecondMedian, 1),
+               number(c.b.filesPerSecondMedian, 1),
+               change(c.a.filesPerSecondMedian, c.b.filesPerSecondMedian));
+    out += row(
+        QStringLiteral("files/s min..max"),
+        number(c.a.filesPerSecondMin, 1) + QStringLiteral("..") + number(c.a.filesPerSecondMax, 1),
+        number(c.b.filesPerSecondMin, 1) + QStringLiteral("..") + number(c.b.filesPerSecondMax, 1));
+    const auto micro = [](std::optional<double> seconds) {
+        return seconds ? std::optional<double>(*seconds * 1e6) : std::nullopt;
+    };
+    out += row(QStringLiteral("latency p99, us"), number(micro(c.a.latencyP99Seconds), 1),
+               number(micro(c.b.latencyP99Seconds), 1),
+               change(c.a.latencyP99Seconds, c.b.latencyP99Seconds));
+    out += QStringLiteral("average per portion, s:\n");
+    for (const RunComparison::Portion& p : c.portions) {
+        out += row(QStringLiteral("  portion %1").arg(p.portion), seconds(p.a), seconds(p.b),
+                   change(p.a, p.b));
+    }
+    out += row(QStringLiteral("overall average, s"), seconds(c.a.overallAverageSeconds),
+               seconds(c.b.overallAverageSeconds),
+               change(c.a.overallAverageSeconds, c.b.overallAverageSeconds));
+    out += verdictText(c) + QLatin1Char('\n');
+    return out;
+}
+
+}  // namespace tolvarin

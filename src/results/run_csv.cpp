@@ -1,0 +1,148 @@
+#include "results/run_csv.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+
+#include <cmath>
+
+namespace tolvarin {
+
+namespace {
+
+const QStringList kColumns = {
+    QStringLiteral("run_id"),
+    QStringLiteral("chain"),
+    QStringLiteral("run_in_chain"),
+    QStringLiteral("front_end"),
+    QStringLiteral("preset"),
+    QStringLiteral("started"),
+    QStringLiteral("host"),
+    QStringLiteral("kernel"),
+    QStringLiteral("drive"),
+    QStringLiteral("mount_point"),
+    QStringLiteral("fs_type"),
+    QStringLiteral("source"),
+    QStringLiteral("mount_options"),
+    QStringLiteral("device"),
+    QStringLiteral("device_model"),
+    QStringLiteral("rotational"),
+    QStringLiteral("clock"),
+    QStringLiteral("combination"),
+    QStringLiteral("size"),
+    QStringLiteral("files_portion"),
+    QStringLiteral("portion_count"),
+    QStringLiteral("passes"),
+    QStringLiteral("max_difference"),
+    QStringLiteral("folder_const"),
+    QStringLiteral("folder_erase"),
+    QStringLiteral("log_erase"),
+    QStringLiteral("log_full"),
+    QStringLiteral("outcome"),
+    QStringLiteral("pass"),
+    QStringLiteral("pass_started"),
+    QStringLiteral("portion"),
+    QStringLiteral("seconds"),
+    QStringLiteral("files_per_second"),
+};
+
+// A field in double quotes when it holds a separator, a quote or a line break.
+QString field(const QString& value) {
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
+        !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'))) {
+        return value;
+    }
+    QString quoted = value;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString valueText(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::Bool:
+            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QJsonValue::Double: {
+            const double number = value.toDouble();
+            if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0) {
+                return QString::number(static_cast<qint64>(number));
+            }
+            // Shortest form that reads back as the same double; never the locale's separator.
+            return QString::number(number, 'g', QLocale::FloatingPointShortest);
+        }
+        case QJsonValue::String:
+            return value.toString();
+        default:
+            return QString();
+    }
+}
+
+QJsonValue at(const QJsonObject& object, const QStringList& path) {
+    QJsonValue value = object;
+    for (const QString& key : path) value = value.toObject().value(key);
+    return value;
+}
+
+}  // namespace
+
+QByteArray runsToCsv(const QJsonArray& runs) {
+    QString out = kColumns.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    for (const auto& runValue : runs) {
+        const QJsonObject run = runValue.toObject();
+        const auto get = [&](std::initializer_list<const char*> path) {
+            QStringList keys;
+            for (const char* key : path) keys << QLatin1String(key);
+            return valueText(at(run, keys));
+        };
+        const QStringList runFields = {
+            get({"id"}),
+            get({"chain"}),
+            get({"run_in_chain"}),
+            get({"front_end"}),
+            get({"preset"}),
+            get({"started"}),
+            get({"environment", "host"}),
+            get({"environment", "kernel"}),
+            get({"environment", "drive", "path"}),
+            get({"environment", "drive", "mount_point"}),
+            get({"environment", "drive", "type"}),
+            get({"environment", "drive", "source"}),
+            get({"environment", "drive", "options"}),
+            get({"environment", "drive", "device", "name"}),
+            get({"environment", "drive", "device", "model"}),
+            get({"environment", "drive", "device", "rotational"}),
+            get({"clock"}),
+            get({"settings", "typed", "combination"}),
+            get({"settings", "typed", "size"}),
+            get({"settings", "typed", "files_portion"}),
+            get({"settings", "typed", "portion_count"}),
+            get({"settings", "typed", "passes"}),
+            get({"settings", "typed", "max_difference"}),
+            get({"settings", "typed", "folder_const"}),
+            get({"settings", "typed", "folder_erase"}),
+            get({"settings", "typed", "log_erase"}),
+            get({"settings", "typed", "log_full"}),
+            get({"outcome", "result"}),
+        };
+        QString runPart;
+        for (const QString& value : runFields) runPart += field(value) + QLatin1Char(',');
+        const QJsonArray passes = run.value(QStringLiteral("passes")).toArray();
+        for (const auto& passValue : passes) {
+            const QJsonObject pass = passValue.toObject();
+            const QString passPart = valueText(pass.value(QStringLiteral("pass"))) +
+                                     QLatin1Char(',') +
+                                     field(valueText(pass.value(QStringLiteral("started"))));
+            const QJsonArray portions = pass.value(QStringLiteral("portions")).toArray();
+            for (const auto& portionValue : portions) {
+                const QJsonObject portion = portionValue.toObject();
+                out += runPart + passPart + QLatin1Char(',') +
+                       valueText(portion.value(QStringLiteral("portion"))) + QLatin1Char(',') +
+                       valueText(portion.value(QStringLiteral("seconds"))) + QLatin1Char(',') +
+                       valueText(portion.value(QStringLiteral("files_per_second"))) +
+                       QStringLiteral("\r\n");
+            }
+        }
+    }
+    return out.toUtf8();
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,289 @@
+#include "results/run_document.h"
+
+#include "platform/date_value.h"
+#include "results/statistics.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+
+namespace tolvarin {
+
+namespace {
+
+QJsonValue number(std::optional<double> value) {
+    if (!value || !std::isfinite(*value)) return QJsonValue(QJsonValue::Null);
+    return *value;
+}
+
+QJsonValue count(std::optional<std::uint64_t> value) {
+    if (!value) return QJsonValue(QJsonValue::Null);
+    return static_cast<qint64>(*value);
+}
+
+QJsonValue text(const std::optional<QString>& value) {
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+// Files per second of `files` made in `seconds`; none when the clock saw no time pass.
+std::optional<double> rate(double files, double seconds) {
+    if (!(seconds > 0)) return std::nullopt;
+    return files / seconds;
+}
+
+QJsonValue statistics(const std::vector<double>& values) {
+    const std::optional<Statistics> s = statisticsOf(values);
+    if (!s) return QJsonValue(QJsonValue::Null);
+    return QJsonObject{
+        {QStringLiteral("count"), s->count},   {QStringLiteral("min"), s->min},
+        {QStringLiteral("median"), s->median}, {QStringLiteral("mean"), s->mean},
+        {QStringLiteral("max"), s->max},       {QStringLiteral("stddev"), number(s->stddev)}};
+}
+
+QString presetOf(const ModeFlags& flags) {
+    if (flags.testMany_Mode) return QStringLiteral("series");
+    if (flags.test20GB_Mode) return QStringLiteral("large-file");
+    return QStringLiteral("none");
+}
+
+QString outcomeName(RecordedOutcome outcome) {
+    switch (outcome) {
+        case RecordedOutcome::Completed:
+            return QStringLiteral("completed");
+        case RecordedOutcome::Refused:
+            return QStringLiteral("refused");
+        case RecordedOutcome::CopyFailure:
+            return QStringLiteral("copy-failure");
+        case RecordedOutcome::ErrorReport:
+            return QStringLiteral("error-report");
+        case RecordedOutcome::Stopped:
+            return QStringLiteral("stopped");
+    }
+    return QStringLiteral("error-report");
+}
+
+QJsonObject typedSettings(const RunSettings& s) {
+    return {{QStringLiteral("combination"), s.Text_Combination},
+            {QStringLiteral("size"), s.Text_Size},
+            {QStringLiteral("files_portion"), s.Text_Files_Portion},
+            {QStringLiteral("portion_count"), s.Text_Portion_Count},
+            {QStringLiteral("passes"), s.Text_Measurement_Count},
+            {QStringLiteral("max_difference"), s.Text_Portion_Difference_Max},
+            {QStringLiteral("folder_const"), s.Check_Folder_Const},
+            {QStringLiteral("folder_erase"), s.Check_Folder_Erase},
+            {QStringLiteral("log_erase"), s.Check_Log_Erase},
+            {QStringLiteral("log_full"), s.Check_Log_Full},
+            {QStringLiteral("drive"), s.Drive}};
+}
+
+QJsonObject readSettings(const RunRecord& r) {
+    QJsonObject read{{QStringLiteral("size_bytes"), number(r.sizeBytes)},
+                     {QStringLiteral("fill_byte"),
+                      r.fillByte ? QJsonValue(*r.fillByte) : QJsonValue(QJsonValue::Null)},
+                     {QStringLiteral("max_difference_seconds"), number(r.maxDifferenceSeconds)}};
+    const auto shaped = [&](const char* key, std::optional<double> value) {
+        read.insert(QLatin1String(key), number(value));
+    };
+    shaped("files_per_portion", r.shape ? std::optional(r.shape->filesPerPortion) : std::nullopt);
+    shaped("portions", r.shape ? std::optional<double>(r.shape->portions) : std::nullopt);
+    shaped("passes", r.shape ? std::optional<double>(r.shape->passes) : std::nullopt);
+    shaped("files_per_pass", r.shape ? std::optional(r.shape->filesPerPass) : std::nullopt);
+    return read;
+}
+
+QJsonObject space(const SpaceFacts& facts) {
+    return {{QStringLiteral("bytes"), count(facts.freeBytes)},
+            {QStringLiteral("inodes"), count(facts.freeInodes)}};
+}
+
+QJsonObject environment(const RunRecord& r) {
+    QJsonValue device(QJsonValue::Null);
+    if (r.drive.device) {
+        const DeviceFacts& d = *r.drive.device;
+        device =
+            QJsonObject{{QStringLiteral("name"), d.name},
+                        {QStringLiteral("model"), text(d.model)},
+                        {QStringLiteral("vendor"), text(d.vendor)},
+                        {QStringLiteral("rotational"),
+                         d.rotational ? QJsonValue(*d.rotational) : QJsonValue(QJsonValue::Null)}};
+    }
+    const QJsonObject drive{{QStringLiteral("path"), r.drivePath},
+                            {QStringLiteral("mount_point"), r.drive.mountPoint},
+                            {QStringLiteral("type"), r.drive.fileSystemType},
+                            {QStringLiteral("source"), r.drive.source},
+                            {QStringLiteral("options"), r.drive.options},
+                            {QStringLiteral("super_options"), r.drive.superOptions},
+                            {QStringLiteral("device"), device}};
+    return {{QStringLiteral("host"), r.machine.hostName},
+            {QStringLiteral("kernel"), r.machine.kernelRelease},
+            {QStringLiteral("drive"), drive},
+            {QStringLiteral("free_before"), space(r.spaceBefore)},
+            {QStringLiteral("free_after"), space(r.spaceAfter)}};
+}
+
+double filesPerPortion(const RunRecord& r) { return r.shape ? r.shape->filesPerPortion : 0; }
+double filesPerPass(const RunRecord& r) { return r.shape ? r.shape->filesPerPass : 0; }
+
+double passSeconds(const PassRecord& pass) {
+    double total = 0;
+    for (const double seconds : pass.seconds) total += seconds;
+    return total;
+}
+
+QJsonArray passes(const RunRecord& r) {
+    QJsonArray out;
+    for (const PassRecord& pass : r.passes) {
+        QJsonArray portions;
+        for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
+            portions.append(QJsonObject{{QStringLiteral("portion"), static_cast<int>(k + 1)},
+                                        {QStringLiteral("seconds"), number(pass.seconds[k])},
+                                        {QStringLiteral("files_per_second"),
+                                         number(rate(filesPerPortion(r), pass.seconds[k]))}});
+        }
+        const double seconds = passSeconds(pass);
+        out.append(QJsonObject{
+            {QStringLiteral("pass"), pass.pass + 1},
+            {QStringLiteral("started"), isoTimeOfDateValue(pass.startStamp)},
+            {QStringLiteral("seconds"), number(seconds)},
+            {QStringLiteral("files_per_second"), number(rate(filesPerPass(r), seconds))},
+            {QStringLiteral("portions"), portions}});
+    }
+    return out;
+}
+
+QJsonObject analysis(const RunRecord& r) {
+    QJsonArray portions;
+    for (const PortionAnalysis& a : r.analysis) {
+        portions.append(
+            QJsonObject{{QStringLiteral("portion"), a.portion},
+                        {QStringLiteral("average_seconds"), number(a.averageSeconds)},
+                        {QStringLiteral("max_delta_seconds"), number(a.deltaMaxSeconds)},
+                        {QStringLiteral("warning"), a.warned}});
+    }
+    return {{QStringLiteral("portions"), portions},
+            {QStringLiteral("overall_average_seconds"), number(r.overallAverageSeconds)}};
+}
+
+QJsonObject statisticsOfRun(const RunRecord& r) {
+    std::size_t portionCount = 0;
+    for (const PassRecord& pass : r.passes)
+        portionCount = std::max(portionCount, pass.seconds.size());
+    QJsonArray portions;
+    for (std::size_t k = 0; k < portionCount; ++k) {
+        std::vector<double> seconds;
+        std::vector<double> rates;
+        for (const PassRecord& pass : r.passes) {
+            if (k >= pass.seconds.size()) continue;
+            seconds.push_back(pass.seconds[k]);
+            rates.push_back(rate(filesPerPortion(r), pass.seconds[k]).value_or(NAN));
+        }
+        portions.append(QJsonObject{{QStringLiteral("portion"), static_cast<int>(k + 1)},
+                                    {QStringLiteral("seconds"), statistics(seconds)},
+                                    {QStringLiteral("files_per_second"), statistics(rates)}});
+    }
+    std::vector<double> passRates;
+    for (const PassRecord& pass : r.passes) {
+        passRates.push_back(rate(filesPerPass(r), passSeconds(pass)).value_or(NAN));
+    }
+    return {{QStringLiteral("portions"), portions},
+            {QStringLiteral("pass_files_per_second"), statistics(passRates)}};
+}
+
+QJsonValue latency(const RunRecord& r) {
+    if (!r.latency) return QJsonValue(QJsonValue::Null);
+    const LatencySummary& l = *r.latency;
+    QJsonArray histogram;
+    for (const LatencySummary::Bin& bin : l.histogram) {
+        histogram.append(QJsonObject{{QStringLiteral("from_seconds"), bin.fromSeconds},
+                                     {QStringLiteral("to_seconds"), bin.toSeconds},
+                                     {QStringLiteral("count"), static_cast<qint64>(bin.count)}});
+    }
+    const bool any = l.copies > 0;
+    const auto percentile = [&](double value) { return any ? number(value) : QJsonValue(); };
+    return QJsonObject{{QStringLiteral("copies"), static_cast<qint64>(l.copies)},
+                       {QStringLiteral("p50_seconds"), percentile(l.p50)},
+                       {QStringLiteral("p90_seconds"), percentile(l.p90)},
+                       {QStringLiteral("p99_seconds"), percentile(l.p99)},
+                       {QStringLiteral("p99_9_seconds"), percentile(l.p999)},
+                       {QStringLiteral("max_seconds"), percentile(l.max)},
+                       {QStringLiteral("histogram"), histogram}};
+}
+
+QJsonObject outcome(const RunRecord& r) {
+    const bool report = r.outcome == RecordedOutcome::ErrorReport;
+    return {{QStringLiteral("result"), outcomeName(r.outcome)},
+            {QStringLiteral("error_number"), report ? QJsonValue(r.errorNumber) : QJsonValue()},
+            {QStringLiteral("error_line"), report ? QJsonValue(r.errorLine) : QJsonValue()}};
+}
+
+}  // namespace
+
+QString isoTime(const QDateTime& time) {
+    if (!time.isValid()) return QString();
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+QString isoTimeOfDateValue(double days) { return isoTime(localFromDateValue(days)); }
+
+QJsonObject runToJson(const RunRecord& r) {
+    return {
+        {QStringLiteral("id"), r.id},
+        {QStringLiteral("chain"), r.chainId},
+        {QStringLiteral("run_in_chain"), r.runInChain},
+        {QStringLiteral("front_end"), r.frontEnd},
+        {QStringLiteral("preset"), presetOf(r.flags)},
+        {QStringLiteral("started"), isoTime(r.started)},
+        {QStringLiteral("ended"), isoTime(r.ended)},
+        {QStringLiteral("locale"), r.localeName},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("typed"), typedSettings(r.settings)},
+                     {QStringLiteral("read"), readSettings(r)}}},
+        {QStringLiteral("mode"),
+         QJsonObject{{QStringLiteral("series"), r.flags.testMany_Mode},
+                     {QStringLiteral("large_file"), r.flags.test20GB_Mode}}},
+        {QStringLiteral("clock"), r.clock == ClockKind::Precise ? QStringLiteral("precise")
+                                                                : QStringLiteral("whole-second")},
+        {QStringLiteral("environment"), environment(r)},
+        {QStringLiteral("passes"), passes(r)},
+        {QStringLiteral("analysis"), analysis(r)},
+        {QStringLiteral("statistics"), statisticsOfRun(r)},
+        {QStringLiteral("latency"), latency(r)},
+        {QStringLiteral("outcome"), outcome(r)},
+        {QStringLiteral("log_records"), r.logRecords},
+    };
+}
+
+QByteArray runDocument(const QJsonArray& runs) {
+    const QJsonObject document{{QStringLiteral("schema"), kRunDocumentSchema},
+                               {QStringLiteral("program"),
+                                QJsonObject{{QStringLiteral("name"), QStringLiteral("Tolvarin")},
+                                            {QStringLiteral("version"), QStringLiteral("1.0")}}},
+                               {QStringLiteral("runs"), runs}};
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+QByteArray runDocument(const std::vector<RunRecord>& records) {
+    QJsonArray runs;
+    for (const RunRecord& record : records) runs.append(runToJson(record));
+    return runDocument(runs);
+}
+
+std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    const auto fail = [&](const QString& why) -> std::optional<QJsonArray> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    if (document.isNull()) return fail(parseError.errorString());
+    if (!document.isObject()) return fail(QStringLiteral("not a result document"));
+    const QJsonObject root = document.object();
+    if (root.value(QStringLiteral("schema")).toString() != kRunDocumentSchema) {
+        return fail(QStringLiteral("not a %1 document").arg(kRunDocumentSchema));
+    }
+    if (!root.value(QStringLiteral("runs")).isArray()) return fail(QStringLiteral("no runs"));
+    return root.value(QStringLiteral("runs")).toArray();
+}
+
+}  // namespace tolvarin

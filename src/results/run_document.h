@@ -1,0 +1,33 @@
+#pragma once
+
+#include "results/run_record.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tolvarin {
+
+// The version of the result document; a reader refuses documents of another.
+inline const QString kRunDocumentSchema = QStringLiteral("tolvarin.run/1");
+
+// One run as the document's "runs" array holds it. Numbers are JSON numbers, times ISO 8601
+// with the local time's offset from UTC; nothing depends on the locale.
+QJsonObject runToJson(const RunRecord& record);
+
+// The document holding `runs`, indented.
+QByteArray runDocument(const QJsonArray& runs);
+QByteArray runDocument(const std::vector<RunRecord>& records);
+
+// The runs of a result document; empty with `error` set when it is none of this version.
+std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error);
+
+// A date-time value (days since 1899-12-30, local time) as the document writes times.
+QString isoTimeOfDateValue(double days);
+QString isoTime(const QDateTime& time);
+
+}  // namespace tolvarin

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/run_observer.h"
+#include "engine/run_settings.h"
+#include "platform/drive_facts.h"
+#include "platform/machine_facts.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tolvarin {
+
+enum class ClockKind { WholeSecond, Precise };
+
+// How a run ended, as a result document names it. A stop is a run that the user ended early.
+enum class RecordedOutcome { Completed, Refused, CopyFailure, ErrorReport, Stopped };
+
+struct PassRecord {
+    int pass = 0;                 // 0-based
+    double startStamp = 0;        // date-time value of the pass's first stamp
+    std::vector<double> seconds;  // portions 1 to the portion count
+};
+
+struct PortionAnalysis {
+    int portion = 0;  // 2 and up
+    double averageSeconds = 0;
+    double deltaMaxSeconds = 0;
+    bool warned = false;
+};
+
+struct LatencySummary {
+    std::uint64_t copies = 0;
+    double p50 = 0, p90 = 0, p99 = 0, p999 = 0, max = 0;  // seconds
+    struct Bin {
+        double fromSeconds;
+        double toSeconds;
+        std::uint64_t count;
+    };
+    std::vector<Bin> histogram;
+};
+
+// Everything a result document says about one run.
+struct RunRecord {
+    QString id;        // unique across machines
+    QString frontEnd;  // "cli" or "window"
+    QString chainId;   // shared by the runs of one preset chain
+    int runInChain = 1;
+    QDateTime started;
+    QDateTime ended;
+    QString localeName;
+    RunSettings settings;
+    ModeFlags flags;
+    ClockKind clock = ClockKind::WholeSecond;
+
+    // The settings as the run read them; empty where it never got there.
+    std::optional<RunShape> shape;
+    std::optional<double> sizeBytes;
+    std::optional<int> fillByte;
+    std::optional<double> maxDifferenceSeconds;
+
+    MachineFacts machine;
+    QString drivePath;
+    DriveFacts drive;
+    SpaceFacts spaceBefore;
+    SpaceFacts spaceAfter;
+
+    std::vector<PassRecord> passes;
+    std::vector<PortionAnalysis> analysis;
+    std::optional<double> overallAverageSeconds;
+    std::optional<LatencySummary> latency;
+
+    RecordedOutcome outcome = RecordedOutcome::Completed;
+    int errorNumber = 0;
+    int errorLine = 0;
+    int logRecords = 0;
+};
+
+}  // namespace tolvarin

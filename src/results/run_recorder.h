@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/run_observer.h"
+#include "results/latency_histogram.h"
+#include "results/run_record.h"
+
+#include <functional>
+#include <vector>
+
+namespace tolvarin {
+
+// Keeps the record of every run it observes, a preset chain's runs one after the other. Facts
+// about the machine and the drive are taken before the run starts and after it ends, outside
+// its timing.
+class RunRecorder final : public RunObserver {
+public:
+    RunRecorder(QString frontEnd, ClockKind clock);
+
+    // Per-file latencies are taken from this histogram, which a TimedCopies fills.
+    void takeLatenciesFrom(LatencyHistogram* latencies) { latencies_ = latencies; }
+    // Called with each run's record once the run has ended.
+    void onRunRecorded(std::function<void(const RunRecord&)> callback) {
+        onRecorded_ = std::move(callback);
+    }
+
+    // The runs from here to endChain() belong to one preset chain; any other run is a chain of
+    // its own.
+    void beginChain();
+    void endChain() { chainOpen_ = false; }
+
+    // A recorder that only hands each record on (a window that runs for days) keeps none.
+    void setKeepRecords(bool keep) { keepRecords_ = keep; }
+    const std::vector<RunRecord>& records() const { return records_; }
+    void clearRecords() { records_.clear(); }
+
+    void runStarting(const RunSettings& settings, const ModeFlags& flags,
+                     const QLocale& locale) override;
+    void runShaped(const RunShape& shape) override;
+    void passTimed(int pass, double startStamp, const std::vector<double>& seconds) override;
+    void portionAnalysed(int portion, double averageSeconds, double deltaMaxSeconds,
+                         bool warned) override;
+    void overallAnalysed(double averageSeconds) override;
+    void logWritten(int records) override;
+    void runEnded(RunOutcome outcome, int errorNumber, int errorLine) override;
+
+private:
+    RunRecord* current();
+
+    QString frontEnd_;
+    ClockKind clock_;
+    LatencyHistogram* latencies_ = nullptr;
+    std::function<void(const RunRecord&)> onRecorded_;
+    std::vector<RunRecord> records_;
+    bool running_ = false;
+    bool keepRecords_ = true;
+    bool chainOpen_ = false;
+    QString chainId_;
+    int chainRuns_ = 0;
+};
+
+// The latency summary of a histogram's copies.
+LatencySummary summariseLatencies(const LatencyHistogram& latencies);
+
+}  // namespace tolvarin

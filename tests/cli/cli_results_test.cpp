@@ -1,0 +1,337 @@
+#include "support/tmpfs_mount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject documentOf(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+
+class Results : public ::testing::Test {
+protected:
+    Results() {
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        environment.remove(QStringLiteral("TOLVARIN_HISTORY"));
+    }
+
+    QString path(const QString& name) const { return scratch.path() + QLatin1Char('/') + name; }
+    QString defaultHistory() const { return path(QStringLiteral("data/tolvarin/history.sqlite")); }
+    QString logPath() const { return program.path() + QStringLiteral("/Лог.txt"); }
+
+    QStringList small(const QString& filesPortion = QStringLiteral("1")) const {
+        return {QStringLiteral("--files-portion"),  filesPortion,
+                QStringLiteral("--portion-count"),  QStringLiteral("3"),
+                QStringLiteral("--passes"),         QStringLiteral("2"),
+                QStringLiteral("--drive"),          drive.path(),
+                QStringLiteral("--program-folder"), program.path()};
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
+        return process;
+    }
+
+    static CliResult finish(QProcess& process) {
+        if (!process.waitForFinished(120000)) return {};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    CliResult run(const QStringList& arguments) const { return finish(*start(arguments)); }
+
+    QStringList historyIds(const QString& history) const {
+        const CliResult list =
+            run({QStringLiteral("--history"), history, QStringLiteral("history")});
+        QStringList ids;
+        for (const QString& line : list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1)) {
+            ids << line.simplified().section(QLatin1Char(' '), 0, 0);
+        }
+        return ids;
+    }
+
+    QProcessEnvironment environment;
+    QTemporaryDir scratch;
+    QTemporaryDir drive;
+    QTemporaryDir program;
+};
+
+TEST_F(Results, AJsonOutputFormatPutsOnlyTheDocumentOnStandardOutput) {
+    const CliResult result =
+        run(small() + QStringList{QStringLiteral("--output-format"), QStringLiteral("json")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    const QJsonObject document = documentOf(result.out.toUtf8());
+    EXPECT_EQ(document.value(QStringLiteral("schema")).toString(),
+              QStringLiteral("tolvarin.run/1"));
+    const QJsonArray runs = document.value(QStringLiteral("runs")).toArray();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].toObject().value(QStringLiteral("passes")).toArray().size(), 2);
+    EXPECT_TRUE(bytesOf(logPath()).startsWith("\"**********\"\r\n"));
+}
+
+TEST_F(Results, ACsvOutputFormatGivesAHeaderAndARowPerPassAndPortion) {
+    const CliResult result =
+        run(small() + QStringList{QStringLiteral("--output-format"), QStringLiteral("csv")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QStringList rows = result.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 1 + 2 * 3);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("run_id,")));
+    EXPECT_TRUE(rows[6].contains(QStringLiteral(",completed,2,")));
+}
+
+TEST_F(Results, DocumentFilesGoBesideTheLinesAndTellTheSameRun) {
+    const CliResult result =
+        run(small() + QStringList{QStringLiteral("--json"), path(QStringLiteral("run.json")),
+                                  QStringLiteral("--csv"), path(QStringLiteral("run.csv"))});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
+    const QJsonObject recorded = documentOf(bytesOf(path(QStringLiteral("run.json"))))
+                                     .value(QStringLiteral("runs"))
+                                     .toArray()
+                                     .at(0)
+                                     .toObject();
+    const QString id = recorded.value(QStringLiteral("id")).toString();
+    EXPECT_FALSE(id.isEmpty());
+    const QStringList rows = QString::fromUtf8(bytesOf(path(QStringLiteral("run.csv"))))
+                                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 7);
+    for (const QString& row : rows.mid(1)) EXPECT_TRUE(row.startsWith(id + QLatin1Char(',')));
+
+    const CliResult unwritable = run(
+        small() + QStringList{QStringLiteral("--json"), path(QStringLiteral("missing/run.json"))});
+    EXPECT_EQ(unwritable.exitCode, 5);
+    EXPECT_TRUE(unwritable.err.contains(QStringLiteral("missing/run.json")))
+        << unwritable.err.toStdString();
+    EXPECT_TRUE(unwritable.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
+}
+
+TEST_F(Results, TheHistoryLiesWhereTheUserSaysAndNowhereWithoutIt) {
+    ASSERT_EQ(run(small()).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(defaultHistory()));
+
+    environment.insert(QStringLiteral("TOLVARIN_HISTORY"), path(QStringLiteral("env.sqlite")));
+    ASSERT_EQ(run(small()).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("env.sqlite"))));
+
+    ASSERT_EQ(
+        run(small() + QStringList{QStringLiteral("--history"), path(QStringLiteral("opt.sqlite"))})
+            .exitCode,
+        0);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("opt.sqlite"))));
+    EXPECT_EQ(historyIds(path(QStringLiteral("env.sqlite"))), QStringList{QStringLiteral("1")});
+
+    environment.remove(QStringLiteral("TOLVARIN_HISTORY"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("other")));
+    ASSERT_EQ(run(small() + QStringList{QStringLiteral("--no-history")}).exitCode, 0);
+    EXPECT_FALSE(QDir(path(QStringLiteral("other"))).exists());
+}
+
+TEST_F(Results, HistoryListsShowsAndExportsTheRecordedRuns) {
+    const QString history = path(QStringLiteral("h.sqlite"));
+    const QStringList withHistory{QStringLiteral("--history"), history};
+    ASSERT_EQ(run(small() + withHistory).exitCode, 0);
+    ASSERT_EQ(run(small(QStringLiteral("7")) + withHistory).exitCode, 1);
+
+    const CliResult list = run(withHistory + QStringList{QStringLiteral("history")});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].simplified(),
+              QStringLiteral("id started drive fs size files/s median outcome"));
+    EXPECT_TRUE(lines[1].trimmed().startsWith(QStringLiteral("1 ")));
+    EXPECT_TRUE(lines[1].contains(drive.path()));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("completed")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("refused")));
+
+    const CliResult shown =
+        run(withHistory +
+            QStringList{QStringLiteral("history"), QStringLiteral("show"), QStringLiteral("2")});
+    ASSERT_EQ(shown.exitCode, 0);
+    const QJsonArray runs = documentOf(shown.out.toUtf8()).value(QStringLiteral("runs")).toArray();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0]
+                  .toObject()
+                  .value(QStringLiteral("outcome"))
+                  .toObject()
+                  .value(QStringLiteral("result")),
+              QStringLiteral("refused"));
+
+    const CliResult csv =
+        run(withHistory + QStringList{QStringLiteral("history"), QStringLiteral("show"),
+                                      QStringLiteral("1"), QStringLiteral("--output-format"),
+                                      QStringLiteral("csv")});
+    EXPECT_EQ(csv.out.count(QStringLiteral("\r\n")), 7);
+
+    ASSERT_EQ(run(withHistory + QStringList{QStringLiteral("history"), QStringLiteral("export"),
+                                            path(QStringLiteral("all.csv"))})
+                  .exitCode,
+              0);
+    EXPECT_EQ(bytesOf(path(QStringLiteral("all.csv"))).count("\r\n"),
+              7);  // the refused run has no rows
+
+    const CliResult missing =
+        run(withHistory +
+            QStringList{QStringLiteral("history"), QStringLiteral("show"), QStringLiteral("9")});
+    EXPECT_EQ(missing.exitCode, 4);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("no run 9")));
+}
+
+TEST_F(Results, ConcurrentRunsAllLandInTheHistory) {
+    const QString history = path(QStringLiteral("shared.sqlite"));
+    std::vector<std::unique_ptr<QTemporaryDir>> drives;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < 4; ++i) {
+        drives.push_back(std::make_unique<QTemporaryDir>());
+        processes.push_back(
+            start({QStringLiteral("--files-portion"), QStringLiteral("1"),
+                   QStringLiteral("--portion-count"), QStringLiteral("3"),
+                   QStringLiteral("--passes"), QStringLiteral("1"), QStringLiteral("--drive"),
+                   drives.back()->path(), QStringLiteral("--program-folder"), drives.back()->path(),
+                   QStringLiteral("--history"), history}));
+    }
+    for (auto& process : processes) {
+        const CliResult result = finish(*process);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_FALSE(result.err.contains(QStringLiteral("history"))) << result.err.toStdString();
+    }
+    EXPECT_EQ(historyIds(history), (QStringList{QStringLiteral("1"), QStringLiteral("2"),
+                                                QStringLiteral("3"), QStringLiteral("4")}));
+}
+
+TEST_F(Results, ACorruptHistoryIsReportedOnceAndCostsTheRunNothing) {
+    const QString history = path(QStringLiteral("corrupt.sqlite"));
+    QByteArray garbage(10000, 'x');
+    {
+        QFile file(history);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    const CliResult normal = run(small() + QStringList{QStringLiteral("--no-history")});
+    QFile::remove(logPath());
+
+    const CliResult result = run(small() + QStringList{QStringLiteral("--history"), history});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.count(QLatin1Char('\n')), normal.out.count(QLatin1Char('\n')));
+    EXPECT_TRUE(result.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
+    EXPECT_EQ(result.err,
+              QStringLiteral("tolvarin-cli: history: ") + history +
+                  QStringLiteral(" is not a history database or is damaged (file is not "
+                                 "a database); it is left as it is; the run is not "
+                                 "recorded\n"));
+    EXPECT_EQ(bytesOf(logPath()).count("\r\n"), 3 + result.out.count(QLatin1Char('\n')) - 1);
+    EXPECT_EQ(bytesOf(history), garbage);
+
+    // A preset's runs would all say the same: it is said once.
+    QFile(program.path() + QStringLiteral("/File.20GB")).open(QIODevice::WriteOnly);
+    const CliResult preset =
+        run(small() + QStringList{QStringLiteral("--history"), history, QStringLiteral("--preset"),
+                                  QStringLiteral("large-file")});
+    EXPECT_EQ(preset.exitCode, 0);
+    EXPECT_EQ(preset.err.count(QStringLiteral("history:")), 1);
+    EXPECT_EQ(bytesOf(history), garbage);
+}
+
+TEST_F(Results, AReadOnlyHistoryCostsTheRunNothing) {
+    const QString where = path(QStringLiteral("ro"));
+    QDir().mkpath(where);
+    tolvarin::testing::TmpfsMount mount(where.toStdString(), "size=1m");
+    if (!mount.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString history = where + QStringLiteral("/history.sqlite");
+    ASSERT_EQ(run(small() + QStringList{QStringLiteral("--history"), history}).exitCode, 0);
+    ASSERT_EQ(
+        ::mount(nullptr, where.toUtf8().constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m"),
+        0);
+    const QByteArray before = bytesOf(history);
+    QFile::remove(logPath());
+
+    const CliResult result = run(small() + QStringList{QStringLiteral("--history"), history});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("tolvarin-cli: history: ") + history))
+        << result.err.toStdString();
+    EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(bytesOf(logPath()).count("\r\n"), 3 + result.out.count(QLatin1Char('\n')) - 1);
+    EXPECT_EQ(bytesOf(history), before);
+    EXPECT_EQ(historyIds(history), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
+    const QString history = path(QStringLiteral("h.sqlite"));
+    ASSERT_EQ(run(small() + QStringList{QStringLiteral("--history"), history,
+                                        QStringLiteral("--json"), path(QStringLiteral("a.json"))})
+                  .exitCode,
+              0);
+    QFile(program.path() + QStringLiteral("/File.20GB")).open(QIODevice::WriteOnly);
+    ASSERT_EQ(run(small() + QStringList{QStringLiteral("--no-history"), QStringLiteral("--preset"),
+                                        QStringLiteral("large-file"), QStringLiteral("--json"),
+                                        path(QStringLiteral("preset.json"))})
+                  .exitCode,
+              0);
+
+    const CliResult compared = run({QStringLiteral("--history"), history, QStringLiteral("compare"),
+                                    path(QStringLiteral("a.json")),
+                                    path(QStringLiteral("preset.json")) + QStringLiteral(":2")});
+    ASSERT_EQ(compared.exitCode, 0) << compared.err.toStdString();
+    const QStringList lines = compared.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("preset.json:2")));
+    EXPECT_TRUE(compared.out.contains(QStringLiteral("settings that differ:\n")));
+    EXPECT_TRUE(compared.out.contains(QStringLiteral("  preset ")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Verdict: ")));
+
+    const CliResult byId = run({QStringLiteral("--history"), history, QStringLiteral("compare"),
+                                QStringLiteral("1"), path(QStringLiteral("a.json"))});
+    ASSERT_EQ(byId.exitCode, 0) << byId.err.toStdString();
+    EXPECT_TRUE(byId.out.contains(QStringLiteral("settings that differ: none\n")));
+
+    const CliResult unknown = run({QStringLiteral("--history"), history, QStringLiteral("compare"),
+                                   QStringLiteral("1"), path(QStringLiteral("nothing.json"))});
+    EXPECT_EQ(unknown.exitCode, 4);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("neither a history id nor a result document")));
+}
+
+TEST_F(Results, UsageErrorsOfTheNewOptionsSayWhatIsWrongInOneLine) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--history"), path(QStringLiteral("h")),
+                      QStringLiteral("--no-history")},
+          QStringList{QStringLiteral("--output-format"), QStringLiteral("xml")},
+          QStringList{QStringLiteral("history"), QStringLiteral("show"), QStringLiteral("abc")},
+          QStringList{QStringLiteral("history"), QStringLiteral("show")},
+          QStringList{QStringLiteral("--no-history"), QStringLiteral("history")},
+          QStringList{QStringLiteral("compare"), QStringLiteral("1")}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
+}
+
+}  // namespace

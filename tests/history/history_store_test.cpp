@@ -1,0 +1,229 @@
+#include "history/history_store.h"
+#include "support/tmpfs_mount.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace tolvarin {
+namespace {
+
+QJsonObject aRun(const QString& id, double median = 1234.5) {
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("chain"), id},
+        {QStringLiteral("run_in_chain"), 1},
+        {QStringLiteral("front_end"), QStringLiteral("cli")},
+        {QStringLiteral("preset"), QStringLiteral("none")},
+        {QStringLiteral("started"), QStringLiteral("2026-05-01T10:00:00.000+03:00")},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("typed"),
+                      QJsonObject{{QStringLiteral("size"), QStringLiteral("512")}}}}},
+        {QStringLiteral("environment"),
+         QJsonObject{{QStringLiteral("drive"),
+                      QJsonObject{{QStringLiteral("path"), QStringLiteral("/mnt/usb")},
+                                  {QStringLiteral("mount_point"), QStringLiteral("/mnt/usb")},
+                                  {QStringLiteral("type"), QStringLiteral("vfat")}}}}},
+        {QStringLiteral("statistics"),
+         QJsonObject{{QStringLiteral("pass_files_per_second"),
+                      QJsonObject{{QStringLiteral("median"), median}}}}},
+        {QStringLiteral("latency"), QJsonValue()},
+        {QStringLiteral("outcome"),
+         QJsonObject{{QStringLiteral("result"), QStringLiteral("completed")}}},
+    };
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A second, plain connection to the same database, as another program would hold it.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~OtherConnection() {
+        QSqlDatabase::database(kName).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    QVariant scalar(const QString& statement) {
+        QSqlQuery query(QSqlDatabase::database(kName));
+        if (!query.exec(statement) || !query.next()) return {};
+        return query.value(0);
+    }
+    bool exec(const QString& statement) {
+        return QSqlQuery(QSqlDatabase::database(kName)).exec(statement);
+    }
+
+private:
+    inline static const QString kName = QStringLiteral("other");
+};
+
+class History : public ::testing::Test {
+protected:
+    QString path() const { return folder.path() + QStringLiteral("/deep/er/history.sqlite"); }
+    QTemporaryDir folder;
+};
+
+TEST_F(History, ANewDatabaseGetsItsSchemaVersionAndAWriteAheadLogAndKeepsRuns) {
+    {
+        HistoryStore store(path());
+        ASSERT_TRUE(store.usable()) << store.problem().toStdString();
+        EXPECT_EQ(store.record(aRun(QStringLiteral("a"))), 1);
+        EXPECT_EQ(store.record(aRun(QStringLiteral("b"), 99.5)), 2);
+    }
+    OtherConnection other(path());
+    EXPECT_EQ(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+              HistoryStore::schemaVersion());
+    EXPECT_EQ(other.scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+              QStringLiteral("wal"));
+
+    HistoryStore reader(path(), HistoryStore::Access::ReadOnly);
+    ASSERT_TRUE(reader.usable()) << reader.problem().toStdString();
+    const std::vector<HistoryEntry> entries = reader.list();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, 1);
+    EXPECT_EQ(entries[0].drive, QStringLiteral("/mnt/usb"));
+    EXPECT_EQ(entries[0].fileSystemType, QStringLiteral("vfat"));
+    EXPECT_EQ(entries[0].size, QStringLiteral("512"));
+    EXPECT_EQ(entries[0].startedUtc, QStringLiteral("2026-05-01T07:00:00.000Z"));
+    EXPECT_EQ(entries[1].filesPerSecondMedian, 99.5);
+    EXPECT_EQ(entries[1].outcome, QStringLiteral("completed"));
+    EXPECT_EQ(reader.run(2), aRun(QStringLiteral("b"), 99.5));
+    EXPECT_FALSE(reader.run(3));
+    EXPECT_EQ(reader.allRuns().size(), 2);
+}
+
+TEST_F(History, ReadingAMissingHistoryCreatesNothing) {
+    HistoryStore reader(path(), HistoryStore::Access::ReadOnly);
+    EXPECT_FALSE(reader.usable());
+    EXPECT_TRUE(reader.problem().contains(path()));
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(History, ADatabaseOfTheCurrentVersionIsOpenedAsItIs) {
+    { HistoryStore(path()).record(aRun(QStringLiteral("a"))); }
+    HistoryStore again(path());
+    ASSERT_TRUE(again.usable());
+    EXPECT_EQ(again.record(aRun(QStringLiteral("b"))), 2);
+    EXPECT_EQ(again.list().size(), 2u);
+}
+
+TEST_F(History, AFileThatIsNoDatabaseIsReportedWithItsPathAndNeverWritten) {
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QByteArray garbage;
+    for (int i = 0; i < 8192; ++i) garbage.append(static_cast<char>(i * 7 + 3));
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    {
+        HistoryStore store(path());
+        EXPECT_FALSE(store.usable());
+        EXPECT_TRUE(store.problem().contains(path()));
+        EXPECT_TRUE(store.problem().contains(QStringLiteral("is not a history database")))
+            << store.problem().toStdString();
+        EXPECT_FALSE(store.record(aRun(QStringLiteral("a"))));
+    }
+    EXPECT_EQ(bytesOf(path()), garbage);
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-wal")));
+}
+
+TEST_F(History, ASchemaNewerThanTheProgramsIsLeftAlone) {
+    { HistoryStore(path()).record(aRun(QStringLiteral("a"))); }
+    {
+        OtherConnection other(path());
+        ASSERT_TRUE(other.exec(QStringLiteral("PRAGMA user_version = 99")));
+    }
+    const QByteArray before = bytesOf(path());
+    HistoryStore store(path());
+    EXPECT_FALSE(store.usable());
+    EXPECT_TRUE(store.problem().contains(QStringLiteral("schema version 99")));
+    EXPECT_FALSE(store.record(aRun(QStringLiteral("b"))));
+    EXPECT_EQ(bytesOf(path()), before);
+}
+
+TEST_F(History, ALockHeldPastTheTimeoutFailsTheRecordAndSaysWhy) {
+    { HistoryStore(path()).record(aRun(QStringLiteral("a"))); }
+    OtherConnection other(path());
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    {
+        HistoryStore store(path(), HistoryStore::Access::ReadWrite, 50);
+        EXPECT_FALSE(store.record(aRun(QStringLiteral("b"))));
+        EXPECT_TRUE(store.problem().contains(path()));
+        EXPECT_TRUE(store.problem().contains(QStringLiteral("locked")))
+            << store.problem().toStdString();
+    }
+    ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+    HistoryStore store(path(), HistoryStore::Access::ReadWrite, 50);
+    EXPECT_EQ(store.record(aRun(QStringLiteral("b"))), 2);
+}
+
+TEST_F(History, WritersOnSeveralThreadsAtOnceAllLand) {
+    constexpr int kWriters = 4;
+    constexpr int kRunsEach = 25;
+    std::vector<std::thread> writers;
+    writers.reserve(kWriters);
+    std::atomic<int> landed{0};
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kRunsEach; ++i) {
+                HistoryStore store(path());
+                if (store.record(aRun(QStringLiteral("%1-%2").arg(w).arg(i)))) {
+                    ++landed;
+                } else {
+                    ADD_FAILURE() << store.problem().toStdString();
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(landed, kWriters * kRunsEach);
+    HistoryStore reader(path(), HistoryStore::Access::ReadOnly);
+    EXPECT_EQ(reader.list().size(), static_cast<std::size_t>(kWriters * kRunsEach));
+}
+
+TEST_F(History, AReadOnlyDatabaseFailsTheRecordAndKeepsItsRuns) {
+    const QString where = folder.path() + QStringLiteral("/ro");
+    QDir().mkpath(where);
+    testing::TmpfsMount mount(where.toStdString(), "size=1m");
+    if (!mount.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString file = where + QStringLiteral("/history.sqlite");
+    { HistoryStore(file).record(aRun(QStringLiteral("a"))); }
+    ASSERT_EQ(
+        ::mount(nullptr, where.toUtf8().constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m"),
+        0);
+    const QByteArray before = bytesOf(file);
+    HistoryStore store(file);
+    EXPECT_FALSE(store.record(aRun(QStringLiteral("b"))));
+    EXPECT_TRUE(store.problem().contains(file)) << store.problem().toStdString();
+    EXPECT_EQ(bytesOf(file), before);
+}
+
+}  // namespace
+}  // namespace tolvarin
+
+int main(int argc, char** argv) {
+    // Qt SQL loads its driver as a plugin, which needs an application object, and readies it on
+    // this thread before the writers start.
+    QCoreApplication application(argc, argv);
+    tolvarin::prepareHistoryDriver();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

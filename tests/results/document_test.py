@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Real tolvarin-cli runs give result documents that validate against the schema and whose
+numbers are the ones the result lines show, whatever the locale; compare ranks a tmpfs run ahead
+of one on ext4 mounted with -o sync. Mounting needs root: without it those cases are skipped."""
+
+import argparse
+import contextlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import jsonschema
+
+CLI = None
+SCHEMA = None
+
+LOCALES = {
+    "ru_RU": {"decimal": ",", "env": "ru_RU.UTF-8"},
+    "en_US": {"decimal": ".", "env": "en_US.UTF-8"},
+}
+
+
+def is_root():
+    return os.geteuid() == 0
+
+
+def run_cli(arguments, locale="en_US", history=None, check=True):
+    env = dict(os.environ)
+    env["LC_ALL"] = env["LANG"] = LOCALES[locale]["env"]
+    env.pop("TOLVARIN_HISTORY", None)
+    if history:
+        env["TOLVARIN_HISTORY"] = history
+    result = subprocess.run([CLI] + arguments, env=env, capture_output=True, text=True,
+                            timeout=600)
+    if check and result.returncode != 0:
+        raise AssertionError(f"tolvarin-cli {' '.join(arguments)} gave {result.returncode}:\n"
+                             f"{result.stderr}")
+    return result
+
+
+def validate(test, document):
+    validator = jsonschema.Draft202012Validator(SCHEMA, format_checker=jsonschema.FormatChecker())
+    errors = sorted(validator.iter_errors(document), key=lambda e: list(e.path))
+    test.assertEqual([], [f"{e.json_path}: {e.message}" for e in errors])
+
+
+def text_number(text, locale):
+    return float(text.replace(LOCALES[locale]["decimal"], "."))
+
+
+def rounded(value):
+    """The analysis's rounding to 3 decimals, halves to even, of the scaled value."""
+    return round(value * 1000) / 1000
+
+
+@contextlib.contextmanager
+def mounted(kind, options=None):
+    """A fresh file system for a test: a tmpfs, or ext4 on a loop-mounted image."""
+    top = tempfile.mkdtemp(prefix=f"tolvarin-{kind}-")
+    where = os.path.join(top, "mnt")
+    os.mkdir(where)
+    try:
+        if kind == "tmpfs":
+            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", where], check=True)
+        else:
+            image = os.path.join(top, "ext4.img")
+            with open(image, "wb") as f:
+                f.truncate(64 * 1024 * 1024)
+            subprocess.run(["mkfs.ext4", "-q", "-F", image], check=True)
+            mount_options = "loop" + ("," + options if options else "")
+            subprocess.run(["mount", "-o", mount_options, image, where], check=True)
+        try:
+            yield where
+        finally:
+            subprocess.run(["umount", where], check=False)
+    finally:
+        shutil.rmtree(top, ignore_errors=True)
+
+
+class Folders:
+    def __init__(self, drive):
+        self.top = tempfile.mkdtemp(prefix="tolvarin-doc-")
+        self.drive = drive or os.path.join(self.top, "drive")
+        os.makedirs(self.drive, exist_ok=True)
+        self.program = os.path.join(self.top, "program")
+        os.mkdir(self.program)
+        self.history = os.path.join(self.top, "history.sqlite")
+
+    def arguments(self):
+        return ["--drive", self.drive, "--program-folder", self.program]
+
+    def path(self, name):
+        return os.path.join(self.top, name)
+
+    def log_records(self):
+        with open(os.path.join(self.program, "Лог.txt"), "rb") as f:
+            return f.read().count(b"\r\n")
+
+    def remove(self):
+        shutil.rmtree(self.top, ignore_errors=True)
+
+
+class DocumentsMatchTheLines(unittest.TestCase):
+    def check_run(self, drive, kind):
+        for locale in LOCALES:
+            with self.subTest(drive=kind, locale=locale):
+                folders = Folders(drive)
+                try:
+                    self.check_locale(folders, locale, kind)
+                finally:
+                    folders.remove()
+
+    def check_locale(self, folders, locale, kind):
+        limit = "-0" + LOCALES[locale]["decimal"] + "5"  # every portion gets its warning
+        document_path = folders.path("run.json")
+        result = run_cli(["--files-portion", "1", "--portion-count", "6", "--passes", "3",
+                          "--max-difference", limit, "--precise-clock", "--latency",
+                          "--json", document_path] + folders.arguments(),
+                         locale=locale, history=folders.history)
+        with open(document_path, encoding="utf-8") as f:
+            document = json.load(f)
+        validate(self, document)
+        self.assertEqual(1, len(document["runs"]))
+        run = document["runs"][0]
+        lines = result.stdout.splitlines()
+
+        self.assertEqual(locale, run["locale"])
+        self.assertEqual("completed", run["outcome"]["result"])
+        self.assertEqual(-0.5, run["settings"]["read"]["max_difference_seconds"])
+        self.assertEqual(limit, run["settings"]["typed"]["max_difference"])
+        self.assertEqual(os.path.abspath(folders.drive), run["environment"]["drive"]["path"])
+        if kind != "folder":
+            self.assertEqual(kind, run["environment"]["drive"]["type"])
+            self.assertEqual(os.path.abspath(folders.drive),
+                             run["environment"]["drive"]["mount_point"])
+        if kind == "ext4":
+            self.assertIsNotNone(run["environment"]["drive"]["device"])
+            self.assertTrue(run["environment"]["drive"]["device"]["name"].startswith("loop"))
+        if kind == "tmpfs":
+            self.assertIsNone(run["environment"]["drive"]["device"])
+        self.assertEqual(18, run["latency"]["copies"])
+
+        self.assertIn("Размер файла - " + run["settings"]["typed"]["size"] + ".", lines)
+        starts = [re.fullmatch(r"Проход (\d+), старт прохода - .*?(\d{1,2}):(\d\d):(\d\d)"
+                               r"(?:\s*([AP]M))?\.", line) for line in lines]
+        starts = [m for m in starts if m]
+        self.assertEqual([p["pass"] for p in run["passes"]], [int(m.group(1)) for m in starts])
+        for m, p in zip(starts, run["passes"]):
+            hour = int(m.group(2)) % 12 + (12 if m.group(5) == "PM" else 0) \
+                if m.group(5) else int(m.group(2))
+            self.assertEqual(f"{hour:02}:{m.group(3)}:{m.group(4)}", p["started"][11:19])
+
+        averages = {}
+        warnings = {}
+        last_portion = None
+        for line in lines:
+            m = re.fullmatch(r"Усредненное время создания порции (\d+): (\S+) сек\.", line)
+            if m:
+                last_portion = int(m.group(1))
+                averages[last_portion] = text_number(m.group(2), locale)
+                continue
+            m = re.fullmatch(r"Но дельта времени между порциями различается на большее число "
+                             r"секунд \(максимум - (\S+)\)\.", line)
+            if m:
+                warnings[last_portion] = text_number(m.group(1), locale)
+                continue
+            m = re.fullmatch(r"Усредненное время создания порциЙ: (\S+) сек\.", line)
+            if m:
+                overall = text_number(m.group(1), locale)
+        analysed = run["analysis"]["portions"]
+        self.assertEqual(sorted(averages), [a["portion"] for a in analysed])
+        for a in analysed:
+            self.assertEqual(averages[a["portion"]], rounded(a["average_seconds"]))
+            self.assertTrue(a["warning"])
+            self.assertEqual(warnings[a["portion"]], rounded(a["max_delta_seconds"]))
+        self.assertEqual(overall, rounded(run["analysis"]["overall_average_seconds"]))
+
+        # The analysis's averages are the means of the durations the passes recorded.
+        for a in analysed:
+            durations = [p["portions"][a["portion"] - 1]["seconds"] for p in run["passes"]]
+            stats = run["statistics"]["portions"][a["portion"] - 1]["seconds"]
+            self.assertAlmostEqual(a["average_seconds"], sum(durations) / len(durations))
+            self.assertAlmostEqual(stats["mean"], a["average_seconds"])
+            self.assertEqual(stats["min"], min(durations))
+            self.assertEqual(stats["max"], max(durations))
+
+        # The log holds the lines before its own success line, after three separators.
+        self.assertEqual(run["log_records"], 3 + len(lines) - 1)
+        self.assertEqual(run["log_records"], folders.log_records())
+
+        # The history keeps the same document.
+        shown = json.loads(run_cli(["history", "show", "1"], history=folders.history).stdout)
+        validate(self, shown)
+        self.assertEqual(run, shown["runs"][0])
+
+    def test_a_run_in_a_folder(self):
+        self.check_run(None, "folder")
+
+    @unittest.skipUnless(is_root(), "mounting a tmpfs needs root")
+    def test_a_run_on_tmpfs(self):
+        with mounted("tmpfs") as where:
+            self.check_run(where, "tmpfs")
+
+    @unittest.skipUnless(is_root(), "mounting a loop image needs root")
+    def test_a_run_on_loop_mounted_ext4(self):
+        with mounted("ext4") as where:
+            self.check_run(where, "ext4")
+
+
+class EveryOutcomeValidates(unittest.TestCase):
+    def setUp(self):
+        self.folders = Folders(None)
+
+    def tearDown(self):
+        self.folders.remove()
+
+    def document(self, arguments, expected_code, expected_runs):
+        result = run_cli(arguments + ["--output-format", "json"] + self.folders.arguments(),
+                         history=self.folders.history, check=False)
+        self.assertEqual(expected_code, result.returncode, result.stderr)
+        document = json.loads(result.stdout)
+        validate(self, document)
+        self.assertEqual(expected_runs, len(document["runs"]))
+        return document["runs"]
+
+    def test_refused_run(self):
+        run = self.document(["--files-portion", "5"], 1, 1)[0]
+        self.assertEqual("refused", run["outcome"]["result"])
+        self.assertEqual([], run["passes"])
+        self.assertIsNone(run["settings"]["read"]["passes"])
+        self.assertEqual(0, run["log_records"])
+
+    def test_error_report(self):
+        run = self.document(["--files-portion", "1", "--passes", "0"], 4, 1)[0]
+        self.assertEqual({"result": "error-report", "error_number": 9, "error_line": 30},
+                         run["outcome"])
+
+    def test_whole_second_clock_and_copy_failures_of_a_preset(self):
+        runs = self.document(["--preset", "large-file", "--passes", "1"], 3, 3)
+        self.assertEqual([1, 2, 3], [run["run_in_chain"] for run in runs])
+        self.assertEqual(1, len({run["chain"] for run in runs}))
+        self.assertTrue(all(run["preset"] == "large-file" for run in runs))
+        self.assertTrue(all(run["outcome"]["result"] == "copy-failure" for run in runs))
+        self.assertTrue(all(run["clock"] == "whole-second" for run in runs))
+        self.assertIsNone(runs[0]["settings"]["read"]["size_bytes"])
+
+    def test_large_file_preset_with_its_file(self):
+        with open(os.path.join(self.folders.program, "File.20GB"), "wb") as f:
+            f.write(b"x" * 100)
+        runs = self.document(["--preset", "large-file", "--passes", "2", "--portion-count", "3",
+                              "--precise-clock"], 0, 3)
+        for run in runs:
+            self.assertEqual("completed", run["outcome"]["result"])
+            self.assertEqual(2, len(run["passes"]))
+            self.assertEqual(1, run["settings"]["read"]["files_per_portion"])
+
+    def test_history_export_as_json(self):
+        run_cli(["--files-portion", "1", "--portion-count", "3", "--passes", "1"] +
+                self.folders.arguments(), history=self.folders.history)
+        run_cli(["--files-portion", "5"] + self.folders.arguments(),
+                history=self.folders.history, check=False)
+        exported = self.folders.path("all.json")
+        run_cli(["history", "export", exported], history=self.folders.history)
+        with open(exported, encoding="utf-8") as f:
+            document = json.load(f)
+        validate(self, document)
+        self.assertEqual(["completed", "refused"],
+                         [run["outcome"]["result"] for run in document["runs"]])
+
+
+@unittest.skipUnless(is_root(), "mounting file systems needs root")
+class CompareRanksFileSystems(unittest.TestCase):
+    def test_tmpfs_is_ranked_ahead_of_ext4_mounted_sync(self):
+        folders = Folders(None)
+        try:
+            settings = ["--files-portion", "1", "--portion-count", "40", "--passes", "4",
+                        "--precise-clock"]
+            with mounted("tmpfs") as fast:
+                run_cli(settings + ["--drive", fast, "--program-folder", folders.program],
+                        history=folders.history)
+            with mounted("ext4", "sync") as slow:
+                run_cli(settings + ["--drive", slow, "--program-folder", folders.program],
+                        history=folders.history)
+            listing = run_cli(["history"], history=folders.history).stdout.splitlines()
+            self.assertEqual(3, len(listing))
+            self.assertIn("tmpfs", listing[1])
+            self.assertIn("ext4", listing[2])
+
+            for a, b, faster in (("1", "2", "A (#1)"), ("2", "1", "B (#1)")):
+                output = run_cli(["compare", a, b], history=folders.history).stdout
+                verdict = output.splitlines()[-1]
+                self.assertTrue(verdict.startswith(f"Verdict: {faster} is faster"), output)
+                self.assertIn("exceeds the spread of the passes", verdict)
+        finally:
+            folders.remove()
+
+
+def main():
+    global CLI, SCHEMA
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--schema", required=True)
+    arguments, rest = parser.parse_known_args()
+    CLI = arguments.cli
+    with open(arguments.schema, encoding="utf-8") as f:
+        SCHEMA = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(SCHEMA)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

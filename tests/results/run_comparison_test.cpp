@@ -1,0 +1,89 @@
+#include "results/run_comparison.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace tolvarin {
+namespace {
+
+// The parts of a run's object that a comparison reads.
+QJsonObject run(const QString& size, double min, double median, double max,
+                std::vector<double> averages, QJsonValue p99 = QJsonValue()) {
+    QJsonArray portions;
+    int portion = 2;
+    for (const double average : averages) {
+        portions.append(QJsonObject{{QStringLiteral("portion"), portion++},
+                                    {QStringLiteral("average_seconds"), average}});
+    }
+    return QJsonObject{
+        {QStringLiteral("started"), QStringLiteral("2026-05-01T10:00:00.000+03:00")},
+        {QStringLiteral("clock"), QStringLiteral("precise")},
+        {QStringLiteral("preset"), QStringLiteral("none")},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("typed"),
+                      QJsonObject{{QStringLiteral("size"), size},
+                                  {QStringLiteral("passes"), QStringLiteral("16")}}}}},
+        {QStringLiteral("environment"),
+         QJsonObject{{QStringLiteral("drive"),
+                      QJsonObject{{QStringLiteral("mount_point"), QStringLiteral("/mnt")},
+                                  {QStringLiteral("type"), QStringLiteral("ext4")},
+                                  {QStringLiteral("source"), QStringLiteral("/dev/sdb1")}}}}},
+        {QStringLiteral("statistics"), QJsonObject{{QStringLiteral("pass_files_per_second"),
+                                                    QJsonObject{{QStringLiteral("min"), min},
+                                                                {QStringLiteral("median"), median},
+                                                                {QStringLiteral("max"), max}}}}},
+        {QStringLiteral("analysis"), QJsonObject{{QStringLiteral("portions"), portions},
+                                                 {QStringLiteral("overall_average_seconds"),
+                                                  averages.empty() ? 0 : averages[0]}}},
+        {QStringLiteral("latency"), QJsonObject{{QStringLiteral("p99_seconds"), p99}}},
+    };
+}
+
+TEST(CompareRuns, TheFasterRunWinsBeyondTheSpreadWhenTheRangesOfItsPassesDoNotMeet) {
+    const RunComparison c =
+        compareRuns(run("512", 9000, 10000, 11000, {1.0, 1.1}, 0.0002), QStringLiteral("#1"),
+                    run("512", 4000, 5000, 6000, {2.0, 2.2}), QStringLiteral("#2"));
+    EXPECT_EQ(c.verdict, RunComparison::Verdict::AFaster);
+    EXPECT_TRUE(c.beyondSpread);
+    EXPECT_TRUE(c.differences.empty());
+    ASSERT_EQ(c.portions.size(), 2u);
+    EXPECT_EQ(c.portions[1].portion, 3);
+    EXPECT_DOUBLE_EQ(*percentChange(c.portions[0].a, c.portions[0].b), 100.0);
+    EXPECT_EQ(c.a.latencyP99Seconds, 0.0002);
+    EXPECT_FALSE(c.b.latencyP99Seconds);
+    EXPECT_EQ(verdictText(c),
+              QStringLiteral("Verdict: A (#1) is faster, 10000.0 files/s against 5000.0 "
+                             "(+100.0 %); the difference exceeds the spread of the passes."));
+    const QString text = comparisonText(c);
+    EXPECT_TRUE(text.contains(QStringLiteral("settings that differ: none\n")));
+    EXPECT_TRUE(text.endsWith(verdictText(c) + QLatin1Char('\n')));
+}
+
+TEST(CompareRuns, OverlappingPassesLeaveTheDifferenceWithinTheSpread) {
+    const RunComparison c =
+        compareRuns(run("512", 4000, 5000, 9000, {2.0}), QStringLiteral("a.json"),
+                    run("4096", 5500, 6000, 6500, {1.8}), QStringLiteral("#7"));
+    EXPECT_EQ(c.verdict, RunComparison::Verdict::BFaster);
+    EXPECT_FALSE(c.beyondSpread);
+    ASSERT_EQ(c.differences.size(), 1u);
+    EXPECT_EQ(c.differences[0].name, QStringLiteral("size"));
+    EXPECT_EQ(c.differences[0].a, QStringLiteral("512"));
+    EXPECT_EQ(c.differences[0].b, QStringLiteral("4096"));
+    EXPECT_TRUE(verdictText(c).startsWith(QStringLiteral("Verdict: B (#7) is faster")));
+    EXPECT_TRUE(verdictText(c).endsWith(QStringLiteral("within the spread of the passes.")));
+}
+
+TEST(CompareRuns, ARunWithoutARateLeavesTheVerdictOpen) {
+    QJsonObject noRate = run("512", 1, 1, 1, {});
+    noRate.remove(QStringLiteral("statistics"));
+    const RunComparison c =
+        compareRuns(noRate, QStringLiteral("#1"), run("512", 1, 2, 3, {1}), QStringLiteral("#2"));
+    EXPECT_EQ(c.verdict, RunComparison::Verdict::Undecided);
+    EXPECT_TRUE(verdictText(c).startsWith(QStringLiteral("Verdict: undecided")));
+    EXPECT_FALSE(percentChange(std::nullopt, 1.0));
+    EXPECT_FALSE(percentChange(0.0, 1.0));
+}
+
+}  // namespace
+}  // namespace tolvarin

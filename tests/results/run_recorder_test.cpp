@@ -1,0 +1,230 @@
+#include "results/run_recorder.h"
+#include "engine/run_texts.h"
+#include "fakes.h"
+#include "results/run_csv.h"
+#include "results/run_document.h"
+#include "results/timed_copies.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace tolvarin {
+namespace {
+
+using testing::RunRig;
+
+RunOutcome recordedRun(RunRig& rig, RunRecorder& recorder, const ModeFlags& flags = {}) {
+    RunEnvironment environment{*rig.fileSystem, rig.clock,
+                               rig.tone,        rig.random,
+                               rig.prompt,      rig.results,
+                               rig.window,      rig.programFolder.path(),
+                               rig.locale,      unwatchedRunProgress(),
+                               neverStopped(),  unsyncedRun(),
+                               recorder};
+    return Command_Test_One_Click(rig.settings, flags, environment);
+}
+
+double numberIn(const QString& line, const QRegularExpression& pattern, const QLocale& locale) {
+    const QRegularExpressionMatch match = pattern.match(line);
+    EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+    return locale.toDouble(match.captured(1));
+}
+
+TEST(RunRecorder, KeepsWhatTheAnalysisShowedAndLeavesLinesAndLogAsTheyAre) {
+    RunRig plain;
+    plain.settings.Text_Portion_Difference_Max = QStringLiteral("0,5");
+    plain.clock.stepPerReadingMs = 700;
+    ASSERT_EQ(plain.run(), RunOutcome::Completed);
+
+    RunRig rig;
+    rig.settings = plain.settings;
+    rig.settings.Drive = rig.drive.path();
+    rig.clock.stepPerReadingMs = 700;
+    RunRecorder recorder(QStringLiteral("cli"), ClockKind::WholeSecond);
+    int recorded = 0;
+    recorder.onRunRecorded([&](const RunRecord&) { ++recorded; });
+    ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
+
+    EXPECT_EQ(rig.lines(), plain.lines());
+    EXPECT_EQ(rig.logBytes(), plain.logBytes());
+    EXPECT_EQ(recorded, 1);
+
+    ASSERT_EQ(recorder.records().size(), 1u);
+    const RunRecord& r = recorder.records().front();
+    EXPECT_EQ(r.outcome, RecordedOutcome::Completed);
+    ASSERT_TRUE(r.shape);
+    EXPECT_EQ(r.shape->passes, 2);
+    EXPECT_EQ(r.shape->portions, 3);
+    EXPECT_EQ(r.shape->filesPerPass, 3);
+    EXPECT_EQ(r.maxDifferenceSeconds, 0.5);
+    EXPECT_EQ(r.sizeBytes, 16);
+    EXPECT_EQ(r.fillByte, 165);
+    EXPECT_EQ(r.logRecords, 3 + rig.results.count() - 1);
+    ASSERT_EQ(r.passes.size(), 2u);
+    for (const PassRecord& pass : r.passes) {
+        ASSERT_EQ(pass.seconds.size(), 3u);
+        // Whole seconds of the clock, up to the last bits of the days they were taken in.
+        for (const double seconds : pass.seconds) {
+            EXPECT_TRUE(std::fabs(seconds) < 1e-6 || std::fabs(seconds - 1) < 1e-6) << seconds;
+        }
+    }
+
+    // Every number of the analysis's lines is the record's, rounded as the lines round it.
+    const QRegularExpression average(
+        QStringLiteral("^Усредненное время создания порции \\d+: (.*) сек\\.$"));
+    const QRegularExpression warning(QStringLiteral("^Но дельта .*\\(максимум - (.*)\\)\\.$"));
+    const QRegularExpression overall(
+        QStringLiteral("^Усредненное время создания порциЙ: (.*) сек\\.$"));
+    const QStringList averageLines = rig.lines().filter(average);
+    ASSERT_EQ(static_cast<std::size_t>(averageLines.size()), r.analysis.size());
+    const QStringList warningLines = rig.lines().filter(warning);
+    std::size_t warned = 0;
+    for (std::size_t i = 0; i < r.analysis.size(); ++i) {
+        EXPECT_EQ(r.analysis[i].portion, static_cast<int>(i) + 2);
+        EXPECT_DOUBLE_EQ(numberIn(averageLines[static_cast<int>(i)], average, rig.locale),
+                         std::nearbyint(r.analysis[i].averageSeconds * 1000) / 1000);
+        if (r.analysis[i].warned) {
+            EXPECT_DOUBLE_EQ(numberIn(warningLines[static_cast<int>(warned)], warning, rig.locale),
+                             std::nearbyint(r.analysis[i].deltaMaxSeconds * 1000) / 1000);
+            ++warned;
+        }
+    }
+    EXPECT_EQ(static_cast<int>(warned), warningLines.size());
+    ASSERT_TRUE(r.overallAverageSeconds);
+    EXPECT_DOUBLE_EQ(numberIn(rig.lines().filter(overall).value(0), overall, rig.locale),
+                     std::nearbyint(*r.overallAverageSeconds * 1000) / 1000);
+}
+
+TEST(RunRecorder, TellsEveryWayARunEnds) {
+    RunRig rig;
+    RunRecorder recorder(QStringLiteral("window"), ClockKind::Precise);
+
+    rig.settings.Text_Files_Portion = QStringLiteral("9999");
+    EXPECT_EQ(recordedRun(rig, recorder), RunOutcome::Refused);
+
+    rig.settings.Text_Files_Portion = QStringLiteral("1");
+    rig.settings.Text_Measurement_Count = QStringLiteral("0");
+    EXPECT_EQ(recordedRun(rig, recorder), RunOutcome::ErrorReport);
+
+    rig.settings.Text_Measurement_Count = QStringLiteral("2");
+    testing::FailingCopies failing(5);
+    rig.fileSystem = &failing;
+    EXPECT_EQ(recordedRun(rig, recorder), RunOutcome::CopyFailure);
+
+    ASSERT_EQ(recorder.records().size(), 3u);
+    const RunRecord& refused = recorder.records()[0];
+    EXPECT_EQ(refused.outcome, RecordedOutcome::Refused);
+    EXPECT_FALSE(refused.shape);
+    EXPECT_EQ(refused.logRecords, 0);
+    const RunRecord& error = recorder.records()[1];
+    EXPECT_EQ(error.outcome, RecordedOutcome::ErrorReport);
+    EXPECT_EQ(error.errorNumber, 9);
+    EXPECT_EQ(error.errorLine, 30);
+    const RunRecord& failure = recorder.records()[2];
+    EXPECT_EQ(failure.outcome, RecordedOutcome::CopyFailure);
+    EXPECT_EQ(failure.passes.size(), 1u);  // the second pass failed its second copy
+    EXPECT_TRUE(failure.analysis.empty());
+    EXPECT_NE(failure.chainId, error.chainId);
+    for (const RunRecord& r : recorder.records()) EXPECT_EQ(r.frontEnd, QStringLiteral("window"));
+}
+
+TEST(RunRecorder, TheRunsOfAChainShareItsIdentifierAndCountOn) {
+    RunRig rig;
+    RunRecorder recorder(QStringLiteral("cli"), ClockKind::WholeSecond);
+    recorder.beginChain();
+    recordedRun(rig, recorder);
+    recordedRun(rig, recorder);
+    recorder.endChain();
+    recordedRun(rig, recorder);
+    const std::vector<RunRecord>& r = recorder.records();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].chainId, r[1].chainId);
+    EXPECT_EQ(r[0].runInChain, 1);
+    EXPECT_EQ(r[1].runInChain, 2);
+    EXPECT_NE(r[2].chainId, r[1].chainId);
+    EXPECT_EQ(r[2].runInChain, 1);
+    EXPECT_NE(r[0].id, r[1].id);
+}
+
+TEST(TimedCopies, TimesEveryCopyOfTheRunAndCopiesAsTheFileSystemDoes) {
+    RunRig rig;
+    LatencyHistogram latencies;
+    TimedCopies timed(*rig.fileSystem, latencies);
+    rig.fileSystem = &timed;
+    RunRecorder recorder(QStringLiteral("cli"), ClockKind::Precise);
+    recorder.takeLatenciesFrom(&latencies);
+    ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
+    const RunRecord& r = recorder.records().front();
+    ASSERT_TRUE(r.latency);
+    EXPECT_EQ(r.latency->copies, 6u);  // 3 files, 2 passes
+    EXPECT_GT(r.latency->max, 0);
+    EXPECT_LE(r.latency->p50, r.latency->p90);
+    EXPECT_LE(r.latency->p99, r.latency->max);
+    std::uint64_t binned = 0;
+    for (const LatencySummary::Bin& bin : r.latency->histogram) binned += bin.count;
+    EXPECT_EQ(binned, 6u);
+}
+
+TEST(RunDocument, IsLocaleFreeAndReadBackAsTheSameRuns) {
+    RunRig rig;
+    rig.clock.stepPerReadingMs = 1500;
+    RunRecorder recorder(QStringLiteral("cli"), ClockKind::WholeSecond);
+    ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
+    const QByteArray json = runDocument(recorder.records());
+    EXPECT_FALSE(json.contains("0,5"));
+
+    QString error;
+    const std::optional<QJsonArray> runs = runsOfDocument(json, &error);
+    ASSERT_TRUE(runs) << error.toStdString();
+    ASSERT_EQ(runs->size(), 1);
+    const QJsonObject run = runs->at(0).toObject();
+    EXPECT_EQ(run.value(QStringLiteral("id")).toString(), recorder.records().front().id);
+    EXPECT_EQ(run.value(QStringLiteral("locale")).toString(), QStringLiteral("ru_RU"));
+    const QJsonObject typed =
+        run.value(QStringLiteral("settings")).toObject().value(QStringLiteral("typed")).toObject();
+    EXPECT_EQ(typed.value(QStringLiteral("size")).toString(), QStringLiteral("16"));
+    EXPECT_EQ(typed.value(QStringLiteral("log_full")).toInt(), 1);
+    const QJsonArray passes = run.value(QStringLiteral("passes")).toArray();
+    ASSERT_EQ(passes.size(), 2);
+    const QJsonObject portion =
+        passes.at(0).toObject().value(QStringLiteral("portions")).toArray().at(1).toObject();
+    const double seconds = portion.value(QStringLiteral("seconds")).toDouble();
+    if (seconds > 0) {
+        EXPECT_DOUBLE_EQ(portion.value(QStringLiteral("files_per_second")).toDouble(), 1 / seconds);
+    } else {
+        EXPECT_TRUE(portion.value(QStringLiteral("files_per_second")).isNull());
+    }
+
+    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/2\", \"runs\": []}", &error));
+    EXPECT_FALSE(runsOfDocument("not json", &error));
+}
+
+TEST(RunCsv, HasOneRowPerPassAndPortionAndQuotesWhatNeedsIt) {
+    RunRig rig;
+    rig.settings.Text_Combination = QStringLiteral("1,\"0");
+    RunRecorder recorder(QStringLiteral("cli"), ClockKind::WholeSecond);
+    ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
+    QJsonArray runs;
+    runs.append(runToJson(recorder.records().front()));
+    const QStringList rows =
+        QString::fromUtf8(runsToCsv(runs)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 1 + 2 * 3);
+    const int columns = rows.front().count(QLatin1Char(',')) + 1;
+    EXPECT_TRUE(rows.front().startsWith(QStringLiteral("run_id,")));
+    EXPECT_TRUE(rows.front().endsWith(
+        QStringLiteral(",pass,pass_started,portion,seconds,files_per_second")));
+    for (const QString& row : rows.mid(1)) {
+        EXPECT_TRUE(row.contains(QStringLiteral(",\"1,\"\"0\",")));
+        EXPECT_TRUE(row.contains(QStringLiteral(",\"rw,"))) << row.toStdString();
+        // Quoted fields aside, the row has as many fields as the header.
+        QString plain = row;
+        plain.remove(QRegularExpression(QStringLiteral("\"([^\"]|\"\")*\"")));
+        EXPECT_EQ(plain.count(QLatin1Char(',')) + 1, columns);
+    }
+}
+
+}  // namespace
+}  // namespace tolvarin
