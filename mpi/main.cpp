@@ -4,6 +4,8 @@
 #include "mpi/mpi_run.h"
 #include "platform/terminal.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 #include <iostream>
 #include <sstream>
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
         if (verdict.status != 0) {
             return tolvarin::cli::withStandardOutputChecked(0, verdict.status - 1);
         }
+        // Qt SQL loads its SQLite driver for the history as a plugin, which needs an
+        // application object.
+        QCoreApplication application(argc, argv);
         return tolvarin::mpi::runOnGroup(*parsed.options, group);
     } catch (const std::exception& error) {
         std::cerr << "tolvarin-mpi: " << error.what() << "\n";

@@ -23,6 +23,11 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
             ->delimiter(',');
     };
     extra.check = [drives, rank, ranks](cli::CliOptions& options) -> std::optional<std::string> {
+        // The history is read with tolvarin-cli; per-copy timing is one process's.
+        if (options.command.command != cli::Command::Run) {
+            return std::string("runs only: the history and compare are tolvarin-cli's");
+        }
+        if (options.results.latency) return std::string("--latency is tolvarin-cli's alone");
         if (drives->empty()) return std::nullopt;
         if (drives->size() != static_cast<std::size_t>(ranks)) {
             return "--drive-per-rank names " + std::to_string(drives->size()) + " folders for " +

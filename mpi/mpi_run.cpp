@@ -7,6 +7,7 @@
 #include "engine/preset_runs.h"
 #include "engine/run_texts.h"
 #include "mpi/group_random.h"
+#include "mpi/group_results.h"
 #include "mpi/group_sync.h"
 #include "mpi/rank_prompt.h"
 #include "mpi/rank_report.h"
@@ -80,12 +81,30 @@ public:
                         ? std::make_unique<cli::TerminalOutput>(&progress_, "tolvarin-mpi")
                         : nullptr),
           prompt_(terminal_.get()),
-          results_(terminal_ ? static_cast<ResultsListView*>(terminal_.get()) : &unshown_),
+          // With a document on standard output the lines stay off it.
+          results_(terminal_ && options.results.format == cli::OutputFormat::Text
+                       ? static_cast<ResultsListView*>(terminal_.get())
+                       : &unshown_),
+          kept_(terminal_
+                    ? std::make_unique<GroupResults>(
+                          options.results,
+                          [this](const QString& warning) { terminal_->noteFailureDetail(warning); })
+                    : nullptr),
           random_(group.shareLeadValue(std::random_device{}())),
           sync_(group, fileSystem_),
-          environment_{fileSystem_,       clock_,    tone(),         random_,
-                       prompt_,           results_,  window_,        programFolder,
-                       QLocale::system(), progress_, neverStopped(), sync_} {}
+          environment_{fileSystem_,
+                       clock_,
+                       tone(),
+                       random_,
+                       prompt_,
+                       results_,
+                       window_,
+                       programFolder,
+                       QLocale::system(),
+                       progress_,
+                       neverStopped(),
+                       sync_,
+                       kept_ ? kept_->observer() : unobservedRun()} {}
 
     int run() {
         int exitCode = cli::kExitCompleted;
@@ -96,12 +115,18 @@ public:
                                     [this](const RunSettings& settings, const ModeFlags& flags) {
                                         return click(settings, flags);
                                     });
+            if (kept_) kept_->recorder().beginChain();
             const RunOutcome chain = options_.preset == cli::Preset::Series
                                          ? Command_Test_Many_Click(host)
                                          : Command_Test_20GB_Click(host);
+            if (kept_) kept_->recorder().endChain();
             exitCode = std::max(cli::exitCodeOf(chain), host.worstExitCode());
         }
         if (!terminal_) return exitCode;
+        terminal_->drain();
+        if (!kept_->writeDocuments() && exitCode == cli::kExitCompleted) {
+            exitCode = cli::kExitOutputFailed;
+        }
         return cli::withStandardOutputChecked(terminal_->outputError(), exitCode);
     }
 
@@ -130,6 +155,7 @@ private:
         RankReport mine;
         mine.rank = group_.rank();
         mine.host = group_.host();
+        mine.drive = options_.settings.Drive;
         mine.failedByItself = sync_.failedByItself();
         mine.status = GroupSync::statusOf(outcome);
         mine.messages = prompt_.takeMessages();
@@ -141,6 +167,7 @@ private:
             std::vector<RankReport> ranks;
             ranks.reserve(gathered.size());
             for (const QByteArray& bytes : gathered) ranks.push_back(decodeReport(bytes));
+            kept_->keepRun(ranks, verdict);
             for (const QString& line : groupFailureLines(verdict, ranks)) {
                 terminal_->showMessage(line, kApplicationTitle);
             }
@@ -169,6 +196,7 @@ private:
     UnshownResults unshown_;
     RankPrompt prompt_;
     ResultsList results_;
+    std::unique_ptr<GroupResults> kept_;  // rank 0's alone
     PosixFileSystem fileSystem_;
     PreciseClock clock_;
     std::unique_ptr<Tone> tone_;

@@ -31,8 +31,8 @@ QString statusText(int status) {
 QByteArray encodeReport(const RankReport& report) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(report.rank) << report.host << report.failedByItself << qint32(report.status)
-        << report.messages;
+    out << qint32(report.rank) << report.host << report.drive << report.failedByItself
+        << qint32(report.status) << report.messages;
     out << quint32(report.timings.passWaitSeconds.size());
     for (const double wait : report.timings.passWaitSeconds) out << wait;
     out << quint32(report.timings.portions.size());
@@ -48,7 +48,7 @@ RankReport decodeReport(const QByteArray& bytes) {
     QDataStream in(bytes);
     qint32 rank = 0;
     qint32 status = 0;
-    in >> rank >> report.host >> report.failedByItself >> status >> report.messages;
+    in >> rank >> report.host >> report.drive >> report.failedByItself >> status >> report.messages;
     report.rank = rank;
     report.status = status;
     quint32 count = 0;

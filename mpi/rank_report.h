@@ -15,6 +15,7 @@ namespace tolvarin::mpi {
 struct RankReport {
     int rank = 0;
     QString host;
+    QString drive;                // the folder it copied below
     bool failedByItself = false;  // its run failed on its own, not stopped by the group
     int status = 0;               // its own run's status (GroupSync::statusOf)
     QStringList messages;         // its message boxes and failure details, in order

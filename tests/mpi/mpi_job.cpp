@@ -12,6 +12,9 @@ MpiJob::MpiJob(int processes, const QStringList& arguments, const QString& tmpDi
     environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     environment.insert(QStringLiteral("TMPDIR"), tmpDir);
+    // Rank 0 records every run in the history: the job's own, never the user's.
+    environment.insert(QStringLiteral("TOLVARIN_HISTORY"),
+                       tmpDir + QStringLiteral("/history.sqlite"));
     // Under LeakSanitizer: what Open MPI still holds at its end is not the program's. Its
     // components stay loaded and allocations are traced through frames without frame pointers,
     // so that every such stack names an Open MPI library and the list leaves it out.

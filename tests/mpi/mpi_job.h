@@ -17,7 +17,7 @@ struct JobResult {
 // tolvarin-mpi started with the real mpirun on this machine: `processes` processes, as many as
 // asked whatever the cores (oversubscribed), as root where the test runs as root. Numbers are
 // read with a point (en_US). `tmpDir` is the job's TMPDIR, where the processes other than
-// rank 0 make their private program folders.
+// rank 0 make their private program folders, and holds the run history, history.sqlite.
 class MpiJob {
 public:
     MpiJob(int processes, const QStringList& arguments, const QString& tmpDir);

@@ -19,11 +19,13 @@ TEST(RankReport, TravelsWhole) {
     RankReport report = reportOf(3, true, 4,
                                  {QStringLiteral("openat: No space left on device"),
                                   QStringLiteral("Ошибка функции …, строка 45")});
+    report.drive = QStringLiteral("/mnt/общий");
     report.timings.passWaitSeconds = {0.25, 0.5};
     report.timings.portions = {{0, 1, 1.5, 0.125}, {1, 20, 2.75, 0}};
     const RankReport back = decodeReport(encodeReport(report));
     EXPECT_EQ(back.rank, 3);
     EXPECT_EQ(back.host, QStringLiteral("node1"));
+    EXPECT_EQ(back.drive, report.drive);
     EXPECT_TRUE(back.failedByItself);
     EXPECT_EQ(back.status, 4);
     EXPECT_EQ(back.messages, report.messages);
