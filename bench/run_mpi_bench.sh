@@ -175,7 +175,7 @@ mpi_rate() { # parent folder, processes
     mkdir -p "$prog"
     if ! TMPDIR="$tmp_dir" mpirun "${mpirun_options[@]}" -np "$2" "$mpi_program" \
         --size "$SIZE" --files-portion "$FILES_PORTION" --portion-count "$PORTION_COUNT" \
-        --passes "$PASSES" --no-log-full --drive "$drive" --program-folder "$prog" \
+        --passes "$PASSES" --no-log-full --no-history --drive "$drive" --program-folder "$prog" \
         >"$tmp_dir/mpi.out" 2>"$tmp_dir/mpi.err"; then
         note "tolvarin-mpi failed:"
         cat "$tmp_dir/mpi.err" >&2
