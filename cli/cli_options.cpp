@@ -63,7 +63,8 @@ struct SettingValue {
 
 }  // namespace
 
-ParseResult parseCommandLine(int argc, char** argv) {
+ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
+                             const ExtraOptions& extra) {
     std::vector<SettingValue> values(settingsTable().size());
     std::string drive;
     std::string programFolder;
@@ -77,10 +78,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
     std::string language;
 
     CLI::App app{str(uiText("tolvarin::cli::Options",
-                            "tolvarin-cli: измеряет, как быстро файловая система создаёт много "
+                            "%1: измеряет, как быстро файловая система создаёт много "
                             "маленьких файлов.\n"
                             "Каждый текст берётся как набран и читается в локали пользователя, как "
-                            "его читает окно."))};
+                            "его читает окно.")
+                         .arg(QString::fromStdString(program)))};
     app.get_formatter()->column_width(34);
     app.get_formatter()->label("Usage", str(uiText("tolvarin::cli::Options", "Использование")));
     app.get_formatter()->label("OPTIONS", str(uiText("tolvarin::cli::Options", "ПАРАМЕТРЫ")));
@@ -136,28 +138,39 @@ ParseResult parseCommandLine(int argc, char** argv) {
     app.footer(
         "Past runs: tolvarin-cli plot ID|FILE.json ... -o FILE.svg draws runs of the history or "
         "result documents\ninto one chart (see tolvarin-cli plot --help).");
+    if (extra.add) extra.add(app);
 
+    std::ostream& err = extra.err ? *extra.err : std::cerr;
     ParseResult result;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        result.outputErrno = writeStandardOutput(app.help());
+        if (extra.out != nullptr) {
+            *extra.out << app.help();
+        } else {
+            result.outputErrno = writeStandardOutput(app.help());
+        }
         result.exitCode = 0;
         return result;
     } catch (const CLI::ParseError& error) {
-        std::cerr << "tolvarin-cli: " << error.what()
-                  << str(uiText("tolvarin::cli::Options", " (см. --help)")) << "\n";
+        err << program << ": " << error.what()
+            << str(uiText("tolvarin::cli::Options", " (см. --help)")) << "\n";
         result.exitCode = 2;
         return result;
     }
     if (version) {
-        result.outputErrno = writeStandardOutput("tolvarin-cli " TOLVARIN_VERSION "\n");
+        const std::string versionLine = program + " " TOLVARIN_VERSION "\n";
+        if (extra.out != nullptr) {
+            *extra.out << versionLine;
+        } else {
+            result.outputErrno = writeStandardOutput(versionLine);
+        }
         result.exitCode = 0;
         return result;
     }
 
     const auto usageError = [&](const std::string& message) {
-        std::cerr << "tolvarin-cli: " << message << "\n";
+        err << program << ": " << message << "\n";
         result.exitCode = 2;
         return result;
     };
@@ -240,6 +253,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (const auto error =
             finishResultOptions(app, resultValues, options.results, options.command)) {
         return usageError(*error);
+    }
+    if (extra.check) {
+        if (const std::optional<std::string> message = extra.check(options)) {
+            return usageError(*message);
+        }
     }
     result.options = options;
     return result;

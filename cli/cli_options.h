@@ -7,8 +7,14 @@
 
 #include <QString>
 
+#include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
+
+namespace CLI {
+class App;
+}
 
 namespace tolvarin::cli {
 
@@ -43,6 +49,20 @@ struct ParseResult {
     int outputErrno = 0;
 };
 
-ParseResult parseCommandLine(int argc, char** argv);
+// What a program built on the command line adds to its options: `add` puts further options
+// into the table before parsing; `check` looks at what they were given once the common options
+// are read, may change the options accordingly, and returns a usage error's message, or
+// nothing.
+// `out` and `err` take the help and the usage errors instead of standard output and error.
+struct ExtraOptions {
+    std::function<void(CLI::App&)> add;
+    std::function<std::optional<std::string>(CliOptions&)> check;
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+};
+
+// `program` names the program in its help and in its usage errors.
+ParseResult parseCommandLine(int argc, char** argv, const std::string& program = "tolvarin-cli",
+                             const ExtraOptions& extra = {});
 
 }  // namespace tolvarin::cli

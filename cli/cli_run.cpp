@@ -1,10 +1,10 @@
 #include "cli/cli_run.h"
 
+#include "cli/cli_preset_host.h"
 #include "cli/kept_results.h"
 #include "cli/run_plot.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
-#include "engine/preset_runs.h"
 #include "engine/run_folders.h"
 #include "language/user_language.h"
 #include "platform/clock.h"
@@ -21,103 +21,22 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#include <signal.h>
+#include <optional>
 
 namespace tolvarin::cli {
 
 namespace {
 
-// The command line has no window to enable or disable.
-class NoWindow final : public RunWindow {
-public:
-    void setWindowEnabled(bool) override {}
-};
-
-// As a shell tells a program ended by a signal: 128 plus its number.
-int exitCodeOfStop() {
-    const int signal = firstStopSignal();
-    return 128 + (signal != 0 ? signal : SIGINT);
-}
-
-int exitCodeOf(RunOutcome outcome) {
-    switch (outcome) {
-        case RunOutcome::Completed:
-            return kExitCompleted;
-        case RunOutcome::Refused:
-            return kExitRefused;
-        case RunOutcome::CopyFailure:
-            return kExitCopyFailure;
-        case RunOutcome::ErrorReport:
-            return kExitErrorReport;
-        case RunOutcome::Stopped:
-            return exitCodeOfStop();
-    }
-    return kExitErrorReport;
-}
-
 // A drive taken out or unmounted leaves its empty mount point behind, on the file system
 // beneath; a run there would measure, fill and erase a file system the user never named. So
 // each run starts only while the drive is on the mount it was on when the command line was read.
 bool driveStillOnItsMount(const CliOptions& options) {
-    if (!options.driveMount) return true;
-    const std::optional<MountIdentity> now = mountIdentityOf(options.settings.Drive);
-    if (now && *now == *options.driveMount) return true;
-    std::fprintf(stderr,
-                 "tolvarin-cli: %s уже не на той файловой системе, что при запуске (носитель "
-                 "отключён или отмонтирован). Тест не начат.\n",
-                 options.settings.Drive.toLocal8Bit().constData());
+    const std::optional<QString> lost = driveLeftItsMount(options);
+    if (!lost) return true;
+    std::fprintf(stderr, "tolvarin-cli: %s\n", lost->toLocal8Bit().constData());
     std::fflush(stderr);
     return false;
 }
-
-// The preset's controls are the options' settings, changed as the preset writes them.
-class CliPresetHost final : public PresetHost {
-public:
-    CliPresetHost(const CliOptions& options, RunEnvironment& environment,
-                  PreciseClock* preciseClock, RunPlot& plot)
-        : options_(options),
-          settings_(options.settings),
-          environment_(environment),
-          preciseClock_(preciseClock),
-          plot_(plot) {}
-
-    ModeFlags& modeFlags() override { return flags_; }
-    void setText_Size(const QString& text) override { settings_.Text_Size = text; }
-    void setText_Files_Portion(const QString& text) override {
-        settings_.Text_Files_Portion = text;
-    }
-    void setCheck_Log_Full(int value) override { settings_.Check_Log_Full = value; }
-    RunOutcome clickCommand_Test_One() override {
-        // Once the drive has gone, none of the chain's other runs starts either.
-        if (driveLost_ || !driveStillOnItsMount(options_)) {
-            driveLost_ = true;
-            worstExitCode_ = std::max(worstExitCode_, int(kExitRefused));
-            return RunOutcome::Refused;
-        }
-        environment_.progress.reset();
-        if (preciseClock_) preciseClock_->reanchor();
-        plot_.runStarting(settings_);
-        const RunOutcome outcome = Command_Test_One_Click(settings_, flags_, environment_);
-        plot_.runEnded(outcome);
-        worstExitCode_ = std::max(worstExitCode_, exitCodeOf(outcome));
-        return outcome;
-    }
-    // A chain goes on after a failed run, so its exit code is the worst of its runs: a script
-    // must not take a series with a failed middle run for a clean one.
-    int worstExitCode() const { return worstExitCode_; }
-    Prompt& prompt() override { return environment_.prompt; }
-
-private:
-    const CliOptions& options_;
-    RunSettings settings_;
-    ModeFlags flags_;
-    RunEnvironment& environment_;
-    PreciseClock* preciseClock_;
-    RunPlot& plot_;
-    int worstExitCode_ = kExitCompleted;
-    bool driveLost_ = false;
-};
 
 QByteArray local(const QString& text) { return text.toLocal8Bit(); }
 QString shownFolder(const QString& folder) {
@@ -163,6 +82,16 @@ bool destinationCanBeCreated(const RunSettings& settings) {
 }
 
 }  // namespace
+
+std::optional<QString> driveLeftItsMount(const CliOptions& options) {
+    if (!options.driveMount) return std::nullopt;
+    const std::optional<MountIdentity> now = mountIdentityOf(options.settings.Drive);
+    if (now && *now == *options.driveMount) return std::nullopt;
+    return options.settings.Drive +
+           QStringLiteral(
+               " уже не на той файловой системе, что при запуске (носитель "
+               "отключён или отмонтирован). Тест не начат.");
+}
 
 int withStandardOutputChecked(int outputErrno, int exitCode) {
     if (outputErrno == 0) outputErrno = flushStandardOutput();
@@ -217,6 +146,7 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
                                QLocale::system(),
                                progress,
                                stopSignalFlag(),
+                               unsyncedRun(),
                                kept.recorder()};
     environment.workload = options.workload;
     environment.scratchFolder = options.scratchFolder;
@@ -232,7 +162,21 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
         }
         exitCode = exitCodeOf(outcome);
     } else {
-        CliPresetHost host(options, environment, preciseClock, plot);
+        // Once the drive has gone, none of the chain's other runs starts either.
+        bool driveLost = false;
+        CliPresetHost host(
+            options.settings, terminal, [&](const RunSettings& settings, const ModeFlags& flags) {
+                if (driveLost || !driveStillOnItsMount(options)) {
+                    driveLost = true;
+                    return RunOutcome::Refused;
+                }
+                progress.reset();
+                if (preciseClock) preciseClock->reanchor();
+                plot.runStarting(settings);
+                const RunOutcome outcome = Command_Test_One_Click(settings, flags, environment);
+                plot.runEnded(outcome);
+                return outcome;
+            });
         kept.recorder().beginChain();
         const RunOutcome chain = options.preset == Preset::Series ? Command_Test_Many_Click(host)
                                                                   : Command_Test_20GB_Click(host);

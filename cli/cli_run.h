@@ -1,6 +1,11 @@
 #pragma once
 
 #include "cli/cli_options.h"
+#include "engine/measurement_run.h"
+
+#include <QString>
+
+#include <optional>
 
 namespace tolvarin {
 class FileSystem;
@@ -18,10 +23,20 @@ enum ExitCode : int {
     kExitOutputFailed = 5,
 };
 
+// The command line has no window to enable or disable.
+class NoWindow final : public RunWindow {
+public:
+    void setWindowEnabled(bool) override {}
+};
+
 // The exit code once standard output's fate is known: a failed write of standard output is
 // said on standard error and turns a clean exit into kExitOutputFailed. A reader that went away
 // (EPIPE, `tolvarin-cli | head`) chose to stop reading and is no failure.
 int withStandardOutputChecked(int outputErrno, int exitCode);
+
+// Why no run may start now, when the drive is no longer on the mount it was on when the command
+// line was read (a medium taken out leaves its empty mount point behind): a text for the user.
+std::optional<QString> driveLeftItsMount(const CliOptions& options);
 
 // Runs one run or the chosen preset with the options, returning the exit code. The stop signals
 // (platform/stop_signals.h) stop the run, and a chain with it; the exit code is then 128 plus the

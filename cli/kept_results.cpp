@@ -22,36 +22,45 @@ KeptResults::KeptResults(const ResultOptions& options, ClockKind clock, FileSyst
     recorder_.onRunRecorded([this](const RunRecord& record) { recordInHistory(record); });
 }
 
-void KeptResults::recordInHistory(const RunRecord& record) {
-    if (options_.historyFile.isEmpty()) return;
-    HistoryStore store(options_.historyFile);
-    if (store.record(runToJson(record))) return;
-    // One warning for a whole preset: the next runs would only repeat it.
-    if (historyWarned_) return;
-    historyWarned_ = true;
-    warn_(QStringLiteral("history: ") + store.problem() +
-          QStringLiteral("; the run is not recorded"));
+std::optional<QString> recordRunInHistory(const QString& path, const QJsonObject& run) {
+    HistoryStore store(path);
+    if (store.record(run)) return std::nullopt;
+    return store.problem();
 }
 
-bool KeptResults::writeDocuments() {
+bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, const Warn& warn) {
     bool written = true;
     const auto write = [&](const QString& path, const QByteArray& bytes) {
         QString error;
         if (writeWholeFile(path, bytes, &error)) return;
-        warn_(QStringLiteral("cannot write the result document: ") + error);
+        warn(QStringLiteral("cannot write the result document: ") + error);
         written = false;
     };
-    QJsonArray runs;
-    for (const RunRecord& record : recorder_.records()) runs.append(runToJson(record));
-    if (!options_.jsonFile.isEmpty()) write(options_.jsonFile, runDocument(runs));
-    if (!options_.csvFile.isEmpty()) write(options_.csvFile, runsToCsv(runs));
-    if (options_.format != OutputFormat::Text) {
+    if (!options.jsonFile.isEmpty()) write(options.jsonFile, runDocument(runs));
+    if (!options.csvFile.isEmpty()) write(options.csvFile, runsToCsv(runs));
+    if (options.format != OutputFormat::Text) {
         const QByteArray bytes =
-            options_.format == OutputFormat::Json ? runDocument(runs) : runsToCsv(runs);
+            options.format == OutputFormat::Json ? runDocument(runs) : runsToCsv(runs);
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
         std::fflush(stdout);
     }
     return written;
+}
+
+void KeptResults::recordInHistory(const RunRecord& record) {
+    if (options_.historyFile.isEmpty()) return;
+    const std::optional<QString> problem =
+        recordRunInHistory(options_.historyFile, runToJson(record));
+    // One warning for a whole preset: the next runs would only repeat it.
+    if (!problem || historyWarned_) return;
+    historyWarned_ = true;
+    warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
+}
+
+bool KeptResults::writeDocuments() {
+    QJsonArray runs;
+    for (const RunRecord& record : recorder_.records()) runs.append(runToJson(record));
+    return writeResultDocuments(options_, runs, warn_);
 }
 
 }  // namespace tolvarin::cli

@@ -5,8 +5,13 @@
 #include "results/run_recorder.h"
 #include "results/timed_copies.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tolvarin {
 class FileSystem;
@@ -14,13 +19,20 @@ class FileSystem;
 
 namespace tolvarin::cli {
 
+using Warn = std::function<void(const QString&)>;
+
+// Adds `run` (a result document's run object) to the history at `path`; the history's problem,
+// naming the file, when it could not.
+std::optional<QString> recordRunInHistory(const QString& path, const QJsonObject& run);
+// Writes the result documents of `runs` that `options` ask for (files, standard output); false
+// when one could not be written, which `warn` has said.
+bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, const Warn& warn);
+
 // What the command line keeps of its runs: the record of each, in the history as each run ends
 // and in the result documents once all have ended. Nothing of it can cost a run: a history or a
 // file that cannot be written gives a warning.
 class KeptResults {
 public:
-    using Warn = std::function<void(const QString&)>;
-
     KeptResults(const ResultOptions& options, ClockKind clock, FileSystem& fileSystem, Warn warn);
 
     // The file system the run copies through: timed per copy when latencies were asked for.

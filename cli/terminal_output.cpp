@@ -16,8 +16,10 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 constexpr auto kStampLineGathering = std::chrono::milliseconds(20);
 }  // namespace
 
-TerminalOutput::TerminalOutput(RunProgress* progress)
-    : progress_(progress), progressOnTerminal_(progress && standardErrorIsTerminal()) {
+TerminalOutput::TerminalOutput(RunProgress* progress, std::string program)
+    : progress_(progress),
+      program_(std::move(program)),
+      progressOnTerminal_(progress && standardErrorIsTerminal()) {
     writer_ = std::thread([this] { writerLoop(); });
     if (progressOnTerminal_) progressThread_ = std::thread([this] { progressLoop(); });
 }
@@ -76,9 +78,7 @@ void TerminalOutput::noteFailureDetail(const QString& detail) {
     drain();
     std::lock_guard<std::mutex> lock(terminalMutex_);
     clearProgressLocked();
-    std::fputs(
-        (QStringLiteral("tolvarin-cli: ") + detail + QLatin1Char('\n')).toStdString().c_str(),
-        stderr);
+    std::fputs((program_ + ": " + detail.toStdString() + "\n").c_str(), stderr);
     std::fflush(stderr);
 }
 

@@ -26,7 +26,8 @@ namespace tolvarin::cli {
 // other output, so it never mixes into the results.
 class TerminalOutput final : public ResultsListView, public Prompt {
 public:
-    explicit TerminalOutput(RunProgress* progress);
+    // `program` leads the diagnostic lines.
+    explicit TerminalOutput(RunProgress* progress, std::string program = "tolvarin-cli");
     ~TerminalOutput() override;
     TerminalOutput(const TerminalOutput&) = delete;
     TerminalOutput& operator=(const TerminalOutput&) = delete;
@@ -51,6 +52,7 @@ private:
     std::string progressText();
 
     RunProgress* progress_;
+    const std::string program_;
     const bool progressOnTerminal_;
 
     // A line's bytes, a stamp line, or the locale of the stamp lines after it.

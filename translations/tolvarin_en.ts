@@ -264,9 +264,9 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
         <translation>%1 takes at most %2 characters</translation>
     </message>
     <message>
-        <source>tolvarin-cli: измеряет, как быстро файловая система создаёт много маленьких файлов.
+        <source>%1: измеряет, как быстро файловая система создаёт много маленьких файлов.
 Каждый текст берётся как набран и читается в локали пользователя, как его читает окно.</source>
-        <translation>tolvarin-cli: measures how fast a file system creates many small files.
+        <translation>%1: measures how fast a file system creates many small files.
 Every text is taken as typed and read in the user's locale, as the window reads it.</translation>
     </message>
     <message>

@@ -262,6 +262,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     buildTargetNames();
     line_ = 52;
     if (!flags_.test20GB_Mode) writeSourceFile();
+    if (!env_.sync.passStarting(static_cast<int>(p))) throw StopRequested{};
     if (p == 0) synchroniseWithClock();
     const PassEnd copied = env_.workload.active() ? workloadCopies(p, folder) : copyLoop(p, folder);
     if (copied == PassEnd::CopyFailed) {
@@ -296,7 +297,10 @@ QString MeasurementRun::prepareDestinationFolder() {
         const float fraction = env_.random.Rnd();
         line_ = 38;
         folder += formatDouble(static_cast<double>(fraction), locale_);
-    } else {
+    }
+    line_ = 45;
+    folder = env_.sync.copyFolder(folder);
+    if (s_.Check_Folder_Const != 0) {
         line_ = 40;
         if (env_.fileSystem.FolderExists(folder) && s_.Check_Folder_Erase == 1) {
             line_ = 41;
@@ -403,7 +407,9 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             line_ = 72;
             const std::int32_t boundary = toInt32(i / filesPerPortion_);
             double& stamp = portionTimes_.at(pass, boundary);
-            stamp = env_.clock.now();
+            if (!env_.sync.boundaryReached(static_cast<int>(pass), boundary, env_.clock, stamp)) {
+                throw StopRequested{};
+            }
             lastStamped = boundary;
             progress.boundary.store(boundary, std::memory_order_relaxed);
             progress.portionStamps.add(pass, boundary, stamp);
@@ -438,7 +444,9 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     endBoundary_ =
         std::min({toInt32(endBoundaryNumber), lastStamped + 1, portionTimes_.lastBoundary()});
     double& endStamp = portionTimes_.at(pass, endBoundary_);
-    endStamp = env_.clock.now();
+    if (!env_.sync.boundaryReached(static_cast<int>(pass), endBoundary_, env_.clock, endStamp)) {
+        throw StopRequested{};
+    }
     progress.boundary.store(endBoundary_, std::memory_order_relaxed);
     progress.portionStamps.add(pass, endBoundary_, endStamp);
     progress.copying = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/portion_sync.h"
 #include "engine/results_list.h"
 #include "engine/run_observer.h"
 #include "engine/run_progress.h"
@@ -52,6 +53,7 @@ struct RunEnvironment {
     // copy and between its other steps; once it sees it raised, the run removes the destination
     // folder and the source file it created, writes no log and ends with "Тест прерван.".
     const std::atomic<bool>& stop = neverStopped();
+    PortionSync& sync = unsyncedRun();        // a group's, when processes run together
     RunObserver& observer = unobservedRun();  // a result document's, when one is kept
     WorkloadSettings workload{};              // none: the single copy loop
     // Where the source file File.tmp goes, without a trailing separator: a folder for scratch

@@ -225,6 +225,8 @@ QString isoTime(const QDateTime& time) {
 
 QString isoTimeOfDateValue(double days) { return isoTime(localFromDateValue(days)); }
 
+QJsonValue statisticsToJson(const std::vector<double>& values) { return statistics(values); }
+
 QJsonObject runToJson(const RunRecord& r) {
     return {
         {QStringLiteral("id"), r.id},

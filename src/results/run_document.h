@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,10 @@ inline const QString kRunDocumentSchemaBefore = QStringLiteral("tolvarin.run/1")
 // One run as the document's "runs" array holds it. Numbers are JSON numbers, times ISO 8601
 // with the local time's offset from UTC; nothing depends on the locale.
 QJsonObject runToJson(const RunRecord& record);
+
+// The statistics of the finite values among `values` as the document writes them (count, min,
+// median, mean, max, stddev), null when none is finite.
+QJsonValue statisticsToJson(const std::vector<double>& values);
 
 // The document holding `runs`, indented.
 QByteArray runDocument(const QJsonArray& runs);

@@ -298,6 +298,7 @@ RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
         runLocale_,
         progress_,
         jobs_.stopFlag(),
+        unsyncedRun(),
         services_.history != nullptr ? services_.history->observer() : unobservedRun()};
     environment.scratchFolder = services_.scratchFolder;
     const RunOutcome outcome = tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);

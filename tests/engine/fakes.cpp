@@ -47,9 +47,9 @@ RunRig::RunRig() : settings(smallRunSettings(drive.path())) {}
 RunOutcome RunRig::run(const ModeFlags& flags) { return runWatched(unwatchedRunProgress(), flags); }
 
 RunOutcome RunRig::runWatched(RunProgress& progress, const ModeFlags& flags) {
-    RunEnvironment environment{*fileSystem, clock,    tone,   random,
-                               prompt,      results,  window, programFolder.path(),
-                               locale,      progress, stop,   observer};
+    RunEnvironment environment{
+        *fileSystem,          clock,  tone,     random, prompt,        results, window,
+        programFolder.path(), locale, progress, stop,   unsyncedRun(), observer};
     environment.workload = workload;
     return Command_Test_One_Click(settings, flags, environment);
 }

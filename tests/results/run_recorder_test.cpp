@@ -22,7 +22,8 @@ RunOutcome recordedRun(RunRig& rig, RunRecorder& recorder, const ModeFlags& flag
                                rig.prompt,      rig.results,
                                rig.window,      rig.programFolder.path(),
                                rig.locale,      unwatchedRunProgress(),
-                               neverStopped(),  recorder};
+                               neverStopped(),  unsyncedRun(),
+                               recorder};
     return Command_Test_One_Click(rig.settings, flags, environment);
 }
 

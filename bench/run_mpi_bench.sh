@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# Aggregate files a second of tolvarin-mpi with 1, 2, 4 and 8 processes beside fs_mark with as
+# many threads, on the same file system, and the ratios.
+#
+# Usage: bench/run_mpi_bench.sh [OPTIONS] [BUILD_DIR [FOLDER ...]]
+#   BUILD_DIR            the CMake build folder (default: <repo>/build; "" also means it)
+#   FOLDER               measure in a scratch folder inside this one instead of the default file
+#                        systems (an NFS mount, say)
+#   --fs LIST            file systems to make and measure, from tmpfs,ext4 (default: both; "none"
+#                        for FOLDERs only); both need root
+#   --image-dir DIR      folder of the ext4 loop image (default: /var/tmp, a disk)
+#   --ranks LIST         process counts (default: 1,2,4,8)
+#   --rounds N           rounds, each running every contender once; medians (default 2)
+#   --size BYTES         file size (default 512)
+#   --files-portion N    files a portion of each process (default 10000)
+#   --portion-count N    portions a pass (default 5)
+#   --passes N           passes a run (default 2)
+#
+# The contenders, for N processes or threads, each writer in a folder of its own:
+#   tolvarin-mpi    mpirun -np N; its rate is N times the files a portion over the average portion
+#                   time it prints (the slowest process decides each portion; portion 1 left out)
+#   fs_mark -t N    N threads in one folder, no sync, files kept between loops; loop 1 left out
+#   fs_mark -d xN   N folders with one thread each: the layout tolvarin-mpi writes
+set -euo pipefail
+shopt -s inherit_errexit
+export LC_ALL=C
+
+SIZE=512
+FILES_PORTION=10000
+PORTION_COUNT=5
+PASSES=2
+ROUNDS=2
+RANKS=1,2,4,8
+FS_LIST=tmpfs,ext4
+IMAGE_DIR=/var/tmp
+
+script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_dir=$(dirname "$script_dir")
+
+note() { echo "run_mpi_bench: $*" >&2; }
+die() {
+    note "$*"
+    exit 2
+}
+usage() { sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; }
+count_arg() {
+    [[ "$2" =~ ^[0-9]+$ ]] || die "$1 takes a whole number, not \"$2\""
+    printf '%s' "$2"
+}
+
+positional=()
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --fs) FS_LIST=${2:?--fs takes a list}; shift ;;
+        --image-dir) IMAGE_DIR=${2:?--image-dir takes a folder}; shift ;;
+        --ranks) RANKS=${2:?--ranks takes a list}; shift ;;
+        --rounds) ROUNDS=$(count_arg "$1" "${2:-}"); shift ;;
+        --size) SIZE=$(count_arg "$1" "${2:-}"); shift ;;
+        --files-portion) FILES_PORTION=$(count_arg "$1" "${2:-}"); shift ;;
+        --portion-count) PORTION_COUNT=$(count_arg "$1" "${2:-}"); shift ;;
+        --passes) PASSES=$(count_arg "$1" "${2:-}"); shift ;;
+        -h | --help) usage; exit 0 ;;
+        -*) die "unknown option $1 (see --help)" ;;
+        *) positional+=("$1") ;;
+    esac
+    shift
+done
+[[ $ROUNDS -ge 1 && $PASSES -ge 1 ]] || die "--rounds and --passes must be at least 1"
+[[ $PORTION_COUNT -ge 3 ]] || die "--portion-count must be at least 3 (tolvarin's own bound)"
+[[ $FILES_PORTION -ge 10000 ]] || die "--files-portion must be at least 10000"
+IFS=, read -r -a rank_counts <<<"$RANKS"
+most_ranks=1
+for n in "${rank_counts[@]}"; do
+    [[ "$n" =~ ^[1-9][0-9]*$ ]] || die "--ranks: not a process count: $n"
+    ((n > most_ranks)) && most_ranks=$n
+done
+
+build_dir=${positional[0]:-}
+[[ -n "$build_dir" ]] || build_dir="$repo_dir/build"
+[[ -d "$build_dir" ]] || die "build folder not found: $build_dir"
+build_dir=$(cd "$build_dir" && pwd)
+folders=("${positional[@]:1}")
+if [[ ${#folders[@]} -gt 0 && "$FS_LIST" == "tmpfs,ext4" ]]; then FS_LIST=none; fi
+mpi_program="$build_dir/mpi/tolvarin-mpi"
+[[ -x "$mpi_program" ]] || die "tolvarin-mpi not found in $build_dir/mpi (is MPI installed?)"
+command -v mpirun >/dev/null || die "mpirun not found (Debian package openmpi-bin)"
+command -v fs_mark >/dev/null || die "fs_mark not found (Debian package fsmark)"
+is_root=0
+[[ $(id -u) -eq 0 ]] && is_root=1
+mpirun_options=(--oversubscribe)
+[[ $is_root -eq 1 ]] && mpirun_options+=(--allow-run-as-root)
+
+tmp_dir=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-mpi-bench.XXXXXX")
+scratch=()
+mounts=()
+images=()
+# shellcheck disable=SC2317  # called through the trap
+cleanup() {
+    local item i
+    for item in "${scratch[@]}"; do
+        [[ -n "$item" && -d "$item" ]] && rm -rf --one-file-system -- "$item"
+    done
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount -- "${mounts[i]}" 2>/dev/null || umount -l -- "${mounts[i]}" 2>/dev/null || true
+        rmdir -- "${mounts[i]}" 2>/dev/null || true
+    done
+    for item in "${images[@]}"; do rm -f -- "$item"; done
+    rm -rf -- "$tmp_dir"
+    return 0
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Room for the most files any contender keeps at once: fs_mark keeps all its loops' files.
+most_files=$((most_ranks * FILES_PORTION * PORTION_COUNT))
+block_bytes=$(((SIZE + 4095) / 4096 * 4096))
+[[ $block_bytes -gt 0 ]] || block_bytes=4096
+fs_bytes=$((most_files * (block_bytes + 1024) * 3 / 2 + 512 * 1024 * 1024))
+
+targets=()
+make_tmpfs() {
+    [[ $is_root -eq 1 ]] || { note "not root: no tmpfs of its own"; return; }
+    local point
+    point=$(mktemp -d "${TMPDIR:-/tmp}/tvm-t.XXXXXX")
+    mount -t tmpfs -o "size=$fs_bytes,mode=0700" tolvarin-bench "$point"
+    mounts+=("$point")
+    targets+=("tmpfs|$point")
+}
+make_ext4() {
+    [[ $is_root -eq 1 ]] || { note "not root: no loop-mounted ext4"; return; }
+    local image point
+    image=$(mktemp "$IMAGE_DIR/tolvarin-mpi-bench-ext4.XXXXXX.img")
+    images+=("$image")
+    truncate -s "$fs_bytes" "$image"
+    mkfs.ext4 -q -F -I 256 -N $((most_files * 3 / 2 + 10000)) \
+        -E lazy_itable_init=0,lazy_journal_init=0 "$image"
+    point=$(mktemp -d "${TMPDIR:-/tmp}/tvm-e.XXXXXX")
+    mount -o loop "$image" "$point"
+    mounts+=("$point")
+    targets+=("ext4 (loop, image in $IMAGE_DIR)|$point")
+}
+IFS=, read -r -a fs_names <<<"$FS_LIST"
+for name in "${fs_names[@]}"; do
+    case "$name" in
+        tmpfs) make_tmpfs ;;
+        ext4) make_ext4 ;;
+        none | "") ;;
+        *) die "--fs: unknown file system \"$name\" (tmpfs, ext4)" ;;
+    esac
+done
+for folder in "${folders[@]}"; do
+    [[ -d "$folder" ]] || die "not a folder: $folder"
+    # Short names: fs_mark takes folder paths of less than 40 bytes only.
+    work=$(mktemp -d "$folder/tvm.XXXXXX")
+    scratch+=("$work")
+    targets+=("$(findmnt -n -o FSTYPE -T "$folder" | tail -n 1) ($folder)|$work")
+done
+[[ ${#targets[@]} -gt 0 ]] || die "nothing to measure"
+
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1}
+        END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2];
+              else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "n/a";
+    else printf "%.3f", a / b }'; }
+fmt_rate() { awk -v r="$1" 'BEGIN { if (r == "") print "n/a"; else printf "%.0f", r }'; }
+
+# tolvarin-mpi with N processes: N times the files a portion over its average portion time.
+mpi_rate() { # parent folder, processes
+    local drive prog avg
+    drive=$(mktemp -d "$1/m.XXXXXX")
+    prog="$tmp_dir/program"
+    rm -rf -- "$prog"
+    mkdir -p "$prog"
+    if ! TMPDIR="$tmp_dir" mpirun "${mpirun_options[@]}" -np "$2" "$mpi_program" \
+        --size "$SIZE" --files-portion "$FILES_PORTION" --portion-count "$PORTION_COUNT" \
+        --passes "$PASSES" --no-log-full --no-history --drive "$drive" --program-folder "$prog" \
+        >"$tmp_dir/mpi.out" 2>"$tmp_dir/mpi.err"; then
+        note "tolvarin-mpi failed:"
+        cat "$tmp_dir/mpi.err" >&2
+        return 1
+    fi
+    rm -rf --one-file-system -- "$drive"
+    # "Усредненное время создания порциЙ: 0.123 сек." in the C locale.
+    avg=$(sed -n 's/^Усредненное время создания порциЙ: \([0-9.]*\) сек\.$/\1/p' "$tmp_dir/mpi.out")
+    awk -v n="$2" -v f="$FILES_PORTION" -v t="$avg" 'BEGIN { if (t > 0) print n * f / t }'
+}
+
+# fs_mark's rate over its loops after the first: files over their summed times.
+fsmark_rate() { # parent folder, threads, "shared" or "own"
+    local base args=() i rate pass
+    : >"$tmp_dir/fs_mark.rows"
+    for ((pass = 1; pass <= PASSES; pass++)); do
+        base=$(mktemp -d "$1/f.XXXXXX")
+        if [[ $3 == shared ]]; then
+            args=(-t "$2" -d "$base/d")
+        else
+            args=(-t 1)
+            for ((i = 0; i < $2; i++)); do args+=(-d "$base/$i"); done
+        fi
+        (cd "$tmp_dir" && fs_mark -S 0 -s "$SIZE" -w "$SIZE" -n "$FILES_PORTION" \
+            -L "$PORTION_COUNT" -k -p 22 -r 6 -l "$tmp_dir/fs_mark.log" "${args[@]}") \
+            >"$tmp_dir/fs_mark.out" 2>&1 || {
+            note "fs_mark failed:"
+            cat "$tmp_dir/fs_mark.out" >&2
+            return 1
+        }
+        awk '/^FSUse%/ {table = 1; next}
+            table && NF >= 4 && $4 ~ /^[0-9.]+$/ && ++row > 1 {print $2 - prev, $4}
+            table && NF >= 4 {prev = $2}' "$tmp_dir/fs_mark.out" >>"$tmp_dir/fs_mark.rows"
+        rm -rf --one-file-system -- "$base" "$tmp_dir/fs_mark.log"
+    done
+    rate=$(awk '$2 > 0 {files += $1; seconds += $1 / $2}
+        END { if (seconds > 0) print files / seconds }' "$tmp_dir/fs_mark.rows")
+    printf '%s' "$rate"
+}
+
+started=$(date +%s)
+summary=()
+for target in "${targets[@]}"; do
+    IFS='|' read -r label folder <<<"$target"
+    for n in "${rank_counts[@]}"; do
+        mpi=() shared=() own=() to_shared=() to_own=()
+        for ((round = 1; round <= ROUNDS; round++)); do
+            note "$label: $n writers, round $round/$ROUNDS"
+            m=$(mpi_rate "$folder" "$n")
+            s=$(fsmark_rate "$folder" "$n" shared)
+            o=$(fsmark_rate "$folder" "$n" own)
+            mpi+=("$m") shared+=("$s") own+=("$o")
+            to_shared+=("$(ratio "$m" "$s")") to_own+=("$(ratio "$m" "$o")")
+        done
+        summary+=("| $label | $n | $(fmt_rate "$(median "${mpi[@]}")") |\
+ $(fmt_rate "$(median "${shared[@]}")") | $(fmt_rate "$(median "${own[@]}")") |\
+ $(median "${to_shared[@]}") | $(median "${to_own[@]}") |")
+    done
+done
+
+echo
+echo "$SIZE-byte files, $FILES_PORTION files a portion per writer x $PORTION_COUNT portions," \
+    "$PASSES passes, portion 1 left out; medians of $ROUNDS rounds; $(($(date +%s) - started)) s"
+echo "| file system | writers | tolvarin-mpi files/s | fs_mark -t files/s |" \
+    "fs_mark, a folder each files/s | tolvarin-mpi / fs_mark -t |" \
+    "tolvarin-mpi / fs_mark, a folder each |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+printf '%s\n' "${summary[@]}"

@@ -1,0 +1,64 @@
+#include "mpi/group.h"
+
+#include <mpi.h>
+
+#include <cstdlib>
+
+namespace tolvarin::mpi {
+
+Group::Group(int& argc, char**& argv) {
+    int provided = 0;
+    // One thread calls MPI; the result lines' writer thread never does.
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
+    MPI_Comm_size(MPI_COMM_WORLD, &size_);
+    char name[MPI_MAX_PROCESSOR_NAME] = {};
+    int length = 0;
+    MPI_Get_processor_name(name, &length);
+    host_ = QString::fromUtf8(name, length);
+}
+
+Group::~Group() { MPI_Finalize(); }
+
+Group::Verdict Group::agree(int status) const {
+    struct {
+        int status;
+        int rank;
+    } mine{status, rank_}, all{0, 0};
+    MPI_Allreduce(&mine, &all, 1, MPI_2INT, MPI_MAXLOC, MPI_COMM_WORLD);
+    return {all.status, all.rank};
+}
+
+std::vector<QByteArray> Group::gatherToLead(const QByteArray& bytes) const {
+    int mySize = static_cast<int>(bytes.size());
+    std::vector<int> sizes(leads() ? static_cast<std::size_t>(size_) : 0);
+    MPI_Gather(&mySize, 1, MPI_INT, sizes.data(), 1, MPI_INT, 0, MPI_COMM_WORLD);
+    std::vector<int> offsets(sizes.size());
+    int total = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        offsets[i] = total;
+        total += sizes[i];
+    }
+    QByteArray all(leads() ? total : 0, Qt::Uninitialized);
+    MPI_Gatherv(bytes.constData(), mySize, MPI_BYTE, all.data(), sizes.data(), offsets.data(),
+                MPI_BYTE, 0, MPI_COMM_WORLD);
+    std::vector<QByteArray> parts;
+    for (std::size_t i = 0; i < sizes.size(); ++i) parts.push_back(all.mid(offsets[i], sizes[i]));
+    return parts;
+}
+
+std::uint64_t Group::shareLeadValue(std::uint64_t value) const {
+    MPI_Bcast(&value, 1, MPI_UINT64_T, 0, MPI_COMM_WORLD);
+    return value;
+}
+
+void Group::abortJob(int exitCode) {
+    // A process past its end of MPI (mpirun ending the others after one left with an error)
+    // has nothing to abort: it only leaves.
+    int finalized = 0;
+    MPI_Finalized(&finalized);
+    if (!finalized) MPI_Abort(MPI_COMM_WORLD, exitCode);
+    std::_Exit(exitCode);
+}
+
+}  // namespace tolvarin::mpi

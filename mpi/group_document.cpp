@@ -1,0 +1,139 @@
+#include "mpi/group_document.h"
+
+#include "cli/cli_run.h"
+#include "results/run_document.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace tolvarin::mpi {
+
+namespace {
+
+QJsonValue number(double value) {
+    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+// Files per second; null when the clock saw no time pass.
+QJsonValue rate(double files, double seconds) {
+    return seconds > 0 ? number(files / seconds) : QJsonValue(QJsonValue::Null);
+}
+
+// The files a process makes in portion `portion` (1 and up) of a pass.
+double filesOfPortion(const RunRecord& record, int portion) {
+    if (!record.shape) return 0;
+    const double perPortion = record.shape->filesPerPortion;
+    const double perPass = record.shape->filesPerPass;
+    const double before = std::min((portion - 1) * perPortion, perPass);
+    const double upTo = std::min(portion * perPortion, perPass);
+    return std::max(0.0, upTo - before);
+}
+
+QString failureName(int status) {
+    switch (status) {
+        case 0:
+            return QStringLiteral("completed");
+        case cli::kExitRefused:
+            return QStringLiteral("refused");
+        case cli::kExitCopyFailure:
+            return QStringLiteral("copy-failure");
+        default:
+            return QStringLiteral("error-report");
+    }
+}
+
+QString outcomeOf(const RankReport& report) {
+    if (report.status != 0 && !report.failedByItself) return QStringLiteral("stopped");
+    return failureName(report.status);
+}
+
+const RankTimings::Portion* portionOf(const RankReport& report, int pass, int portion) {
+    for (const RankTimings::Portion& p : report.timings.portions) {
+        if (p.pass == pass && p.boundary == portion) return &p;
+    }
+    return nullptr;
+}
+
+QJsonObject rankToJson(const RunRecord& record, const RankReport& report) {
+    QJsonArray passWaits;
+    for (const double wait : report.timings.passWaitSeconds) passWaits.append(number(wait));
+    QJsonArray portions;
+    double files = 0;
+    for (const RankTimings::Portion& p : report.timings.portions) {
+        const double portionFiles = filesOfPortion(record, p.boundary);
+        files += portionFiles;
+        portions.append(
+            QJsonObject{{QStringLiteral("pass"), p.pass + 1},
+                        {QStringLiteral("portion"), p.boundary},
+                        {QStringLiteral("seconds"), number(p.ownSeconds)},
+                        {QStringLiteral("wait_seconds"), number(p.waitSeconds)},
+                        {QStringLiteral("files_per_second"), rate(portionFiles, p.ownSeconds)}});
+    }
+    return {
+        {QStringLiteral("rank"), report.rank},    {QStringLiteral("host"), report.host},
+        {QStringLiteral("drive"), report.drive},  {QStringLiteral("outcome"), outcomeOf(report)},
+        {QStringLiteral("files"), number(files)}, {QStringLiteral("pass_wait_seconds"), passWaits},
+        {QStringLiteral("portions"), portions}};
+}
+
+}  // namespace
+
+QString groupOutcomeName(const Group::Verdict& verdict) { return failureName(verdict.status); }
+
+QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& ranks,
+                        const Group::Verdict& verdict) {
+    const auto processes = static_cast<double>(ranks.size());
+    QJsonArray portions;
+    QJsonArray passes;
+    for (const PassRecord& pass : record.passes) {
+        double passFiles = 0;
+        double passSeconds = 0;
+        for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
+            const int portion = static_cast<int>(k) + 1;
+            const double files = processes * filesOfPortion(record, portion);
+            std::vector<double> own;
+            std::vector<double> waits;
+            for (const RankReport& report : ranks) {
+                if (const RankTimings::Portion* p = portionOf(report, pass.pass, portion)) {
+                    own.push_back(p->ownSeconds);
+                    waits.push_back(p->waitSeconds);
+                }
+            }
+            portions.append(
+                QJsonObject{{QStringLiteral("pass"), pass.pass + 1},
+                            {QStringLiteral("portion"), portion},
+                            {QStringLiteral("seconds"), number(pass.seconds[k])},
+                            {QStringLiteral("files"), number(files)},
+                            {QStringLiteral("files_per_second"), rate(files, pass.seconds[k])},
+                            {QStringLiteral("rank_seconds"), statisticsToJson(own)},
+                            {QStringLiteral("rank_wait_seconds"), statisticsToJson(waits)}});
+            passFiles += files;
+            passSeconds += pass.seconds[k];
+        }
+        passes.append(
+            QJsonObject{{QStringLiteral("pass"), pass.pass + 1},
+                        {QStringLiteral("seconds"), number(passSeconds)},
+                        {QStringLiteral("files"), number(passFiles)},
+                        {QStringLiteral("files_per_second"), rate(passFiles, passSeconds)}});
+    }
+    QJsonArray perRank;
+    double files = 0;
+    for (const RankReport& report : ranks) {
+        const QJsonObject rank = rankToJson(record, report);
+        files += rank.value(QStringLiteral("files")).toDouble();
+        perRank.append(rank);
+    }
+    return {{QStringLiteral("processes"), static_cast<int>(ranks.size())},
+            {QStringLiteral("files"), number(files)},
+            {QStringLiteral("passes"), passes},
+            {QStringLiteral("portions"), portions},
+            {QStringLiteral("ranks"), perRank},
+            {QStringLiteral("failed_rank"),
+             verdict.status != 0 ? QJsonValue(verdict.rank) : QJsonValue(QJsonValue::Null)}};
+}
+
+}  // namespace tolvarin::mpi

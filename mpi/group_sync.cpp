@@ -1,0 +1,96 @@
+#include "mpi/group_sync.h"
+
+#include "cli/cli_preset_host.h"
+#include "platform/file_system.h"
+#include "trap/vb_error.h"
+
+namespace tolvarin::mpi {
+
+GroupSync::GroupSync(const Group& group, FileSystem& fileSystem)
+    : group_(group), fileSystem_(fileSystem) {}
+
+void GroupSync::beginRun() {
+    foldersMade_.clear();
+    stopped_ = false;
+    failedByItself_ = false;
+    verdict_ = {};
+    timings_ = {};
+}
+
+int GroupSync::statusOf(RunOutcome outcome) {
+    return outcome == RunOutcome::Completed ? 0 : cli::exitCodeOf(outcome);
+}
+
+double GroupSync::secondsBetween(Instant from, Instant to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The pass's folder is the group's: whichever process comes first makes it, and each process
+// copies into a folder of its own inside, so no process ever tests, erases or fills another's.
+QString GroupSync::copyFolder(const QString& passFolder) {
+    if (!fileSystem_.FolderExists(passFolder)) {
+        try {
+            fileSystem_.CreateFolder(passFolder);
+            foldersMade_.append(passFolder);
+        } catch (const VbError&) {
+            // Another process made it meanwhile.
+            if (!fileSystem_.FolderExists(passFolder)) throw;
+        }
+    }
+    return passFolder + QStringLiteral("/rank") + QString::number(group_.rank());
+}
+
+bool GroupSync::meet(int status) {
+    const Group::Verdict verdict = group_.agree(status);
+    if (verdict.status == 0) return true;
+    stopped_ = true;
+    verdict_ = verdict;
+    return false;
+}
+
+bool GroupSync::passStarting(int /*pass*/) {
+    const Instant arrived = std::chrono::steady_clock::now();
+    const bool goOn = meet(0);
+    timings_.passWaitSeconds.push_back(secondsBetween(arrived, std::chrono::steady_clock::now()));
+    return goOn;
+}
+
+bool GroupSync::boundaryReached(int pass, int boundary, Clock& clock, double& stamp) {
+    const Instant arrived = std::chrono::steady_clock::now();
+    // The pass's start: the processes have just met before the timed section.
+    if (boundary == 0) {
+        portionStart_ = arrived;
+        stamp = clock.now();
+        return true;
+    }
+    const bool goOn = meet(0);
+    const Instant left = std::chrono::steady_clock::now();
+    stamp = clock.now();
+    timings_.portions.push_back(
+        {pass, boundary, secondsBetween(portionStart_, arrived), secondsBetween(arrived, left)});
+    portionStart_ = left;
+    return goOn;
+}
+
+Group::Verdict GroupSync::finishRun(RunOutcome outcome) {
+    if (!stopped_) {
+        const int status = statusOf(outcome);
+        failedByItself_ = status != 0;
+        meet(status);
+        stopped_ = true;
+    }
+    return verdict_;
+}
+
+void GroupSync::removeEmptyFoldersMade() {
+    for (const QString& folder : foldersMade_) {
+        try {
+            fileSystem_.DeleteFolderIfEmpty(folder);
+        } catch (const VbError&) {
+            // Left where it cannot go: it holds nothing of anyone's.
+        }
+    }
+    foldersMade_.clear();
+}
+
+}  // namespace tolvarin::mpi

@@ -1,0 +1,45 @@
+#include "cli/cli_run.h"
+#include "mpi/group.h"
+#include "mpi/mpi_options.h"
+#include "mpi/mpi_run.h"
+#include "platform/terminal.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+    tolvarin::openClosedStandardStreams();
+    tolvarin::ignoreBrokenPipe();
+    tolvarin::mpi::Group group(argc, argv);
+    try {
+        // Every process reads the command line, each with its own --drive-per-rank entry; rank 0
+        // shows what parsing had to say, and any process's usage error stops them all.
+        std::ostringstream out;
+        std::ostringstream err;
+        const tolvarin::cli::ParseResult parsed =
+            tolvarin::mpi::parseMpiCommandLine(argc, argv, group.rank(), group.size(), out, err);
+        const int parseStatus = parsed.options ? 0 : 1 + parsed.exitCode;
+        const tolvarin::mpi::Group::Verdict verdict = group.agree(parseStatus);
+        const std::vector<QByteArray> errors =
+            group.gatherToLead(QByteArray::fromStdString(err.str()));
+        if (group.leads()) {
+            std::cout << out.str();
+            for (std::size_t k = 0; k < errors.size(); ++k) {
+                if (k == 0 || errors[k] != errors[0]) std::cerr << errors[k].toStdString();
+            }
+        }
+        if (verdict.status != 0) {
+            return tolvarin::cli::withStandardOutputChecked(0, verdict.status - 1);
+        }
+        // Qt SQL loads its SQLite driver for the history as a plugin, which needs an
+        // application object.
+        QCoreApplication application(argc, argv);
+        return tolvarin::mpi::runOnGroup(*parsed.options, group);
+    } catch (const std::exception& error) {
+        std::cerr << "tolvarin-mpi: " << error.what() << "\n";
+        tolvarin::mpi::Group::abortJob(tolvarin::cli::kExitErrorReport);
+    }
+}

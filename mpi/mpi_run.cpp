@@ -1,0 +1,230 @@
+#include "mpi/mpi_run.h"
+
+#include "cli/cli_preset_host.h"
+#include "cli/cli_run.h"
+#include "cli/terminal_output.h"
+#include "engine/measurement_run.h"
+#include "engine/preset_runs.h"
+#include "engine/run_texts.h"
+#include "mpi/group_random.h"
+#include "mpi/group_results.h"
+#include "mpi/group_sync.h"
+#include "mpi/rank_prompt.h"
+#include "mpi/rank_report.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/folder_lock.h"
+#include "platform/private_folder.h"
+#include "platform/termination_signals.h"
+#include "platform/tone.h"
+#include "trap/vb_error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace tolvarin::mpi {
+
+namespace {
+
+RunOutcome outcomeOfStatus(int status) {
+    switch (status) {
+        case 0:
+            return RunOutcome::Completed;
+        case cli::kExitRefused:
+            return RunOutcome::Refused;
+        case cli::kExitCopyFailure:
+            return RunOutcome::CopyFailure;
+        default:
+            return RunOutcome::ErrorReport;
+    }
+}
+
+void abortJobOnSignal(int signal) { Group::abortJob(128 + signal); }
+
+// A process other than rank 0 keeps its source file, lock and log in a folder of its own, so
+// that processes sharing a program folder (all those of one host) never write one file twice;
+// the user's large source file is read there through a link to it in the program folder. The
+// signal handler knows these files, so a killed job leaves nothing of them behind.
+std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group,
+                                                      const QString& programFolder,
+                                                      QString& failure) {
+    if (group.leads()) {
+        onTerminationSignal({}, {}, abortJobOnSignal);
+        return nullptr;
+    }
+    try {
+        auto folder =
+            std::make_unique<PrivateFolder>(QStringLiteral("tolvarin-rank%1").arg(group.rank()));
+        folder->linkTo(texts::kLargeSourceFile.mid(1), programFolder + texts::kLargeSourceFile);
+        const std::string path = folder->path().toStdString();
+        onTerminationSignal(
+            {path + texts::kSourceFile.toStdString(), path + texts::kLargeSourceFile.toStdString(),
+             path + texts::kLogFile.toStdString(), path + "/" + FolderLock::kFileName},
+            {path}, abortJobOnSignal);
+        return folder;
+    } catch (const VbError& error) {
+        failure = QStringLiteral("%1: %2").arg(error.description(), error.detail());
+        return nullptr;
+    }
+}
+
+// One process's part in the group's runs.
+class RankRun {
+public:
+    RankRun(const cli::CliOptions& options, const Group& group, const QString& programFolder)
+        : options_(options),
+          group_(group),
+          terminal_(group.leads()
+                        ? std::make_unique<cli::TerminalOutput>(&progress_, "tolvarin-mpi")
+                        : nullptr),
+          prompt_(terminal_.get()),
+          // With a document on standard output the lines stay off it.
+          results_(terminal_ && options.results.format == cli::OutputFormat::Text
+                       ? static_cast<ResultsListView*>(terminal_.get())
+                       : &unshown_),
+          kept_(terminal_
+                    ? std::make_unique<GroupResults>(
+                          options.results,
+                          [this](const QString& warning) { terminal_->noteFailureDetail(warning); })
+                    : nullptr),
+          random_(group.shareLeadValue(std::random_device{}())),
+          sync_(group, fileSystem_),
+          environment_{fileSystem_,
+                       clock_,
+                       tone(),
+                       random_,
+                       prompt_,
+                       results_,
+                       window_,
+                       programFolder,
+                       QLocale::system(),
+                       progress_,
+                       neverStopped(),
+                       sync_,
+                       kept_ ? kept_->observer() : unobservedRun()} {}
+
+    int run() {
+        int exitCode = cli::kExitCompleted;
+        if (options_.preset == cli::Preset::None) {
+            exitCode = cli::exitCodeOf(click(options_.settings, ModeFlags{}));
+        } else {
+            cli::CliPresetHost host(options_.settings, prompt_,
+                                    [this](const RunSettings& settings, const ModeFlags& flags) {
+                                        return click(settings, flags);
+                                    });
+            if (kept_) kept_->recorder().beginChain();
+            const RunOutcome chain = options_.preset == cli::Preset::Series
+                                         ? Command_Test_Many_Click(host)
+                                         : Command_Test_20GB_Click(host);
+            if (kept_) kept_->recorder().endChain();
+            exitCode = std::max(cli::exitCodeOf(chain), host.worstExitCode());
+        }
+        if (!terminal_) return exitCode;
+        terminal_->drain();
+        if (!kept_->writeDocuments() && exitCode == cli::kExitCompleted) {
+            exitCode = cli::kExitOutputFailed;
+        }
+        return cli::withStandardOutputChecked(terminal_->outputError(), exitCode);
+    }
+
+private:
+    Tone& tone() {
+        if (group_.leads() && options_.beep) {
+            tone_ = std::make_unique<AlsaTone>();
+        } else {
+            tone_ = std::make_unique<SilentTone>();
+        }
+        return *tone_;
+    }
+
+    // One press of the start button on every process: the run, then the meeting that tells
+    // what became of it everywhere, then rank 0's report. The group's outcome is every
+    // process's.
+    RunOutcome click(const RunSettings& settings, const ModeFlags& flags) {
+        sync_.beginRun();
+        progress_.reset();
+        clock_.reanchor();
+        const RunOutcome outcome = startsHere()
+                                       ? Command_Test_One_Click(settings, flags, environment_)
+                                       : RunOutcome::Refused;
+        const Group::Verdict verdict = sync_.finishRun(outcome);
+
+        RankReport mine;
+        mine.rank = group_.rank();
+        mine.host = group_.host();
+        mine.drive = options_.settings.Drive;
+        mine.failedByItself = sync_.failedByItself();
+        mine.status = GroupSync::statusOf(outcome);
+        mine.messages = prompt_.takeMessages();
+        mine.timings = sync_.timings();
+        const std::vector<QByteArray> gathered = group_.gatherToLead(encodeReport(mine));
+        // Every process is past its run now: the pass folders can go where they stand empty.
+        sync_.removeEmptyFoldersMade();
+        if (terminal_) {
+            std::vector<RankReport> ranks;
+            ranks.reserve(gathered.size());
+            for (const QByteArray& bytes : gathered) ranks.push_back(decodeReport(bytes));
+            kept_->keepRun(ranks, verdict);
+            for (const QString& line : groupFailureLines(verdict, ranks)) {
+                terminal_->showMessage(line, kApplicationTitle);
+            }
+        }
+        return outcomeOfStatus(verdict.status);
+    }
+
+    // A run starts here only while this process's drive is on the mount it was on at the
+    // start; once it has gone, none of a chain's other runs starts either. The others are
+    // stopped at their first meeting.
+    bool startsHere() {
+        if (driveLost_) return false;
+        if (const std::optional<QString> lost = cli::driveLeftItsMount(options_)) {
+            driveLost_ = true;
+            prompt_.showMessage(QStringLiteral("tolvarin-mpi: ") + *lost, kApplicationTitle);
+            return false;
+        }
+        return true;
+    }
+
+    const cli::CliOptions& options_;
+    const Group& group_;
+    bool driveLost_ = false;
+    RunProgress progress_;
+    std::unique_ptr<cli::TerminalOutput> terminal_;
+    UnshownResults unshown_;
+    RankPrompt prompt_;
+    ResultsList results_;
+    std::unique_ptr<GroupResults> kept_;  // rank 0's alone
+    PosixFileSystem fileSystem_;
+    PreciseClock clock_;
+    std::unique_ptr<Tone> tone_;
+    GroupRandom random_;
+    GroupSync sync_;
+    cli::NoWindow window_;
+    RunEnvironment environment_;
+};
+
+}  // namespace
+
+int runOnGroup(const cli::CliOptions& options, const Group& group) {
+    QString failure;
+    const std::unique_ptr<PrivateFolder> ownFolder =
+        makeProgramFolderOfOwn(group, options.programFolder, failure);
+    // A process that cannot take part says so to rank 0, and no process starts.
+    const Group::Verdict ready = group.agree(failure.isEmpty() ? 0 : cli::kExitErrorReport);
+    const std::vector<QByteArray> failures = group.gatherToLead(failure.toUtf8());
+    if (ready.status != 0) {
+        for (std::size_t k = 0; k < failures.size(); ++k) {
+            if (failures[k].isEmpty()) continue;
+            std::fprintf(stderr, "tolvarin-mpi: ранг %zu: нет своей папки программы: %s\n", k,
+                         failures[k].constData());
+        }
+        return ready.status;
+    }
+    RankRun run(options, group, ownFolder ? ownFolder->path() : options.programFolder);
+    return run.run();
+}
+
+}  // namespace tolvarin::mpi

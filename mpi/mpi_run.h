@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/cli_options.h"
+#include "mpi/group.h"
+
+namespace tolvarin::mpi {
+
+// Runs one run or the chosen preset on every process of the group, each process copying into
+// a folder of its own inside each pass's destination folder; returns the exit code, the same on
+// every process. Rank 0 alone prints the lines and writes the log, in the program folder; every
+// other process works in a private program folder of its own, removed at the end.
+int runOnGroup(const cli::CliOptions& options, const Group& group);
+
+}  // namespace tolvarin::mpi

@@ -1,0 +1,96 @@
+#include "mpi/rank_report.h"
+
+#include "cli/cli_run.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+namespace tolvarin::mpi {
+
+namespace {
+
+const QString kProgram = QStringLiteral("tolvarin-mpi: ");
+
+QString rankName(const RankReport& report) {
+    return QStringLiteral("ранг %1 (%2)").arg(report.rank).arg(report.host);
+}
+
+QString statusText(int status) {
+    switch (status) {
+        case cli::kExitRefused:
+            return QStringLiteral("отказ в прогоне");
+        case cli::kExitCopyFailure:
+            return QStringLiteral("файл не записался");
+        default:
+            return QStringLiteral("отчёт об ошибке");
+    }
+}
+
+}  // namespace
+
+QByteArray encodeReport(const RankReport& report) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(report.rank) << report.host << report.drive << report.failedByItself
+        << qint32(report.status) << report.messages;
+    out << quint32(report.timings.passWaitSeconds.size());
+    for (const double wait : report.timings.passWaitSeconds) out << wait;
+    out << quint32(report.timings.portions.size());
+    for (const RankTimings::Portion& portion : report.timings.portions) {
+        out << qint32(portion.pass) << qint32(portion.boundary) << portion.ownSeconds
+            << portion.waitSeconds;
+    }
+    return bytes;
+}
+
+RankReport decodeReport(const QByteArray& bytes) {
+    RankReport report;
+    QDataStream in(bytes);
+    qint32 rank = 0;
+    qint32 status = 0;
+    in >> rank >> report.host >> report.drive >> report.failedByItself >> status >> report.messages;
+    report.rank = rank;
+    report.status = status;
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        double wait = 0;
+        in >> wait;
+        report.timings.passWaitSeconds.push_back(wait);
+    }
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        qint32 pass = 0;
+        qint32 boundary = 0;
+        RankTimings::Portion portion;
+        in >> pass >> boundary >> portion.ownSeconds >> portion.waitSeconds;
+        portion.pass = pass;
+        portion.boundary = boundary;
+        report.timings.portions.push_back(portion);
+    }
+    return report;
+}
+
+QStringList groupFailureLines(const Group::Verdict& verdict, const std::vector<RankReport>& ranks) {
+    QStringList lines;
+    if (verdict.status == 0 || ranks.empty()) return lines;
+    const QStringList& leadMessages = ranks.front().messages;
+    for (const RankReport& report : ranks) {
+        if (report.rank == 0 || !report.failedByItself || report.messages == leadMessages) {
+            continue;
+        }
+        for (const QString& message : report.messages) {
+            lines.append(kProgram + rankName(report) + QStringLiteral(": ") + message);
+        }
+    }
+    for (const RankReport& report : ranks) {
+        if (!report.failedByItself) continue;
+        lines.append(kProgram + rankName(report) + QStringLiteral(": ") +
+                     statusText(report.status));
+    }
+    lines.append(kProgram +
+                 QStringLiteral("прогон остановлен на всех рангах (%1).").arg(ranks.size()));
+    return lines;
+}
+
+}  // namespace tolvarin::mpi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "mpi/group.h"
+#include "mpi/group_sync.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tolvarin::mpi {
+
+// What one process tells rank 0 after each run.
+struct RankReport {
+    int rank = 0;
+    QString host;
+    QString drive;                // the folder it copied below
+    bool failedByItself = false;  // its run failed on its own, not stopped by the group
+    int status = 0;               // its own run's status (GroupSync::statusOf)
+    QStringList messages;         // its message boxes and failure details, in order
+    RankTimings timings;
+};
+
+QByteArray encodeReport(const RankReport& report);
+RankReport decodeReport(const QByteArray& bytes);
+
+// The lines rank 0 adds on standard error when the group's run failed: the messages of every
+// process other than rank 0 that failed by itself (unless rank 0 showed the same ones), then
+// who failed and how, and that the run stopped everywhere. Nothing when the group completed.
+QStringList groupFailureLines(const Group::Verdict& verdict, const std::vector<RankReport>& ranks);
+
+}  // namespace tolvarin::mpi

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace tolvarin::testing {
+
+// What a job of tolvarin-mpi left.
+struct JobResult {
+    bool ended = false;  // false: it was still running when the test gave up on it
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// tolvarin-mpi started with the real mpirun on this machine: `processes` processes, as many as
+// asked whatever the cores (oversubscribed), as root where the test runs as root. Numbers are
+// read with a point (en_US). `tmpDir` is the job's TMPDIR, where the processes other than
+// rank 0 make their private program folders, and holds the run history, history.sqlite.
+class MpiJob {
+public:
+    MpiJob(int processes, const QStringList& arguments, const QString& tmpDir);
+    ~MpiJob();
+    MpiJob(const MpiJob&) = delete;
+    MpiJob& operator=(const MpiJob&) = delete;
+
+    // Waits at most `seconds` for the job to end.
+    JobResult wait(int seconds = 120);
+    // The process id of rank `rank` of the job, 0 while it is not (yet) there.
+    long rankProcess(int rank) const;
+
+private:
+    QProcess mpirun_;
+};
+
+// Runs a job to its end.
+JobResult runMpiJob(int processes, const QStringList& arguments, const QString& tmpDir);
+
+// The entries of `tmpDir` that are private program folders of processes.
+QStringList privateFoldersIn(const QString& tmpDir);
+
+}  // namespace tolvarin::testing
