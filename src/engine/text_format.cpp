@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <optional>
 
 namespace tolvarin {
 
@@ -12,12 +13,15 @@ namespace {
 
 // Numbers are written without grouping. A locale that already omits it is used as it is, which
 // spares a copy per number when a run writes hundreds of thousands of names.
-const QLocale& ungrouped(const QLocale& locale, QLocale& storage) {
+const QLocale& ungrouped(const QLocale& locale, std::optional<QLocale>& storage) {
     if (locale.numberOptions() & QLocale::OmitGroupSeparator) return locale;
-    storage = locale;
-    storage.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return storage;
+    storage.emplace(locale);
+    storage->setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return *storage;
 }
+
+// Whole numbers of up to 15 digits: their 'G' form with 15 digits is the integer itself.
+constexpr double kWholeNumberLimit = 1e15;
 
 // The long time format without its time-zone field, which the log must not carry: unquoted
 // 't' tokens go, with the blanks and brackets that stood around them.
@@ -39,13 +43,19 @@ QString timeFormatWithoutZone(const QLocale& locale) {
 
 QString formatDouble(double value, const QLocale& locale) {
     if (value == 0.0) value = 0.0;  // no "-0"
-    QLocale storage;
-    return ungrouped(locale, storage).toString(value, 'G', 15);
+    std::optional<QLocale> storage;
+    const QLocale& written = ungrouped(locale, storage);
+    // The same text by the integer route, which skips the exact digit search that 15 significant
+    // digits take for a double: the stamp lines write a portion number per line, up to one a file.
+    if (std::fabs(value) < kWholeNumberLimit && value == std::trunc(value)) {
+        return written.toString(static_cast<qlonglong>(value));
+    }
+    return written.toString(value, 'G', 15);
 }
 
 QString formatSingle(float value, const QLocale& locale) {
     if (value == 0.0f) value = 0.0f;
-    QLocale storage;
+    std::optional<QLocale> storage;
     return ungrouped(locale, storage).toString(static_cast<double>(value), 'G', 7);
 }
 
