@@ -84,6 +84,92 @@ File.tmp: %2</translation>
         <source>Файловая система</source>
         <translation>File system</translation>
     </message>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::HistoryDialog</name>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Выбранные запуски в окне графика; несколько — друг поверх друга</source>
+        <translation>The selected runs in the chart window; several laid over each other</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::RunChart</name>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Порция</source>
+        <translation>Portion</translation>
+    </message>
+    <message>
+        <source>Время порции, сек.</source>
+        <translation>Portion time, s</translation>
+    </message>
+    <message>
+        <source>Файлов в секунду</source>
+        <translation>Files per second</translation>
+    </message>
+    <message>
+        <source>Проход %1</source>
+        <translation>Pass %1</translation>
+    </message>
+    <message>
+        <source>Среднее по проходам</source>
+        <translation>Average over the passes</translation>
+    </message>
+    <message>
+        <source>Допуск ±%1 сек.</source>
+        <translation>Tolerance ±%1 s</translation>
+    </message>
+    <message>
+        <source>Порции с предупреждением</source>
+        <translation>Portions with a warning</translation>
+    </message>
+    <message>
+        <source>Сравнение прогонов</source>
+        <translation>Runs compared</translation>
+    </message>
+    <message>
+        <source>Прогона ещё не было</source>
+        <translation>No run yet</translation>
+    </message>
+    <message>
+        <source>%1, прогон %2</source>
+        <translation>%1, run %2</translation>
+    </message>
+    <message>
+        <source>По вертикали:</source>
+        <translation>Vertical axis:</translation>
+    </message>
+    <message>
+        <source>Секунды на порцию</source>
+        <translation>Seconds per portion</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение…</source>
+        <translation>Save image…</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>Изображение PNG (*.png);;Рисунок SVG (*.svg)</source>
+        <translation>PNG image (*.png);;SVG drawing (*.svg)</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить изображение: %1</source>
+        <translation>Could not save the image: %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::SettingsTable</name>

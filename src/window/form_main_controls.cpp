@@ -244,7 +244,7 @@ void Form_Main::createControls() {
     // Below the results list too, level with the last preset button, with the controls that a
     // run switches off: the chart window is opened before a run and follows it from there. It
     // takes no keyboard focus, so that Tab still goes round the window's own controls only.
-    Command_Chart = new QPushButton(QStringLiteral("График"), controls_);
+    Command_Chart = new QPushButton(uiText("tolvarin::Form_Main", "График"), controls_);
     Command_Chart->setObjectName(QStringLiteral("Command_Chart"));
     Command_Chart->setGeometry(240, 320, 110, 17);
     Command_Chart->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "window/history_dialog.h"
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/whole_file.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvarin {
 
@@ -88,6 +90,11 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     exportCsv_->setObjectName(QStringLiteral("Command_Export_Csv"));
     compare_ = new QPushButton(QStringLiteral("Сравнить"), this);
     compare_->setObjectName(QStringLiteral("Command_Compare"));
+    chart_ = new QPushButton(uiText("tolvarin::HistoryDialog", "График"), this);
+    chart_->setObjectName(QStringLiteral("Command_Chart"));
+    chart_->setToolTip(uiText("tolvarin::HistoryDialog",
+                              "Выбранные запуски в окне графика; несколько — друг поверх друга"));
+    chart_->setVisible(false);
     auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("Command_Close"));
 
@@ -95,6 +102,7 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     buttons->addWidget(exportJson_);
     buttons->addWidget(exportCsv_);
     buttons->addWidget(compare_);
+    buttons->addWidget(chart_);
     buttons->addStretch();
     buttons->addWidget(close);
 
@@ -107,6 +115,10 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     connect(exportJson_, &QPushButton::clicked, this, [this] { exportSelected(true); });
     connect(exportCsv_, &QPushButton::clicked, this, [this] { exportSelected(false); });
     connect(compare_, &QPushButton::clicked, this, &HistoryDialog::compareSelected);
+    connect(chart_, &QPushButton::clicked, this, &HistoryDialog::chartSelected);
+    connect(table_, &QTableView::doubleClicked, this, [this] {
+        if (chartViewer_) chartSelected();
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         updateButtons();
@@ -160,6 +172,12 @@ void HistoryDialog::updateButtons() {
     exportJson_->setEnabled(selected == 1);
     exportCsv_->setEnabled(selected == 1);
     compare_->setEnabled(selected == 2);
+    chart_->setEnabled(selected >= 1);
+}
+
+void HistoryDialog::setChartViewer(ChartViewer viewer) {
+    chartViewer_ = std::move(viewer);
+    chart_->setVisible(static_cast<bool>(chartViewer_));
 }
 
 std::optional<QJsonObject> HistoryDialog::run(qint64 id) {
@@ -211,6 +229,20 @@ void HistoryDialog::compareSelected() {
     if (!b) return;
     details_->setPlainText(comparisonText(
         compareRuns(*a, QStringLiteral("#%1").arg(ids[0]), *b, QStringLiteral("#%1").arg(ids[1]))));
+}
+
+void HistoryDialog::chartSelected() {
+    const std::vector<qint64> ids = selectedIds();
+    if (ids.empty() || !chartViewer_) return;
+    std::vector<QJsonObject> runs;
+    runs.reserve(ids.size());
+    for (const qint64 id : ids) {
+        std::optional<QJsonObject> found = run(id);
+        // run() has said in the details which one is gone; half an overlay would mislead.
+        if (!found) return;
+        runs.push_back(std::move(*found));
+    }
+    chartViewer_(runs);
 }
 
 }  // namespace tolvarin

@@ -1,5 +1,7 @@
 // The window in the languages it speaks, and what assistive tools read of it.
 
+#include "charts/run_chart_data.h"
+#include "charts/run_chart_window.h"
 #include "language/user_language.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
@@ -7,13 +9,16 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QChart>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 namespace tolvarin {
 namespace {
@@ -83,6 +88,30 @@ private slots:
         QCOMPARE(control<QListWidget>(form, "List_Times")->item(0)->text(),
                  QStringLiteral("Окно результатов."));
         QVERIFY(form.windowTitle().startsWith(QStringLiteral("Tolvarin v.1.0 FINAL")));
+        // The chart window and what it draws, down to the legend.
+        QCOMPARE(control<QPushButton>(form, "Command_Chart")->text(), QStringLiteral("Chart"));
+        RunChartWindow chartWindow;
+        QCOMPARE(chartWindow.windowTitle(), QStringLiteral("Chart"));
+        QCOMPARE(control<QPushButton>(chartWindow, "Chart_Save")->text(),
+                 QStringLiteral("Save image…"));
+        QCOMPARE(control<QComboBox>(chartWindow, "Chart_Quantity")->itemText(1),
+                 QStringLiteral("Files per second"));
+        RunChartData run;
+        run.label = QStringLiteral("/mnt, ext4, 2026-12-22 09:00");
+        run.filesPerPortion = 10;
+        run.portions = 2;
+        run.passSeconds = {{0.5, 0.25}};
+        run.analysis = {AnalysedPortion{2, 0.25, false}};
+        run.toleratedSeconds = 0.05;
+        chartWindow.showRuns({run});
+        QChart& chart = chartWindow.chart();
+        QCOMPARE(chart.axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Portion"));
+        QCOMPARE(chart.axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Portion time, s"));
+        QStringList names;
+        for (QAbstractSeries* series : chart.series()) names.append(series->name());
+        QCOMPARE(names, (QStringList{QStringLiteral("Tolerance ±0.05 s"), QStringLiteral("Pass 1"),
+                                     QStringLiteral("Average over the passes"),
+                                     QStringLiteral("Portions with a warning")}));
 
         // Back in Russian, a new window is the Russian one, byte for byte.
         QVERIFY(useLanguage(Language::Russian));
@@ -91,6 +120,10 @@ private slots:
                  QStringLiteral("Начать создание файлов"));
         QCOMPARE(control<QLabel>(russian, "Label_Size")->text(),
                  QStringLiteral("Размер файла, байтов"));
+        QCOMPARE(control<QPushButton>(russian, "Command_Chart")->text(), QStringLiteral("График"));
+        RunChartWindow russianChart;
+        QCOMPARE(control<QPushButton>(russianChart, "Chart_Save")->text(),
+                 QStringLiteral("Сохранить изображение…"));
     }
 
     void theResultsListNamesAScratchFolderOfItsOwn() {
