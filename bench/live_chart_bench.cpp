@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QMetaObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -130,11 +132,12 @@ Rates measuredRun(const QString& folder, bool chart) {
     RunEnvironment environment{fileSystem, clock,  tone,           random,       prompt,
                                results,    window, program.path(), QLocale::c(), progress};
 
-    std::atomic<bool> done{false};
+    // The window's thread waits in its event loop, as the window's does, until the run is over.
+    QEventLoop loop;
     std::thread worker([&] {
         const RunOutcome outcome = Command_Test_One_Click(settings, {}, environment);
         progress.portionStamps.endRun(outcome == RunOutcome::Completed);
-        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // The main window's refresh: every 250 ms, on the window's thread, while the run goes on.
     QTimer refresh;
@@ -143,7 +146,7 @@ Rates measuredRun(const QString& folder, bool chart) {
         if (liveChart) liveChart->refresh();
     });
     refresh.start();
-    while (!done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    loop.exec();
     worker.join();
     if (liveChart) liveChart->refresh();
     return {filesPerSecond(clock.readings), filesPerSecond(clock.cpuSeconds)};
