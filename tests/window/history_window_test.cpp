@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +178,31 @@ QList<double> xValues(const QLineSeries* series) {
 QList<double> asList(const std::vector<double>& values) {
     return QList<double>(values.begin(), values.end());
 }
+
+// The windows a modal window keeps from input just now, as Qt tells them (a window, or its
+// widget, gets WindowBlocked when a modal window starts to block it and WindowUnblocked when it
+// stops).
+class BlockedWindows final : public QObject {
+public:
+    BlockedWindows() { qApp->installEventFilter(this); }
+    ~BlockedWindows() override { qApp->removeEventFilter(this); }
+    BlockedWindows(const BlockedWindows&) = delete;
+    BlockedWindows& operator=(const BlockedWindows&) = delete;
+
+    bool blocks(QWidget* widget) const {
+        return blocked_.contains(widget) || blocked_.contains(widget->windowHandle());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) blocked_.insert(watched);
+        if (event->type() == QEvent::WindowUnblocked) blocked_.remove(watched);
+        return false;
+    }
+
+private:
+    QSet<QObject*> blocked_;
+};
 
 // The legend's visible entries for the passes, in the chart's order.
 QStringList passLegend(QChart& chart) {
@@ -555,6 +582,7 @@ private slots:
             }
         }
         makeForm(historyFile);
+        const BlockedWindows blocked;
         HistoryDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         auto* chartButton = control<QPushButton>(*dialog, "Command_Chart");
@@ -570,6 +598,9 @@ private slots:
         RunChartWindow* window = chartWindow();
         QVERIFY(window != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The dialog keeps the main window from input, and leaves the chart window free.
+        QVERIFY(blocked.blocks(form_.get()));
+        QVERIFY(!blocked.blocks(window));
         QChart& chart = window->chart();
         QCOMPARE(chart.title(), QStringLiteral("/media/card, vfat, 2026-12-21 09:30"));
         for (int p = 0; p < 2; ++p) {
