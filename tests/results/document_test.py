@@ -360,7 +360,8 @@ class WorkloadDocuments(unittest.TestCase):
 
 class ConcurrentProcessesShareTheHistory(unittest.TestCase):
     """Two tolvarin-cli processes whose runs end while another program holds the history's write
-    lock wait for it, within the busy timeout, and both runs land."""
+    lock wait for it, within the busy timeout, and both runs land; a lock held past the timeout
+    costs the run nothing but its record."""
 
     LAST_LINE = "Запись в лог - успешно."
 
@@ -411,6 +412,34 @@ class ConcurrentProcessesShareTheHistory(unittest.TestCase):
         finally:
             for folders in (setup, first, second):
                 folders.remove()
+
+    def test_a_writer_holding_on_past_the_timeout_costs_the_run_nothing(self):
+        setup, folders = Folders(None), Folders(None)
+        history = setup.history
+        settings = ["--files-portion", "1", "--portion-count", "3", "--passes", "2"]
+        try:
+            run_cli(settings + setup.arguments(), history=history)
+            before = run_cli(["history"], history=history).stdout
+            other = sqlite3.connect(history, isolation_level=None, timeout=0)
+            other.execute("BEGIN EXCLUSIVE")
+            try:
+                result = run_cli(settings + folders.arguments(), locale="ru_RU", history=history)
+            finally:
+                other.execute("COMMIT")
+                other.close()
+            lines = result.stdout.splitlines()
+            self.assertEqual(self.LAST_LINE, lines[-1])
+            self.assertEqual(3 + len(lines) - 1, folders.log_records())
+            warnings = [line for line in result.stderr.splitlines() if "history" in line]
+            self.assertEqual(1, len(warnings), result.stderr)
+            self.assertTrue(warnings[0].startswith("tolvarin-cli: history: " + history),
+                            warnings[0])
+            self.assertIn("locked", warnings[0])
+            self.assertTrue(warnings[0].endswith("; the run is not recorded"), warnings[0])
+            self.assertEqual(before, run_cli(["history"], history=history).stdout)
+        finally:
+            setup.remove()
+            folders.remove()
 
 
 @unittest.skipUnless(is_root(), "mounting file systems needs root")
