@@ -1,6 +1,7 @@
 #include "cli/kept_results.h"
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/whole_file.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
@@ -33,7 +34,7 @@ bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, 
     const auto write = [&](const QString& path, const QByteArray& bytes) {
         QString error;
         if (writeWholeFile(path, bytes, &error)) return;
-        warn(QStringLiteral("cannot write the result document: ") + error);
+        warn(uiText("tolvarin::cli::History", "не удалось записать документ результатов: %1").arg(error));
         written = false;
     };
     if (!options.jsonFile.isEmpty()) write(options.jsonFile, runDocument(runs));
@@ -54,7 +55,7 @@ void KeptResults::recordInHistory(const RunRecord& record) {
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
-    warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
+    warn_(uiText("tolvarin::cli::History", "история: %1; запуск не записан").arg(*problem));
 }
 
 bool KeptResults::writeDocuments() {

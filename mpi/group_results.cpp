@@ -2,6 +2,7 @@
 
 #include "mpi/group_document.h"
 #include "results/run_document.h"
+#include "language/user_language.h"
 
 namespace tolvarin::mpi {
 
@@ -31,7 +32,7 @@ void GroupResults::keepRun(const std::vector<RankReport>& ranks, const Group::Ve
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
-    warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
+    warn_(uiText("tolvarin::cli::History", "история: %1; запуск не записан").arg(*problem));
 }
 
 bool GroupResults::writeDocuments() const {

@@ -1,6 +1,7 @@
 #include "mpi/rank_report.h"
 
 #include "cli/cli_run.h"
+#include "language/user_language.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -11,18 +12,20 @@ namespace {
 
 const QString kProgram = QStringLiteral("tolvarin-mpi: ");
 
+QString text(const char* source) { return uiText("tolvarin::mpi::Group", source); }
+
 QString rankName(const RankReport& report) {
-    return QStringLiteral("ранг %1 (%2)").arg(report.rank).arg(report.host);
+    return text("ранг %1 (%2)").arg(report.rank).arg(report.host);
 }
 
 QString statusText(int status) {
     switch (status) {
         case cli::kExitRefused:
-            return QStringLiteral("отказ в прогоне");
+            return text("отказ в прогоне");
         case cli::kExitCopyFailure:
-            return QStringLiteral("файл не записался");
+            return text("файл не записался");
         default:
-            return QStringLiteral("отчёт об ошибке");
+            return text("отчёт об ошибке");
     }
 }
 
@@ -89,7 +92,7 @@ QStringList groupFailureLines(const Group::Verdict& verdict, const std::vector<R
                      statusText(report.status));
     }
     lines.append(kProgram +
-                 QStringLiteral("прогон остановлен на всех рангах (%1).").arg(ranks.size()));
+                 text("прогон остановлен на всех рангах (%1).").arg(ranks.size()));
     return lines;
 }
 

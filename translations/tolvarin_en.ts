@@ -38,7 +38,7 @@ File.tmp: %2</translation>
     </message>
     <message>
         <source>Копирование файла &quot;File.20GB&quot; в количестве 1шт.</source>
-        <translation>Copies the file "File.20GB" once.</translation>
+        <translation>Copies the file &quot;File.20GB&quot; once.</translation>
     </message>
     <message>
         <source>Пакетная обработка (см. исходники)</source>
@@ -46,7 +46,7 @@ File.tmp: %2</translation>
     </message>
     <message>
         <source>Многократный запуск стандартной кнопки создания файлов, но с применением различных настроек. Настройки задаются в исходном коде кнопки.</source>
-        <translation>Runs the standard file creation several times with different settings. The settings are given in the button's source code.</translation>
+        <translation>Runs the standard file creation several times with different settings. The settings are given in the button&apos;s source code.</translation>
     </message>
     <message>
         <source>Форматировать носитель</source>
@@ -66,7 +66,7 @@ File.tmp: %2</translation>
     </message>
     <message>
         <source>Стандартное создание файлов с использованием настроек пользователя.</source>
-        <translation>Standard file creation with the user's settings.</translation>
+        <translation>Standard file creation with the user&apos;s settings.</translation>
     </message>
     <message>
         <source>Стоп</source>
@@ -84,16 +84,110 @@ File.tmp: %2</translation>
         <source>Файловая система</source>
         <translation>File system</translation>
     </message>
+    <message>
+        <source>&amp;История…</source>
+        <translation>&amp;History…</translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::HistoryDialog</name>
+    <message>
+        <source>Экспорт запуска</source>
+        <translation>Export the run</translation>
+    </message>
+    <message>
+        <source>История запусков недоступна, запуски в неё не записываются: %1.</source>
+        <translation>The run history cannot be used, runs are not recorded in it: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::RunChart</name>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Порция</source>
+        <translation>Portion</translation>
+    </message>
+    <message>
+        <source>Время порции, сек.</source>
+        <translation>Portion time, s</translation>
+    </message>
+    <message>
+        <source>Файлов в секунду</source>
+        <translation>Files per second</translation>
+    </message>
+    <message>
+        <source>Проход %1</source>
+        <translation>Pass %1</translation>
+    </message>
+    <message>
+        <source>Среднее по проходам</source>
+        <translation>Average over passes</translation>
+    </message>
+    <message>
+        <source>Допуск ±%1 сек.</source>
+        <translation>Tolerance ±%1 s</translation>
+    </message>
+    <message>
+        <source>Порции с предупреждением</source>
+        <translation>Portions with a warning</translation>
+    </message>
+    <message>
+        <source>Сравнение прогонов</source>
+        <translation>Runs compared</translation>
+    </message>
+    <message>
+        <source>Прогона ещё не было</source>
+        <translation>No run yet</translation>
+    </message>
+    <message>
+        <source>%1, прогон %2</source>
+        <translation>%1, run %2</translation>
+    </message>
+    <message>
+        <source>&amp;По вертикали:</source>
+        <translation>&amp;Vertical axis:</translation>
+    </message>
+    <message>
+        <source>По вертикали</source>
+        <translation>Vertical axis</translation>
+    </message>
+    <message>
+        <source>Секунды на порцию</source>
+        <translation>Seconds per portion</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение…</source>
+        <translation>Save image…</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>Изображение PNG (*.png);;Рисунок SVG (*.svg)</source>
+        <translation>PNG image (*.png);;SVG drawing (*.svg)</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить изображение: %1</source>
+        <translation>Could not save the image: %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::SettingsTable</name>
     <message>
         <source>Биты в байте файла</source>
-        <translation>Bits of the file's byte</translation>
+        <translation>Bits of the file&apos;s byte</translation>
     </message>
     <message>
         <source>Формирование байта для тестового файла. Предполагается противодействие механизмам кеширования данных ОС.</source>
-        <translation>The byte the test file is filled with, meant to work against the system's data caching.</translation>
+        <translation>The byte the test file is filled with, meant to work against the system&apos;s data caching.</translation>
     </message>
     <message>
         <source>биты байта заполнения (не более 8 знаков)</source>
@@ -105,7 +199,7 @@ File.tmp: %2</translation>
     </message>
     <message>
         <source>Размер тестового файла в байтах. Сохраняется в директории ПО.</source>
-        <translation>Size of the test file in bytes. It is kept in the program's folder.</translation>
+        <translation>Size of the test file in bytes. It is kept in the program&apos;s folder.</translation>
     </message>
     <message>
         <source>размер исходного файла в байтах</source>
@@ -230,7 +324,7 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
     </message>
     <message>
         <source>папка Лог.txt, File.20GB и File.tmp (по умолчанию: TOLVARIN_PROGRAM_FOLDER, иначе папка программы, пока в неё можно писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, $XDG_CACHE_HOME/tolvarin)</source>
-        <translation>folder of Лог.txt, File.20GB and File.tmp (default: TOLVARIN_PROGRAM_FOLDER, else the executable's folder while it is writable, else $XDG_DATA_HOME/tolvarin and, for File.tmp, $XDG_CACHE_HOME/tolvarin)</translation>
+        <translation>folder of Лог.txt, File.20GB and File.tmp (default: TOLVARIN_PROGRAM_FOLDER, else the executable&apos;s folder while it is writable, else $XDG_DATA_HOME/tolvarin and, for File.tmp, $XDG_CACHE_HOME/tolvarin)</translation>
     </message>
     <message>
         <source>язык окна: ru (по умолчанию) или en; также TOLVARIN_LANGUAGE</source>
@@ -247,6 +341,21 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
     <message>
         <source>tolvarin: нет такой папки программы: %1</source>
         <translation>tolvarin: no such program folder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::History</name>
+    <message>
+        <source>%1: запуска %2 нет в истории</source>
+        <translation>%1: no run %2 in the history</translation>
+    </message>
+    <message>
+        <source>не удалось записать документ результатов: %1</source>
+        <translation>cannot write the result document: %1</translation>
+    </message>
+    <message>
+        <source>история: %1; запуск не записан</source>
+        <translation>history: %1; the run is not recorded</translation>
     </message>
 </context>
 <context>
@@ -267,7 +376,7 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
         <source>%1: измеряет, как быстро файловая система создаёт много маленьких файлов.
 Каждый текст берётся как набран и читается в локали пользователя, как его читает окно.</source>
         <translation>%1: measures how fast a file system creates many small files.
-Every text is taken as typed and read in the user's locale, as the window reads it.</translation>
+Every text is taken as typed and read in the user&apos;s locale, as the window reads it.</translation>
     </message>
     <message>
         <source>Использование</source>
@@ -291,7 +400,7 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     </message>
     <message>
         <source>папка Лог.txt, File.20GB и File.tmp (по умолчанию: TOLVARIN_PROGRAM_FOLDER, иначе папка программы, пока в неё можно писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, $XDG_CACHE_HOME/tolvarin)</source>
-        <translation>folder of Лог.txt, File.20GB and File.tmp (default: TOLVARIN_PROGRAM_FOLDER, else the executable's folder while it is writable, else $XDG_DATA_HOME/tolvarin and, for File.tmp, $XDG_CACHE_HOME/tolvarin)</translation>
+        <translation>folder of Лог.txt, File.20GB and File.tmp (default: TOLVARIN_PROGRAM_FOLDER, else the executable&apos;s folder while it is writable, else $XDG_DATA_HOME/tolvarin and, for File.tmp, $XDG_CACHE_HOME/tolvarin)</translation>
     </message>
     <message>
         <source>запустить цепочку предустановок вместо одного теста</source>
@@ -320,6 +429,47 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     <message>
         <source> (см. --help)</source>
         <translation> (see --help)</translation>
+    </message>
+    <message>
+        <source>Позиционные параметры</source>
+        <translation>Positionals</translation>
+    </message>
+    <message>
+        <source>ОБЯЗАТЕЛЬНО</source>
+        <translation>REQUIRED</translation>
+    </message>
+    <message>
+        <source>ПОДКОМАНДА</source>
+        <translation>SUBCOMMAND</translation>
+    </message>
+    <message>
+        <source>после прогона нарисовать его порции в FILE.svg или FILE.png</source>
+        <translation>after the run, draw its portions into FILE.svg or FILE.png</translation>
+    </message>
+    <message>
+        <source>--plot рисует файлы в секунду вместо секунд на порцию</source>
+        <translation>--plot draws files per second instead of seconds per portion</translation>
+    </message>
+    <message>
+        <source>Прошлые запуски: tolvarin-cli plot ID|FILE.json ... -o FILE.svg рисует запуски истории или документов результатов
+в одном графике (см. tolvarin-cli plot --help).</source>
+        <translation>Past runs: tolvarin-cli plot ID|FILE.json ... -o FILE.svg draws runs of the history or result documents
+into one chart (see tolvarin-cli plot --help).</translation>
+    </message>
+    <message>
+        <source>--plot: имя должно кончаться на .svg или .png: %1</source>
+        <translation>--plot: the name must end in .svg or .png: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::Plot</name>
+    <message>
+        <source>графикам нужен QApplication, а у этой программы его нет</source>
+        <translation>charts need a QApplication, and this program has none</translation>
+    </message>
+    <message>
+        <source>эта сборка не рисует графиков (собрана без Qt Charts)</source>
+        <translation>this build draws no charts (built without Qt Charts)</translation>
     </message>
 </context>
 <context>
@@ -354,11 +504,11 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     </message>
     <message>
         <source>вывести документ результатов одного запуска (json или csv)</source>
-        <translation>print one run's result document (json or csv)</translation>
+        <translation>print one run&apos;s result document (json or csv)</translation>
     </message>
     <message>
         <source>номер запуска в истории</source>
-        <translation>the run's id in the history</translation>
+        <translation>the run&apos;s id in the history</translation>
     </message>
     <message>
         <source>записать все записанные запуски в FILE.csv</source>
@@ -375,6 +525,22 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     <message>
         <source>номер в истории или документ результатов</source>
         <translation>history id or result document</translation>
+    </message>
+    <message>
+        <source>Подкоманды</source>
+        <translation>Subcommands</translation>
+    </message>
+    <message>
+        <source>--history и --no-history исключают друг друга</source>
+        <translation>--history and --no-history exclude each other</translation>
+    </message>
+    <message>
+        <source>--no-history не оставляет истории, которую читать</source>
+        <translation>--no-history leaves no history to read</translation>
+    </message>
+    <message>
+        <source>history show: нет такого номера запуска: %1</source>
+        <translation>history show: no such run id: %1</translation>
     </message>
 </context>
 <context>

@@ -161,14 +161,14 @@ TEST_F(CommandLinePlot, ARefusedRunHasNothingToDraw) {
     const CliResult result = runCli(arguments);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(QFile::exists(svg));
-    EXPECT_TRUE(result.err.contains(QStringLiteral("nothing to draw"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ни одна порция не засечена"))) << result.err.toStdString();
 }
 
 TEST_F(CommandLinePlot, APictureThatCannotBeWrittenKeepsTheRunAndItsLog) {
     const QString svg = file(QStringLiteral("missing/run.svg"));
     const CliResult result = runCli(smallRun(svg));
     EXPECT_EQ(result.exitCode, 5);
-    EXPECT_TRUE(result.err.contains(QStringLiteral("cannot draw the chart")))
+    EXPECT_TRUE(result.err.contains(QStringLiteral("не удалось нарисовать график")))
         << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("Запись в лог - успешно.")));
     EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("Лог.txt"))));
