@@ -12,8 +12,8 @@ namespace tolvarin::cli {
 namespace {
 
 void sayNoCharts() {
-    const QString text = uiText("tolvarin::cli::Plot",
-                                "эта сборка не рисует графиков (собрана без Qt Charts)");
+    const QString text =
+        uiText("tolvarin::cli::Plot", "эта сборка не рисует графиков (собрана без Qt Charts)");
     std::fprintf(stderr, "tolvarin-cli: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
 }

@@ -252,10 +252,10 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         const bool image = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
                            path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
         if (!image) {
-            return usageError(
-                uiText("tolvarin::cli::Options", "--plot: имя должно кончаться на .svg или .png: %1")
-                    .arg(path)
-                    .toStdString());
+            return usageError(uiText("tolvarin::cli::Options",
+                                     "--plot: имя должно кончаться на .svg или .png: %1")
+                                  .arg(path)
+                                  .toStdString());
         }
         options.plotFile = QFileInfo(path).absoluteFilePath();
     }

@@ -84,11 +84,11 @@ int runHistoryCommand(const CliOptions& options) {
         case Command::HistoryShow: {
             const std::optional<QJsonObject> run = store.run(options.command.runId);
             if (!run) {
-                return failure(store.problem().isEmpty()
-                                   ? uiText("tolvarin::cli::History", "%1: запуска %2 нет в истории")
-                                         .arg(store.path())
-                                         .arg(options.command.runId)
-                                   : store.problem());
+                return failure(store.problem().isEmpty() ? uiText("tolvarin::cli::History",
+                                                                  "%1: запуска %2 нет в истории")
+                                                               .arg(store.path())
+                                                               .arg(options.command.runId)
+                                                         : store.problem());
             }
             const QJsonArray runs{*run};
             print(options.results.format == OutputFormat::Csv ? runsToCsv(runs)

@@ -34,7 +34,8 @@ bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, 
     const auto write = [&](const QString& path, const QByteArray& bytes) {
         QString error;
         if (writeWholeFile(path, bytes, &error)) return;
-        warn(uiText("tolvarin::cli::History", "не удалось записать документ результатов: %1").arg(error));
+        warn(uiText("tolvarin::cli::History", "не удалось записать документ результатов: %1")
+                 .arg(error));
         written = false;
     };
     if (!options.jsonFile.isEmpty()) write(options.jsonFile, runDocument(runs));
@@ -55,7 +56,9 @@ void KeptResults::recordInHistory(const RunRecord& record) {
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
-    warn_(uiText("tolvarin::cli::History", "история: %1; запуск не записан").arg(*problem));
+    // The history's problem is its library's English sentence, and the line stays in its
+    // language.
+    warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
 }
 
 bool KeptResults::writeDocuments() {

@@ -85,7 +85,8 @@ std::optional<std::string> finishResultOptions(const CLI::App& app,
                                                const ResultOptionValues& values,
                                                ResultOptions& results, CommandOptions& command) {
     if (values.noHistory && !values.history.empty()) {
-        return help(uiText("tolvarin::cli::ResultOptions", "--history и --no-history исключают друг друга"));
+        return help(uiText("tolvarin::cli::ResultOptions",
+                           "--history и --no-history исключают друг друга"));
     }
     if (values.format == "json") results.format = OutputFormat::Json;
     if (values.format == "csv") results.format = OutputFormat::Csv;

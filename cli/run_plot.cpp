@@ -32,6 +32,8 @@ void say(const QString& text) {
     std::fflush(stderr);
 }
 
+// The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
+// that lupdate finds it.
 QString text(const char* source) { return uiText("tolvarin::cli::Plot", source); }
 
 std::string help(const char* source) { return text(source).toStdString(); }
@@ -75,12 +77,15 @@ void RunPlot::runEnded(RunOutcome outcome) {
 bool RunPlot::write() {
     if (!wanted()) return true;
     if (runs_.empty()) {
-        say(text("ни одна порция не засечена, рисовать в %1 нечего").arg(path_));
+        say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                   "ни одна порция не засечена, рисовать в %1 нечего"))
+                .arg(path_));
         return true;
     }
     QString error;
     if (drawRunsToFile(runs_, quantity_, path_, &error)) return true;
-    say(text("не удалось нарисовать график: %1").arg(error));
+    say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "не удалось нарисовать график: %1"))
+            .arg(error));
     return false;
 }
 
@@ -90,32 +95,46 @@ int runPlotCommand(int argc, char** argv) {
     std::string history;
     bool filesPerSecond = false;
     std::string language;
-    CLI::App app{help(
+    CLI::App app{help(QT_TRANSLATE_NOOP(
+        "tolvarin::cli::Plot",
         "tolvarin-cli plot: рисует прошлые запуски в одном графике, каждый своим цветом.\n"
         "SOURCE — номер запуска в истории (как их перечисляет tolvarin-cli history) или\n"
         "документ результатов (FILE.json, как его пишет --json: все его запуски; FILE.json:N:\n"
-        "его N-й запуск).")};
+        "его N-й запуск)."))};
     app.name("tolvarin-cli plot");
     app.get_formatter()->column_width(34);
-    app.get_formatter()->label("Usage", help("Использование"));
-    app.get_formatter()->label("OPTIONS", help("ПАРАМЕТРЫ"));
-    app.get_formatter()->label("Positionals", help("Позиционные параметры"));
-    app.get_formatter()->label("REQUIRED", help("ОБЯЗАТЕЛЬНО"));
-    app.option_defaults()->group(help("Параметры"));
-    app.set_help_flag("-h,--help", help("показать эту справку и выйти"));
-    app.add_option("SOURCE", sources, help("номер в истории или документ результатов"))
+    app.get_formatter()->label("Usage",
+                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Использование")));
+    app.get_formatter()->label("OPTIONS",
+                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "ПАРАМЕТРЫ")));
+    app.get_formatter()->label(
+        "Positionals", help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Позиционные параметры")));
+    app.get_formatter()->label("REQUIRED",
+                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "ОБЯЗАТЕЛЬНО")));
+    app.option_defaults()->group(help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Параметры")));
+    app.set_help_flag("-h,--help", help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                                          "показать эту справку и выйти")));
+    app.add_option("SOURCE", sources,
+                   help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                          "номер в истории или документ результатов")))
         ->required();
-    app.add_option("-o,--output", output, help("рисунок, который записать: FILE.svg или FILE.png"))
+    app.add_option("-o,--output", output,
+                   help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                          "рисунок, который записать: FILE.svg или FILE.png")))
         ->required();
     app.add_flag("--files-per-second", filesPerSecond,
-                 help("рисовать файлы в секунду вместо секунд на порцию"));
-    app.add_option("--history", history,
-                   help("история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе "
-                        "$XDG_DATA_HOME/tolvarin/history.sqlite)"))
+                 help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                        "рисовать файлы в секунду вместо секунд на порцию")));
+    app.add_option(
+           "--history", history,
+           help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                  "история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе "
+                                  "$XDG_DATA_HOME/tolvarin/history.sqlite)")))
         ->type_name("FILE");
     app.add_option("--language", language,
-                   help("язык справки и графика: ru (по умолчанию) или en; также "
-                        "TOLVARIN_LANGUAGE"))
+                   help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                          "язык справки и графика: ru (по умолчанию) или en; также "
+                                          "TOLVARIN_LANGUAGE")))
         ->check(CLI::IsMember({"ru", "en"}));
     try {
         app.parse(argc - 1, argv + 1);
@@ -123,13 +142,17 @@ int runPlotCommand(int argc, char** argv) {
         return withStandardOutputChecked(writeStandardOutput(app.help()), kExitCompleted);
     } catch (const CLI::ParseError& error) {
         std::cerr << "tolvarin-cli plot: " << error.what()
-                  << help(" (см. tolvarin-cli plot --help)") << "\n";
+                  << help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                            " (см. tolvarin-cli plot --help)"))
+                  << "\n";
         return kExitUsage;
     }
 
     const QString path = QString::fromStdString(output);
     if (!isChartImageName(path)) {
-        say(text("plot: имя рисунка должно кончаться на .svg или .png: %1").arg(path));
+        say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                   "plot: имя рисунка должно кончаться на .svg или .png: %1"))
+                .arg(path));
         return kExitUsage;
     }
     // Before the history is opened: Qt SQL loads its driver as a plugin of the application.
@@ -152,7 +175,8 @@ int runPlotCommand(int argc, char** argv) {
             std::move(runs),
             filesPerSecond ? ChartQuantity::FilesPerSecond : ChartQuantity::SecondsPerPortion, path,
             &error)) {
-        say(text("plot: не удалось нарисовать график: %1").arg(error));
+        say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "plot: не удалось нарисовать график: %1"))
+                .arg(error));
         return kExitOutputFailed;
     }
     return kExitCompleted;

@@ -14,6 +14,8 @@ namespace {
 // More writers than this only measure the scheduler.
 constexpr int kMostThreads = 1024;
 
+// The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
+// that lupdate finds it.
 std::string text(const char* source) {
     return uiText("tolvarin::cli::WorkloadOptions", source).toStdString();
 }
@@ -23,31 +25,43 @@ QString qtext(const char* source) { return uiText("tolvarin::cli::WorkloadOption
 }  // namespace
 
 void addWorkloadOptions(CLI::App& app, WorkloadOptionValues& values) {
-    const std::string group = text("Нагрузки (по умолчанию все выключены)");
+    const std::string group = text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                                     "Нагрузки (по умолчанию все выключены)"));
     app.add_option("--threads", values.threads,
-                   text("N писателей, каждый копирует свою долю каждой порции в свою папку; "
-                        "порция кончается, когда её закончит самый медленный"))
+                   text(QT_TRANSLATE_NOOP(
+                       "tolvarin::cli::WorkloadOptions",
+                       "N писателей, каждый копирует свою долю каждой порции в свою папку; "
+                       "порция кончается, когда её закончит самый медленный")))
         ->group(group);
-    app.add_option("--files-per-dir", values.filesPerDir,
-                   text("разложить копии прохода по папкам не более чем по N файлов, "
-                        "созданным до засекаемых копий"))
+    app.add_option(
+           "--files-per-dir", values.filesPerDir,
+           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                  "разложить копии прохода по папкам не более чем по N файлов, "
+                                  "созданным до засекаемых копий")))
         ->group(group);
     app.add_flag("--time-mkdir", values.timeMkdir,
-                 text("создавать папки --files-per-dir внутри засекаемых копий"))
+                 text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                        "создавать папки --files-per-dir внутри засекаемых копий")))
         ->group(group);
-    app.add_option("--sync", values.sync,
-                   text("none, fsync или fdatasync после каждой копии или syncfs в конце "
-                        "каждой порции; засекается внутри порции"))
+    app.add_option(
+           "--sync", values.sync,
+           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                  "none, fsync или fdatasync после каждой копии или syncfs в конце "
+                                  "каждой порции; засекается внутри порции")))
         ->check(CLI::IsMember({"none", "fsync", "fdatasync", "syncfs"}))
         ->capture_default_str()
         ->group(group);
     app.add_option("--phases", values.phases,
-                   text("засекаемые фазы каждого прохода из create,stat,read,delete: после "
-                        "копий — stat каждой, чтение каждой целиком, удаление каждой"))
+                   text(QT_TRANSLATE_NOOP(
+                       "tolvarin::cli::WorkloadOptions",
+                       "засекаемые фазы каждого прохода из create,stat,read,delete: после "
+                       "копий — stat каждой, чтение каждой целиком, удаление каждой")))
         ->group(group);
-    app.add_option("--time-limit", values.timeLimitSeconds,
-                   text("закончить проход через SECONDS секунд, даже если не все порции "
-                        "сделаны"))
+    app.add_option(
+           "--time-limit", values.timeLimitSeconds,
+           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                  "закончить проход через SECONDS секунд, даже если не все порции "
+                                  "сделаны")))
         ->group(group);
 }
 
@@ -57,18 +71,22 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
     settings = WorkloadSettings{};
     if (app.count("--threads") > 0) {
         if (values.threads < 1 || values.threads > kMostThreads) {
-            return qtext("--threads принимает число писателей от 1 до %1")
+            return qtext(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                           "--threads принимает число писателей от 1 до %1"))
                 .arg(kMostThreads)
                 .toStdString();
         }
         settings.threads = values.threads;
     }
     if (app.count("--files-per-dir") > 0) {
-        if (values.filesPerDir < 1) return text("--files-per-dir принимает не меньше 1");
+        if (values.filesPerDir < 1)
+            return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                          "--files-per-dir принимает не меньше 1"));
         settings.filesPerDir = values.filesPerDir;
     }
     if (values.timeMkdir && settings.filesPerDir == 0) {
-        return text("--time-mkdir требует --files-per-dir");
+        return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                      "--time-mkdir требует --files-per-dir"));
     }
     settings.timeMkdir = values.timeMkdir;
     settings.sync = syncModeNamed(values.sync).value_or(SyncMode::None);
@@ -84,22 +102,29 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
                           : name == "delete" ? &settings.remove
                                              : nullptr;
             if (phase == nullptr) {
-                return qtext("--phases: нет фазы \"%1\" (create, stat, read, delete)")
+                return qtext(QT_TRANSLATE_NOOP(
+                                 "tolvarin::cli::WorkloadOptions",
+                                 "--phases: нет фазы \"%1\" (create, stat, read, delete)"))
                     .arg(QString::fromStdString(name))
                     .toStdString();
             }
             if (*phase) {
-                return qtext("--phases называет \"%1\" дважды")
+                return qtext(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                               "--phases называет \"%1\" дважды"))
                     .arg(QString::fromStdString(name))
                     .toStdString();
             }
             *phase = true;
         }
-        if (!any) return text("--phases принимает список вроде create,stat,read,delete");
+        if (!any)
+            return text(
+                QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                  "--phases принимает список вроде create,stat,read,delete"));
     }
     if (app.count("--time-limit") > 0) {
         if (!(values.timeLimitSeconds > 0) || !std::isfinite(values.timeLimitSeconds)) {
-            return text("--time-limit принимает число секунд больше 0");
+            return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                          "--time-limit принимает число секунд больше 0"));
         }
         settings.timeLimitSeconds = values.timeLimitSeconds;
     }

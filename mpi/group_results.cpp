@@ -2,7 +2,6 @@
 
 #include "mpi/group_document.h"
 #include "results/run_document.h"
-#include "language/user_language.h"
 
 namespace tolvarin::mpi {
 
@@ -32,7 +31,9 @@ void GroupResults::keepRun(const std::vector<RankReport>& ranks, const Group::Ve
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
-    warn_(uiText("tolvarin::cli::History", "история: %1; запуск не записан").arg(*problem));
+    // The history's problem is its library's English sentence, and the line stays in its
+    // language.
+    warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
 }
 
 bool GroupResults::writeDocuments() const {

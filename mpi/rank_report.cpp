@@ -12,20 +12,24 @@ namespace {
 
 const QString kProgram = QStringLiteral("tolvarin-mpi: ");
 
+// The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
+// that lupdate finds it.
 QString text(const char* source) { return uiText("tolvarin::mpi::Group", source); }
 
 QString rankName(const RankReport& report) {
-    return text("ранг %1 (%2)").arg(report.rank).arg(report.host);
+    return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "ранг %1 (%2)"))
+        .arg(report.rank)
+        .arg(report.host);
 }
 
 QString statusText(int status) {
     switch (status) {
         case cli::kExitRefused:
-            return text("отказ в прогоне");
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отказ в прогоне"));
         case cli::kExitCopyFailure:
-            return text("файл не записался");
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "файл не записался"));
         default:
-            return text("отчёт об ошибке");
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отчёт об ошибке"));
     }
 }
 
@@ -91,8 +95,9 @@ QStringList groupFailureLines(const Group::Verdict& verdict, const std::vector<R
         lines.append(kProgram + rankName(report) + QStringLiteral(": ") +
                      statusText(report.status));
     }
-    lines.append(kProgram +
-                 text("прогон остановлен на всех рангах (%1).").arg(ranks.size()));
+    lines.append(kProgram + text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group",
+                                                   "прогон остановлен на всех рангах (%1)."))
+                                .arg(ranks.size()));
     return lines;
 }
 

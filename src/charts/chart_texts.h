@@ -61,7 +61,8 @@ inline QString saveFilters() {
                                        "Изображение PNG (*.png);;Рисунок SVG (*.svg)");
 }
 inline QString saveFailed() {
-    return QCoreApplication::translate("tolvarin::RunChart", "Не удалось сохранить изображение: %1");
+    return QCoreApplication::translate("tolvarin::RunChart",
+                                       "Не удалось сохранить изображение: %1");
 }
 
 }  // namespace tolvarin::chart_texts

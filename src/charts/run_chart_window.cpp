@@ -101,7 +101,8 @@ void RunChartWindow::saveClicked() {
     if (path.isEmpty()) return;
     QString error;
     if (!saveImage(path, &error)) {
-        QMessageBox::warning(this, chart_texts::windowTitle(), chart_texts::saveFailed().arg(error));
+        QMessageBox::warning(this, chart_texts::windowTitle(),
+                             chart_texts::saveFailed().arg(error));
     }
 }
 

@@ -1,13 +1,13 @@
 #include "window/history_dialog.h"
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/whole_file.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
 #include "trap/error_report.h"
 #include "trap/prompt.h"
-#include "language/user_language.h"
 #include "window/run_numbers_text.h"
 #include "window/window_history.h"
 
@@ -33,8 +33,6 @@ namespace {
 constexpr int kSortRole = Qt::UserRole + 1;
 constexpr int kIdRole = Qt::UserRole + 2;
 
-constexpr char kContext[] = "tolvarin::HistoryDialog";
-
 QStandardItem* cell(const QString& text, const QVariant& sortValue) {
     auto* item = new QStandardItem(text);
     item->setData(sortValue, kSortRole);
@@ -51,14 +49,15 @@ QString rateText(const std::optional<double>& rate) {
 HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* parent)
     : QDialog(parent), history_(history), messages_(messages) {
     setObjectName(QStringLiteral("HistoryDialog"));
-    setWindowTitle(uiText(kContext, "История запусков"));
+    setWindowTitle(uiText("tolvarin::HistoryDialog", "История запусков"));
     resize(900, 560);
 
     model_ = new QStandardItemModel(0, ColumnCount, this);
     model_->setHorizontalHeaderLabels(
-        {uiText(kContext, "№"), uiText(kContext, "Время"), uiText(kContext, "Диск"),
-         uiText(kContext, "ФС"), uiText(kContext, "Размер"), uiText(kContext, "Файлов/с"),
-         uiText(kContext, "Итог")});
+        {uiText("tolvarin::HistoryDialog", "№"), uiText("tolvarin::HistoryDialog", "Время"),
+         uiText("tolvarin::HistoryDialog", "Диск"), uiText("tolvarin::HistoryDialog", "ФС"),
+         uiText("tolvarin::HistoryDialog", "Размер"), uiText("tolvarin::HistoryDialog", "Файлов/с"),
+         uiText("tolvarin::HistoryDialog", "Итог")});
     model_->setSortRole(kSortRole);
     // A column clicked for the first time sorts upwards: oldest, slowest, "/" first.
     for (int column = 0; column < ColumnCount; ++column) {
@@ -74,9 +73,9 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     table_->setSortingEnabled(true);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setAccessibleName(uiText(kContext, "Запуски"));
+    table_->setAccessibleName(uiText("tolvarin::HistoryDialog", "Запуски"));
     // Each part of the dialog is named by a label whose mnemonic takes the focus there.
-    auto* tableLabel = new QLabel(uiText(kContext, "&Запуски:"), this);
+    auto* tableLabel = new QLabel(uiText("tolvarin::HistoryDialog", "&Запуски:"), this);
     tableLabel->setObjectName(QStringLiteral("Label_Runs"));
     tableLabel->setBuddy(table_);
 
@@ -90,18 +89,19 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     details_->setReadOnly(true);
     details_->setLineWrapMode(QPlainTextEdit::NoWrap);
     details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    details_->setAccessibleName(uiText(kContext, "Сведения о запуске"));
-    auto* detailsLabel = new QLabel(uiText(kContext, "&Сведения о запуске:"), this);
+    details_->setAccessibleName(uiText("tolvarin::HistoryDialog", "Сведения о запуске"));
+    auto* detailsLabel =
+        new QLabel(uiText("tolvarin::HistoryDialog", "&Сведения о запуске:"), this);
     detailsLabel->setObjectName(QStringLiteral("Label_Run"));
     detailsLabel->setBuddy(details_);
 
-    exportJson_ = new QPushButton(uiText(kContext, "Экспорт &JSON…"), this);
+    exportJson_ = new QPushButton(uiText("tolvarin::HistoryDialog", "Экспорт &JSON…"), this);
     exportJson_->setObjectName(QStringLiteral("Command_Export_Json"));
-    exportCsv_ = new QPushButton(uiText(kContext, "Экспорт &CSV…"), this);
+    exportCsv_ = new QPushButton(uiText("tolvarin::HistoryDialog", "Экспорт &CSV…"), this);
     exportCsv_->setObjectName(QStringLiteral("Command_Export_Csv"));
-    compare_ = new QPushButton(uiText(kContext, "С&равнить"), this);
+    compare_ = new QPushButton(uiText("tolvarin::HistoryDialog", "С&равнить"), this);
     compare_->setObjectName(QStringLiteral("Command_Compare"));
-    auto* close = new QPushButton(uiText(kContext, "Закрыть"), this);
+    auto* close = new QPushButton(uiText("tolvarin::HistoryDialog", "Закрыть"), this);
     close->setObjectName(QStringLiteral("Command_Close"));
 
     auto* buttons = new QHBoxLayout;
@@ -137,10 +137,11 @@ void HistoryDialog::reload() {
     HistoryStore store(history_.path(), HistoryStore::Access::ReadOnly);
     const std::vector<HistoryEntry> entries = store.list();
     if (!store.problem().isEmpty()) {
-        state_->setText(uiText(kContext, "История: %1").arg(store.problem()));
+        state_->setText(uiText("tolvarin::HistoryDialog", "История: %1").arg(store.problem()));
     } else {
-        state_->setText(
-            uiText(kContext, "История: %1, запусков: %2").arg(store.path()).arg(entries.size()));
+        state_->setText(uiText("tolvarin::HistoryDialog", "История: %1, запусков: %2")
+                            .arg(store.path())
+                            .arg(entries.size()));
     }
     // Filled unsorted, then sorted as the header says: rows inserted into a sorted view move.
     table_->setSortingEnabled(false);
@@ -181,9 +182,10 @@ std::optional<QJsonObject> HistoryDialog::run(qint64 id) {
     HistoryStore store(history_.path(), HistoryStore::Access::ReadOnly);
     std::optional<QJsonObject> found = store.run(id);
     if (!found) {
-        details_->setPlainText(store.problem().isEmpty()
-                                   ? uiText(kContext, "Запуска %1 нет в истории.").arg(id)
-                                   : store.problem());
+        details_->setPlainText(
+            store.problem().isEmpty()
+                ? uiText("tolvarin::HistoryDialog", "Запуска %1 нет в истории.").arg(id)
+                : store.problem());
     }
     return found;
 }
@@ -212,8 +214,9 @@ void HistoryDialog::exportSelected(bool json) {
     const QJsonArray runs{*found};
     QString error;
     if (!writeWholeFile(path, json ? runDocument(runs) : runsToCsv(runs), &error)) {
-        messages_.showMessage(uiText(kContext, "Не удалось сохранить запуск: %1").arg(error),
-                              kApplicationTitle);
+        messages_.showMessage(
+            uiText("tolvarin::HistoryDialog", "Не удалось сохранить запуск: %1").arg(error),
+            kApplicationTitle);
     }
 }
 

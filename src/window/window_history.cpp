@@ -10,8 +10,8 @@ namespace tolvarin {
 
 QString ExportFileDialogChooser::chooseExportFile(QWidget* parent, const QString& suggestedName,
                                                   const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, uiText("tolvarin::HistoryDialog", "Экспорт запуска"), suggestedName,
-                                        filter);
+    return QFileDialog::getSaveFileName(
+        parent, uiText("tolvarin::HistoryDialog", "Экспорт запуска"), suggestedName, filter);
 }
 
 QString historyWarningText(const QString& problem) {

@@ -318,7 +318,8 @@ TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
     const CliResult unknown = run({QStringLiteral("--history"), history, QStringLiteral("compare"),
                                    QStringLiteral("1"), path(QStringLiteral("nothing.json"))});
     EXPECT_EQ(unknown.exitCode, 4);
-    EXPECT_TRUE(unknown.err.contains(QStringLiteral("ни номер в истории, ни документ результатов")));
+    EXPECT_TRUE(
+        unknown.err.contains(QStringLiteral("ни номер в истории, ни документ результатов")));
 }
 
 TEST_F(Results, UsageErrorsOfTheNewOptionsSayWhatIsWrongInOneLine) {

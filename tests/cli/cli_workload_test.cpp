@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"NoThreads", {"--threads", "0"}, "--threads принимает число писателей"},
         UsageCase{"TooManyThreads", {"--threads", "1025"}, "--threads принимает число писателей"},
-        UsageCase{"NoFilesPerDir", {"--files-per-dir", "0"}, "--files-per-dir принимает не меньше 1"},
+        UsageCase{
+            "NoFilesPerDir", {"--files-per-dir", "0"}, "--files-per-dir принимает не меньше 1"},
         UsageCase{"TimedFoldersWithoutFolders", {"--time-mkdir"}, "--time-mkdir требует"},
         UsageCase{"UnknownSync", {"--sync", "msync"}, "--sync"},
         UsageCase{"UnknownPhase", {"--phases", "create,list"}, "нет фазы \"list\""},

@@ -15,11 +15,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QTableView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -142,9 +142,9 @@ private slots:
             QCOMPARE(control<QPushButton>(russian, "Command_Close")->text(),
                      QStringLiteral("Закрыть"));
             auto* table = control<QTableView>(russian, "Table_Runs");
-            QCOMPARE(table->model()->headerData(HistoryDialog::DriveColumn, Qt::Horizontal)
-                         .toString(),
-                     QStringLiteral("Диск"));
+            QCOMPARE(
+                table->model()->headerData(HistoryDialog::DriveColumn, Qt::Horizontal).toString(),
+                QStringLiteral("Диск"));
             QCOMPARE(control<QLabel>(russian, "Label_Runs")->buddy(), table);
             QCOMPARE(control<QLabel>(russian, "Label_Run")->buddy(),
                      control<QPlainTextEdit>(russian, "Text_Run"));
@@ -155,7 +155,7 @@ private slots:
             QCOMPARE(chart.chart().axes(Qt::Horizontal).front()->titleText(),
                      QStringLiteral("Порция"));
             checkLabelsAndNames(chart);
-            QCOMPARE(accessibleName(control<QComboBox>(chart, "Chart_Quantity")),
+            QCOMPARE(control<QComboBox>(chart, "Chart_Quantity")->accessibleName(),
                      QStringLiteral("По вертикали"));
         }
 
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(chart.chart().axes(Qt::Vertical).front()->titleText(),
                  QStringLiteral("Portion time, s"));
         QCOMPARE(control<QPushButton>(chart, "Chart_Save")->text(), QStringLiteral("Save image…"));
-        QCOMPARE(accessibleName(control<QComboBox>(chart, "Chart_Quantity")),
+        QCOMPARE(control<QComboBox>(chart, "Chart_Quantity")->accessibleName(),
                  QStringLiteral("Vertical axis"));
 
         // The main window's own buttons for them.
