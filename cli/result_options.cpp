@@ -78,6 +78,11 @@ void addResultOptions(CLI::App& app, ResultOptionValues& values) {
                      help(uiText("tolvarin::cli::ResultOptions",
                                  "номер в истории или документ результатов")))
         ->required();
+    // A subcommand's help flag is made with it, in CLI11's own group: it joins the program's.
+    const std::string& options = app.get_help_ptr()->get_group();
+    for (CLI::App* command : {historyCommand, show, exportCommand, compare}) {
+        command->get_help_ptr()->group(options);
+    }
     app.require_subcommand(0, 1);
 }
 
