@@ -1,30 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
-// The chart's texts, as the user reads them: written in Russian, in the language in use.
+// The chart's texts, as the user reads them: Russian, or their translation when the
+// application holds the English one. Functions, not constants, so that each is looked up when
+// it is shown, after the program has chosen its language.
 namespace tolvarin::chart_texts {
 
-QString windowTitle();
-QString axisPortion();
-QString axisSeconds();
-QString axisFilesPerSecond();
-QString pass();  // "%1": the pass's number
-QString average();
-QString tolerated();  // "%1": the tolerated difference in seconds
-QString warned();
-QString overlayTitle();
-QString noRun();
-QString runInChain();  // "%1": the run's label, "%2": its number among those sharing it
+inline QString windowTitle() { return QCoreApplication::translate("tolvarin::RunChart", "График"); }
+inline QString axisPortion() { return QCoreApplication::translate("tolvarin::RunChart", "Порция"); }
+inline QString axisSeconds() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Время порции, сек.");
+}
+inline QString axisFilesPerSecond() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Файлов в секунду");
+}
+inline QString pass() { return QCoreApplication::translate("tolvarin::RunChart", "Проход %1"); }
+inline QString average() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Среднее по проходам");
+}
+inline QString tolerated() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Допуск ±%1 сек.");
+}
+inline QString warned() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Порции с предупреждением");
+}
+inline QString overlayTitle() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Сравнение прогонов");
+}
+inline QString noRun() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Прогона ещё не было");
+}
+inline QString runInChain() {
+    return QCoreApplication::translate("tolvarin::RunChart", "%1, прогон %2");
+}
 
 // The chart window's controls.
-QString quantityLabel();
-QString quantitySeconds();
-QString quantityFilesPerSecond();
-QString saveImage();
-QString saveDialogTitle();
-QString saveFilters();
-QString saveFailed();  // "%1": what went wrong
+inline QString quantityLabel() {
+    return QCoreApplication::translate("tolvarin::RunChart", "&По вертикали:");
+}
+inline QString quantityAccessibleName() {
+    return QCoreApplication::translate("tolvarin::RunChart", "По вертикали");
+}
+inline QString quantitySeconds() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Секунды на порцию");
+}
+inline QString quantityFilesPerSecond() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Файлов в секунду");
+}
+inline QString saveImage() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Сохранить изображение…");
+}
+inline QString saveDialogTitle() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Сохранить изображение");
+}
+inline QString saveFilters() {
+    return QCoreApplication::translate("tolvarin::RunChart",
+                                       "Изображение PNG (*.png);;Рисунок SVG (*.svg)");
+}
+inline QString saveFailed() {
+    return QCoreApplication::translate("tolvarin::RunChart",
+                                       "Не удалось сохранить изображение: %1");
+}
 
 }  // namespace tolvarin::chart_texts

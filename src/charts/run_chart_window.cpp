@@ -43,7 +43,7 @@ RunChartWindow::RunChartWindow(QWidget* parent)
     quantityChoice_->setObjectName(QStringLiteral("Chart_Quantity"));
     quantityChoice_->addItem(chart_texts::quantitySeconds());
     quantityChoice_->addItem(chart_texts::quantityFilesPerSecond());
-    quantityChoice_->setAccessibleName(chart_texts::quantityLabel());
+    quantityChoice_->setAccessibleName(chart_texts::quantityAccessibleName());
     quantityLabel->setBuddy(quantityChoice_);
     saveButton_ = new QPushButton(chart_texts::saveImage(), this);
     saveButton_->setObjectName(QStringLiteral("Chart_Save"));
@@ -53,6 +53,7 @@ RunChartWindow::RunChartWindow(QWidget* parent)
     view_ = new QChartView(chart, this);
     view_->setObjectName(QStringLiteral("Chart_View"));
     view_->setRenderHint(QPainter::Antialiasing);
+    view_->setAccessibleName(chart_texts::windowTitle());
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(quantityLabel);

@@ -229,7 +229,7 @@ void Form_Main::createControls() {
     Combo_File_System->setAccessibleName(uiText("tolvarin::Form_Main", "Файловая система"));
     Command_Stop->hide();
 
-    Command_History = new QPushButton(QStringLiteral("&История…"), controls_);
+    Command_History = new QPushButton(uiText("tolvarin::Form_Main", "&История…"), controls_);
     Command_History->setObjectName(QStringLiteral("Command_History"));
     Command_History->setGeometry(691, 316, 78, 22);
     Command_History->setFocusPolicy(Qt::ClickFocus);

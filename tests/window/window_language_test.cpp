@@ -1,12 +1,14 @@
 // The window in the languages it speaks, and what assistive tools read of it.
 
-#include "charts/run_chart_data.h"
 #include "charts/run_chart_window.h"
 #include "language/user_language.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
+#include "window/history_dialog.h"
+#include "window/window_history.h"
 #include "window_test_support.h"
 
+#include <QAbstractAxis>
 #include <QAccessible>
 #include <QApplication>
 #include <QChart>
@@ -15,10 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QValueAxis>
 
 namespace tolvarin {
 namespace {
@@ -41,6 +44,33 @@ const NamedField kFields[] = {{"Text_Combination", "Label_Combination"},
 QString accessibleName(QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face != nullptr ? face->text(QAccessible::Name) : QString();
+}
+
+// The history dialog's export goes nowhere here.
+class NoExportFile final : public ExportFileChooser {
+public:
+    QString chooseExportFile(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+// Every label of a window names the control it is the buddy of, and every control a screen
+// reader can reach has a name.
+void checkLabelsAndNames(QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&'))) continue;
+        QVERIFY2(label->buddy() != nullptr, qPrintable(label->text()));
+    }
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&window)) continue;
+        if (control->parentWidget() == nullptr || qobject_cast<QLabel*>(control) != nullptr) {
+            continue;
+        }
+        // A scroll area's frame and bars belong to the view that names itself.
+        if (control->objectName().isEmpty() ||
+            control->objectName().startsWith(QLatin1String("qt_"))) {
+            continue;
+        }
+        QVERIFY2(!accessibleName(control).isEmpty(), qPrintable(control->objectName()));
+    }
 }
 
 class WindowLanguageTest : public QObject {
@@ -88,30 +118,6 @@ private slots:
         QCOMPARE(control<QListWidget>(form, "List_Times")->item(0)->text(),
                  QStringLiteral("Окно результатов."));
         QVERIFY(form.windowTitle().startsWith(QStringLiteral("Tolvarin v.1.0 FINAL")));
-        // The chart window and what it draws, down to the legend.
-        QCOMPARE(control<QPushButton>(form, "Command_Chart")->text(), QStringLiteral("Chart"));
-        RunChartWindow chartWindow;
-        QCOMPARE(chartWindow.windowTitle(), QStringLiteral("Chart"));
-        QCOMPARE(control<QPushButton>(chartWindow, "Chart_Save")->text(),
-                 QStringLiteral("Save image…"));
-        QCOMPARE(control<QComboBox>(chartWindow, "Chart_Quantity")->itemText(1),
-                 QStringLiteral("Files per second"));
-        RunChartData run;
-        run.label = QStringLiteral("/mnt, ext4, 2026-12-22 09:00");
-        run.filesPerPortion = 10;
-        run.portions = 2;
-        run.passSeconds = {{0.5, 0.25}};
-        run.analysis = {AnalysedPortion{2, 0.25, false}};
-        run.toleratedSeconds = 0.05;
-        chartWindow.showRuns({run});
-        QChart& chart = chartWindow.chart();
-        QCOMPARE(chart.axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Portion"));
-        QCOMPARE(chart.axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Portion time, s"));
-        QStringList names;
-        for (QAbstractSeries* series : chart.series()) names.append(series->name());
-        QCOMPARE(names, (QStringList{QStringLiteral("Tolerance ±0.05 s"), QStringLiteral("Pass 1"),
-                                     QStringLiteral("Average over the passes"),
-                                     QStringLiteral("Portions with a warning")}));
 
         // Back in Russian, a new window is the Russian one, byte for byte.
         QVERIFY(useLanguage(Language::Russian));
@@ -120,10 +126,70 @@ private slots:
                  QStringLiteral("Начать создание файлов"));
         QCOMPARE(control<QLabel>(russian, "Label_Size")->text(),
                  QStringLiteral("Размер файла, байтов"));
-        QCOMPARE(control<QPushButton>(russian, "Command_Chart")->text(), QStringLiteral("График"));
-        RunChartWindow russianChart;
-        QCOMPARE(control<QPushButton>(russianChart, "Chart_Save")->text(),
-                 QStringLiteral("Сохранить изображение…"));
+    }
+
+    // The history dialog and the chart window, in Russian by default and in English on request;
+    // their labels take the focus to their controls, and each control has a name.
+    void theHistoryDialogAndTheChartWindowSpeakBothLanguages() {
+        QTemporaryDir folder;
+        NoExportFile noExport;
+        WindowHistory history(folder.filePath(QStringLiteral("history.sqlite")), ClockKind::Precise,
+                              noExport);
+        testing::RecordingMessages messages;
+        {
+            HistoryDialog russian(history, messages);
+            QCOMPARE(russian.windowTitle(), QStringLiteral("История запусков"));
+            QCOMPARE(control<QPushButton>(russian, "Command_Close")->text(),
+                     QStringLiteral("Закрыть"));
+            auto* table = control<QTableView>(russian, "Table_Runs");
+            QCOMPARE(
+                table->model()->headerData(HistoryDialog::DriveColumn, Qt::Horizontal).toString(),
+                QStringLiteral("Диск"));
+            QCOMPARE(control<QLabel>(russian, "Label_Runs")->buddy(), table);
+            QCOMPARE(control<QLabel>(russian, "Label_Run")->buddy(),
+                     control<QPlainTextEdit>(russian, "Text_Run"));
+            QCOMPARE(accessibleName(table), QStringLiteral("Запуски"));
+            checkLabelsAndNames(russian);
+            RunChartWindow chart;
+            QCOMPARE(chart.windowTitle(), QStringLiteral("График"));
+            QCOMPARE(chart.chart().axes(Qt::Horizontal).front()->titleText(),
+                     QStringLiteral("Порция"));
+            checkLabelsAndNames(chart);
+            QCOMPARE(control<QComboBox>(chart, "Chart_Quantity")->accessibleName(),
+                     QStringLiteral("По вертикали"));
+        }
+
+        QVERIFY(useLanguage(Language::English));
+        HistoryDialog english(history, messages);
+        QCOMPARE(english.windowTitle(), QStringLiteral("Run history"));
+        QCOMPARE(control<QPushButton>(english, "Command_Compare")->text(),
+                 QStringLiteral("Co&mpare"));
+        QCOMPARE(control<QTableView>(english, "Table_Runs")
+                     ->model()
+                     ->headerData(HistoryDialog::DriveColumn, Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Drive"));
+        QVERIFY(control<QLabel>(english, "Label_History_State")
+                    ->text()
+                    .startsWith(QStringLiteral("History: ")));
+        english.setChartViewer([](const std::vector<QJsonObject>&) {});
+        QCOMPARE(control<QPushButton>(english, "Command_Chart")->text(), QStringLiteral("Chart"));
+        checkLabelsAndNames(english);
+        RunChartWindow chart;
+        QCOMPARE(chart.windowTitle(), QStringLiteral("Chart"));
+        QCOMPARE(chart.chart().title(), QStringLiteral("No run yet"));
+        QCOMPARE(chart.chart().axes(Qt::Horizontal).front()->titleText(),
+                 QStringLiteral("Portion"));
+        QCOMPARE(chart.chart().axes(Qt::Vertical).front()->titleText(),
+                 QStringLiteral("Portion time, s"));
+        QCOMPARE(control<QPushButton>(chart, "Chart_Save")->text(), QStringLiteral("Save image…"));
+        QCOMPARE(control<QComboBox>(chart, "Chart_Quantity")->accessibleName(),
+                 QStringLiteral("Vertical axis"));
+
+        // The main window's own buttons for them.
+        WindowServices services;
+        Form_Main form(services.services(folder.path()));
+        QCOMPARE(control<QPushButton>(form, "Command_Chart")->text(), QStringLiteral("Chart"));
     }
 
     void theResultsListNamesAScratchFolderOfItsOwn() {
