@@ -1,5 +1,6 @@
 #include "mpi/mpi_options.h"
 
+#include "language/user_language.h"
 #include "platform/mounts.h"
 #include "platform/real_path.h"
 
@@ -7,8 +8,27 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tolvarin::mpi {
+
+namespace {
+
+// The first workload option that asks for something, or none. The workloads' copies meet no
+// other process at the portion boundaries, so a portion's stamp would be one process's own and
+// the group's table of durations would not be the group's: the group runs the single copy loop.
+// "--sync none" and "--phases create" ask for nothing and pass.
+std::optional<std::string> workloadOptionGiven(const WorkloadSettings& workload) {
+    if (workload.threads > 0) return std::string("--threads");
+    if (workload.filesPerDir > 0) return std::string("--files-per-dir");
+    if (workload.sync != SyncMode::None) return std::string("--sync");
+    if (workload.anyPhase()) return std::string("--phases");
+    if (workload.timeLimitSeconds > 0) return std::string("--time-limit");
+    return std::nullopt;
+}
+
+}  // namespace
 
 cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks, std::ostream& out,
                                      std::ostream& err) {
@@ -28,6 +48,13 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
             return std::string("runs only: the history and compare are tolvarin-cli's");
         }
         if (options.results.latency) return std::string("--latency is tolvarin-cli's alone");
+        if (const std::optional<std::string> workload = workloadOptionGiven(options.workload)) {
+            return uiText("tolvarin::mpi::Options",
+                          "%1 не для tolvarin-mpi: при нагрузках каждый процесс отмерял бы "
+                          "порции сам, а не вся группа (только в tolvarin-cli)")
+                .arg(QString::fromStdString(*workload))
+                .toStdString();
+        }
         if (drives->empty()) return std::nullopt;
         if (drives->size() != static_cast<std::size_t>(ranks)) {
             return "--drive-per-rank names " + std::to_string(drives->size()) + " folders for " +

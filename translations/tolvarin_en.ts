@@ -411,4 +411,11 @@ Every text is taken as typed and read in the user's locale, as the window reads 
         <translation>pass %1/%2, portion %3/%4</translation>
     </message>
 </context>
+<context>
+    <name>tolvarin::mpi::Options</name>
+    <message>
+        <source>%1 не для tolvarin-mpi: при нагрузках каждый процесс отмерял бы порции сам, а не вся группа (только в tolvarin-cli)</source>
+        <translation>%1 is not for tolvarin-mpi: under a workload each process would time its portions alone, not the whole group (tolvarin-cli only)</translation>
+    </message>
+</context>
 </TS>
