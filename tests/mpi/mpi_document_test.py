@@ -5,6 +5,7 @@ job left on the drive, and the group's outcome when one process fails. Mounting 
 without it those cases are skipped."""
 
 import argparse
+import concurrent.futures
 import contextlib
 import json
 import os
@@ -46,6 +47,13 @@ def run_job(processes, arguments, tmp, environment=None, program=None):
         command.insert(1, "--allow-run-as-root")
     return subprocess.run(command + [program or MPI] + arguments, env=env, capture_output=True, text=True,
                           timeout=300)
+
+
+def run_jobs(processes, argument_lists, tmp):
+    """Jobs that each stop at their command line, side by side: most of their time is mpirun's
+    start."""
+    with concurrent.futures.ThreadPoolExecutor(len(argument_lists)) as pool:
+        return list(pool.map(lambda arguments: run_job(processes, arguments, tmp), argument_lists))
 
 
 def validate(test, document):
@@ -206,9 +214,11 @@ class GroupDocument(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("tmp/default-history.sqlite")))
 
     def test_the_historys_commands_and_latency_are_usage_errors(self):
-        for arguments in (["history"], ["compare", "1", "2"], ["--latency"]):
+        cases = (["history"], ["compare", "1", "2"], ["--latency"])
+        jobs = run_jobs(2, [arguments + ["--drive", self.path("drive")] for arguments in cases],
+                        self.path("tmp"))
+        for arguments, job in zip(cases, jobs):
             with self.subTest(arguments=arguments):
-                job = run_job(2, arguments + ["--drive", self.path("drive")], self.path("tmp"))
                 self.assertEqual(job.returncode, 2)
                 self.assertEqual(own_lines(job.stderr), 1, job.stderr)
                 self.assertEqual(job.stdout, "")
@@ -242,15 +252,15 @@ class InheritedOptions(unittest.TestCase):
         # Their copies meet no other process at a portion's end: the stamps would not be the
         # group's.
         ru, en = "не для tolvarin-mpi", "is not for tolvarin-mpi"
-        for option, value, language, said in (
-                ("--threads", "2", "ru", ru), ("--files-per-dir", "5", "ru", ru),
-                ("--sync", "fsync", "ru", ru), ("--sync", "syncfs", "en", en),
-                ("--phases", "create,stat", "ru", ru), ("--phases", "delete", "ru", ru),
-                ("--time-limit", "5", "en", en)):
+        cases = (("--threads", "2", "ru", ru), ("--files-per-dir", "5", "ru", ru),
+                 ("--sync", "fsync", "ru", ru), ("--sync", "syncfs", "en", en),
+                 ("--phases", "create,stat", "ru", ru), ("--phases", "delete", "ru", ru),
+                 ("--time-limit", "5", "en", en))
+        jobs = run_jobs(2, [self.small() + ["--program-folder", self.path("program"), option, value,
+                                            "--language", language]
+                            for option, value, language, _ in cases], self.path("tmp"))
+        for (option, value, _, said), job in zip(cases, jobs):
             with self.subTest(option=option, value=value):
-                job = run_job(2, self.small() + ["--program-folder", self.path("program"),
-                                                 option, value, "--language", language],
-                              self.path("tmp"))
                 self.assertEqual(job.returncode, 2, job.stderr)
                 self.assertTrue(job.stderr.startswith(f"tolvarin-mpi: {option} {said}"),
                                 job.stderr)
