@@ -293,7 +293,7 @@ class InheritedOptions(unittest.TestCase):
         # One set of lines and the log in the folder the variable names, nothing else there.
         self.assertEqual(job.stdout.count("Запись в лог - успешно."), 1, job.stdout)
         self.assertEqual(visible(self.path("program")), ["Лог.txt"])
-        # One chart, of the group's portions: rank 0 draws it.
+        # One chart: rank 0 alone draws it.
         with open(chart, encoding="utf-8") as f:
             self.assertIn("<svg", f.read())
         self.assertEqual(sorted(n for n in os.listdir(self.top) if n.startswith("chart")),
