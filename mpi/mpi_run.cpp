@@ -7,6 +7,7 @@
 #include "engine/measurement_run.h"
 #include "engine/preset_runs.h"
 #include "engine/run_texts.h"
+#include "language/user_language.h"
 #include "mpi/group_random.h"
 #include "mpi/group_results.h"
 #include "mpi/group_sync.h"
@@ -233,8 +234,11 @@ int runOnGroup(const cli::CliOptions& options, const Group& group) {
     if (ready.status != 0) {
         for (std::size_t k = 0; k < failures.size(); ++k) {
             if (failures[k].isEmpty()) continue;
-            std::fprintf(stderr, "tolvarin-mpi: ранг %zu: нет своей папки программы: %s\n", k,
-                         failures[k].constData());
+            const QString line =
+                uiText("tolvarin::mpi::Run", "tolvarin-mpi: ранг %1: нет своей папки программы: %2")
+                    .arg(k)
+                    .arg(QString::fromUtf8(failures[k]));
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         }
         return ready.status;
     }

@@ -1,6 +1,7 @@
 #include "mpi/rank_report.h"
 
 #include "cli/cli_run.h"
+#include "language/user_language.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -12,17 +13,17 @@ namespace {
 const QString kProgram = QStringLiteral("tolvarin-mpi: ");
 
 QString rankName(const RankReport& report) {
-    return QStringLiteral("ранг %1 (%2)").arg(report.rank).arg(report.host);
+    return uiText("tolvarin::mpi::RankReport", "ранг %1 (%2)").arg(report.rank).arg(report.host);
 }
 
 QString statusText(int status) {
     switch (status) {
         case cli::kExitRefused:
-            return QStringLiteral("отказ в прогоне");
+            return uiText("tolvarin::mpi::RankReport", "отказ в прогоне");
         case cli::kExitCopyFailure:
-            return QStringLiteral("файл не записался");
+            return uiText("tolvarin::mpi::RankReport", "файл не записался");
         default:
-            return QStringLiteral("отчёт об ошибке");
+            return uiText("tolvarin::mpi::RankReport", "отчёт об ошибке");
     }
 }
 
@@ -89,7 +90,8 @@ QStringList groupFailureLines(const Group::Verdict& verdict, const std::vector<R
                      statusText(report.status));
     }
     lines.append(kProgram +
-                 QStringLiteral("прогон остановлен на всех рангах (%1).").arg(ranks.size()));
+                 uiText("tolvarin::mpi::RankReport", "прогон остановлен на всех рангах (%1).")
+                     .arg(ranks.size()));
     return lines;
 }
 

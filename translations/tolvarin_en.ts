@@ -418,4 +418,34 @@ Every text is taken as typed and read in the user's locale, as the window reads 
         <translation>%1 is not for tolvarin-mpi: under a workload each process would time its portions alone, not the whole group (tolvarin-cli only)</translation>
     </message>
 </context>
+<context>
+    <name>tolvarin::mpi::RankReport</name>
+    <message>
+        <source>ранг %1 (%2)</source>
+        <translation>rank %1 (%2)</translation>
+    </message>
+    <message>
+        <source>отказ в прогоне</source>
+        <translation>run refused</translation>
+    </message>
+    <message>
+        <source>файл не записался</source>
+        <translation>a file was not written</translation>
+    </message>
+    <message>
+        <source>отчёт об ошибке</source>
+        <translation>error report</translation>
+    </message>
+    <message>
+        <source>прогон остановлен на всех рангах (%1).</source>
+        <translation>the run stopped on all ranks (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::mpi::Run</name>
+    <message>
+        <source>tolvarin-mpi: ранг %1: нет своей папки программы: %2</source>
+        <translation>tolvarin-mpi: rank %1: no program folder of its own: %2</translation>
+    </message>
+</context>
 </TS>
