@@ -1,4 +1,5 @@
 #include "cli/cli_run.h"
+#include "cli/run_plot.h"
 #include "language/user_language.h"
 #include "mpi/group.h"
 #include "mpi/mpi_options.h"
@@ -9,11 +10,15 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
+    // Before the options are read, on every process alike: their help and usage errors are
+    // shown in the language chosen.
+    tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
     tolvarin::mpi::Group group(argc, argv);
     // Before the options are read: their help is shown in the language chosen.
     tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
@@ -38,8 +43,9 @@ int main(int argc, char** argv) {
             return tolvarin::cli::withStandardOutputChecked(0, verdict.status - 1);
         }
         // Qt SQL loads its SQLite driver for the history as a plugin, which needs an
-        // application object.
-        QCoreApplication application(argc, argv);
+        // application object; rank 0 draws the chart of --plot, which needs one that draws.
+        const std::unique_ptr<QCoreApplication> application = tolvarin::cli::commandLineApplication(
+            argc, argv, group.leads() && !parsed.options->plotFile.isEmpty());
         return tolvarin::mpi::runOnGroup(*parsed.options, group);
     } catch (const std::exception& error) {
         std::cerr << "tolvarin-mpi: " << error.what() << "\n";

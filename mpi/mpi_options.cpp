@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tolvarin::mpi {
 
@@ -16,6 +18,19 @@ namespace {
 // The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
 // that lupdate finds it.
 QString text(const char* source) { return uiText("tolvarin::mpi::Options", source); }
+
+// The first workload option that asks for something, or none. The workloads' copies meet no
+// other process at the portion boundaries, so a portion's stamp would be one process's own and
+// the group's table of durations would not be the group's: the group runs the single copy loop.
+// "--sync none" and "--phases create" ask for nothing and pass.
+std::optional<std::string> workloadOptionGiven(const WorkloadSettings& workload) {
+    if (workload.threads > 0) return std::string("--threads");
+    if (workload.filesPerDir > 0) return std::string("--files-per-dir");
+    if (workload.sync != SyncMode::None) return std::string("--sync");
+    if (workload.anyPhase()) return std::string("--phases");
+    if (workload.timeLimitSeconds > 0) return std::string("--time-limit");
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -45,6 +60,14 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
         if (options.results.latency) {
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
                                           "--latency есть только у tolvarin-cli"))
+                .toStdString();
+        }
+        if (const std::optional<std::string> workload = workloadOptionGiven(options.workload)) {
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "%1 не для tolvarin-mpi: при нагрузках каждый процесс "
+                                          "отмерял бы порции сам, а не вся группа (только в "
+                                          "tolvarin-cli)"))
+                .arg(QString::fromStdString(*workload))
                 .toStdString();
         }
         if (drives->empty()) return std::nullopt;

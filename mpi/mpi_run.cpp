@@ -2,10 +2,12 @@
 
 #include "cli/cli_preset_host.h"
 #include "cli/cli_run.h"
+#include "cli/run_plot.h"
 #include "cli/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "engine/preset_runs.h"
 #include "engine/run_texts.h"
+#include "language/user_language.h"
 #include "mpi/group_random.h"
 #include "mpi/group_results.h"
 #include "mpi/group_sync.h"
@@ -77,9 +79,10 @@ public:
     RankRun(const cli::CliOptions& options, const Group& group, const QString& programFolder)
         : options_(options),
           group_(group),
-          terminal_(group.leads()
-                        ? std::make_unique<cli::TerminalOutput>(&progress_, "tolvarin-mpi")
-                        : nullptr),
+          // Quiet: no progress line is drawn, even on a terminal.
+          terminal_(group.leads() ? std::make_unique<cli::TerminalOutput>(
+                                        options.quiet ? nullptr : &progress_, "tolvarin-mpi")
+                                  : nullptr),
           prompt_(terminal_.get()),
           // With a document on standard output the lines stay off it.
           results_(terminal_ && options.results.format == cli::OutputFormat::Text
@@ -104,7 +107,14 @@ public:
                        progress_,
                        neverStopped(),
                        sync_,
-                       kept_ ? kept_->observer() : unobservedRun()} {}
+                       kept_ ? kept_->observer() : unobservedRun()},
+          // The chart is of the group's portions, which rank 0 stamps.
+          plot_(group.leads() ? options.plotFile : QString(), options.plotFilesPerSecond,
+                progress_) {
+        // File.tmp of rank 0 goes where tolvarin-cli's would; the others' stays in their own
+        // folder.
+        if (group.leads()) environment_.scratchFolder = options.scratchFolder;
+    }
 
     int run() {
         int exitCode = cli::kExitCompleted;
@@ -127,6 +137,8 @@ public:
         if (!kept_->writeDocuments() && exitCode == cli::kExitCompleted) {
             exitCode = cli::kExitOutputFailed;
         }
+        // The run, its log and its documents are kept whatever becomes of the picture.
+        if (!plot_.write() && exitCode == cli::kExitCompleted) exitCode = cli::kExitOutputFailed;
         return cli::withStandardOutputChecked(terminal_->outputError(), exitCode);
     }
 
@@ -147,10 +159,13 @@ private:
         sync_.beginRun();
         progress_.reset();
         clock_.reanchor();
-        const RunOutcome outcome = startsHere()
-                                       ? Command_Test_One_Click(settings, flags, environment_)
-                                       : RunOutcome::Refused;
+        const bool starts = startsHere();
+        if (starts) plot_.runStarting(settings);
+        const RunOutcome outcome =
+            starts ? Command_Test_One_Click(settings, flags, environment_) : RunOutcome::Refused;
         const Group::Verdict verdict = sync_.finishRun(outcome);
+        // The chart takes the group's outcome: its analysis only when every process completed.
+        if (starts) plot_.runEnded(outcomeOfStatus(verdict.status));
 
         RankReport mine;
         mine.rank = group_.rank();
@@ -204,6 +219,7 @@ private:
     GroupSync sync_;
     cli::NoWindow window_;
     RunEnvironment environment_;
+    cli::RunPlot plot_;  // draws nothing but on rank 0
 };
 
 }  // namespace
@@ -218,8 +234,11 @@ int runOnGroup(const cli::CliOptions& options, const Group& group) {
     if (ready.status != 0) {
         for (std::size_t k = 0; k < failures.size(); ++k) {
             if (failures[k].isEmpty()) continue;
-            std::fprintf(stderr, "tolvarin-mpi: ранг %zu: нет своей папки программы: %s\n", k,
-                         failures[k].constData());
+            const QString line =
+                uiText("tolvarin::mpi::Run", "tolvarin-mpi: ранг %1: нет своей папки программы: %2")
+                    .arg(k)
+                    .arg(QString::fromUtf8(failures[k]));
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         }
         return ready.status;
     }

@@ -939,5 +939,16 @@ N-th run).</translation>
         <source>--drive-per-rank: нет такой папки: %1</source>
         <translation>--drive-per-rank: no such folder: %1</translation>
     </message>
+    <message>
+        <source>%1 не для tolvarin-mpi: при нагрузках каждый процесс отмерял бы порции сам, а не вся группа (только в tolvarin-cli)</source>
+        <translation>%1 is not for tolvarin-mpi: under a workload each process would time its portions alone, not the whole group (tolvarin-cli only)</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::mpi::Run</name>
+    <message>
+        <source>tolvarin-mpi: ранг %1: нет своей папки программы: %2</source>
+        <translation>tolvarin-mpi: rank %1: no program folder of its own: %2</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@ job left on the drive, and the group's outcome when one process fails. Mounting 
 without it those cases are skipped."""
 
 import argparse
+import concurrent.futures
 import contextlib
 import json
 import os
@@ -27,8 +28,11 @@ def is_root():
     return os.geteuid() == 0
 
 
-def run_job(processes, arguments, tmp):
+def run_job(processes, arguments, tmp, environment=None, program=None):
     env = dict(os.environ)
+    env.pop("TOLVARIN_PROGRAM_FOLDER", None)
+    env.pop("TOLVARIN_LANGUAGE", None)
+    env.update(environment or {})
     env["LC_ALL"] = env["LANG"] = "en_US.UTF-8"
     env["TMPDIR"] = tmp
     env["TOLVARIN_HISTORY"] = os.path.join(tmp, "default-history.sqlite")
@@ -41,8 +45,15 @@ def run_job(processes, arguments, tmp):
     command = [MPIEXEC, "--oversubscribe", "-np", str(processes)]
     if is_root():
         command.insert(1, "--allow-run-as-root")
-    return subprocess.run(command + [MPI] + arguments, env=env, capture_output=True, text=True,
+    return subprocess.run(command + [program or MPI] + arguments, env=env, capture_output=True, text=True,
                           timeout=300)
+
+
+def run_jobs(processes, argument_lists, tmp):
+    """Jobs that each stop at their command line, side by side: most of their time is mpirun's
+    start."""
+    with concurrent.futures.ThreadPoolExecutor(len(argument_lists)) as pool:
+        return list(pool.map(lambda arguments: run_job(processes, arguments, tmp), argument_lists))
 
 
 def validate(test, document):
@@ -54,6 +65,16 @@ def validate(test, document):
 def history_documents(path):
     with contextlib.closing(sqlite3.connect(path)) as db:
         return [json.loads(row[0]) for row in db.execute("SELECT document FROM runs ORDER BY id")]
+
+
+def own_lines(text):
+    """The lines of tolvarin-mpi's own in `text`, mpirun's being the rest."""
+    return sum(line.startswith("tolvarin-mpi: ") for line in text.splitlines())
+
+
+def visible(folder):
+    """The entries of `folder` but its hidden ones (the lock a run leaves)."""
+    return sorted(name for name in os.listdir(folder) if not name.startswith("."))
 
 
 def files_below(folder):
@@ -193,12 +214,113 @@ class GroupDocument(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("tmp/default-history.sqlite")))
 
     def test_the_historys_commands_and_latency_are_usage_errors(self):
-        for arguments in (["history"], ["compare", "1", "2"], ["--latency"]):
+        cases = (["history"], ["compare", "1", "2"], ["--latency"])
+        jobs = run_jobs(2, [arguments + ["--drive", self.path("drive")] for arguments in cases],
+                        self.path("tmp"))
+        for arguments, job in zip(cases, jobs):
             with self.subTest(arguments=arguments):
-                job = run_job(2, arguments + ["--drive", self.path("drive")], self.path("tmp"))
                 self.assertEqual(job.returncode, 2)
-                self.assertEqual(job.stderr.count("tolvarin-mpi: "), 1, job.stderr)
+                self.assertEqual(own_lines(job.stderr), 1, job.stderr)
                 self.assertEqual(job.stdout, "")
+
+
+class InheritedOptions(unittest.TestCase):
+    """The options tolvarin-mpi shares with tolvarin-cli either hold on every process, with rank 0
+    alone showing anything, or are refused before any process starts."""
+
+    def setUp(self):
+        self.top = tempfile.mkdtemp(prefix="tolvarin-mpi-options-")
+        self.addCleanup(shutil.rmtree, self.top, True)
+        for name in ("program", "tmp", "drive"):
+            os.mkdir(self.path(name))
+
+    def path(self, name):
+        return os.path.join(self.top, name)
+
+    def small(self):
+        return ["--files-portion", "1", "--portion-count", "10", "--passes", "2", "--no-log-full",
+                "--no-folder-erase", "--log-erase", "--no-history", "--drive", self.path("drive")]
+
+    def assert_nothing_started(self, job):
+        self.assertEqual(job.stdout, "")
+        self.assertEqual(os.listdir(self.path("drive")), [])
+        self.assertEqual(os.listdir(self.path("program")), [])
+        self.assertEqual([n for n in os.listdir(self.path("tmp")) if n.startswith("tolvarin-rank")],
+                         [])
+
+    def test_workloads_are_refused_before_any_process_starts(self):
+        # Their copies meet no other process at a portion's end: the stamps would not be the
+        # group's.
+        ru, en = "не для tolvarin-mpi", "is not for tolvarin-mpi"
+        cases = (("--threads", "2", "ru", ru), ("--files-per-dir", "5", "ru", ru),
+                 ("--sync", "fsync", "ru", ru), ("--sync", "syncfs", "en", en),
+                 ("--phases", "create,stat", "ru", ru), ("--phases", "delete", "ru", ru),
+                 ("--time-limit", "5", "en", en))
+        jobs = run_jobs(2, [self.small() + ["--program-folder", self.path("program"), option, value,
+                                            "--language", language]
+                            for option, value, language, _ in cases], self.path("tmp"))
+        for (option, value, _, said), job in zip(cases, jobs):
+            with self.subTest(option=option, value=value):
+                self.assertEqual(job.returncode, 2, job.stderr)
+                self.assertTrue(job.stderr.startswith(f"tolvarin-mpi: {option} {said}"),
+                                job.stderr)
+                self.assertEqual(own_lines(job.stderr), 1, job.stderr)
+                self.assert_nothing_started(job)
+
+    def test_workload_values_that_ask_for_nothing_run(self):
+        job = run_job(2, self.small() + ["--program-folder", self.path("program"), "--sync", "none",
+                                         "--phases", "create"], self.path("tmp"))
+        self.assertEqual(job.returncode, 0, job.stderr)
+        self.assertEqual(files_below(self.path("drive")), 2 * 20)
+
+    def test_help_and_usage_errors_in_the_language_chosen(self):
+        job = run_job(2, ["--help"], self.path("tmp"), {"TOLVARIN_LANGUAGE": "en"})
+        self.assertEqual(job.returncode, 0, job.stderr)
+        self.assertIn("tolvarin-mpi: measures how fast", job.stdout)
+        self.assertIn("--drive-per-rank", job.stdout)
+        self.assertNotIn("Использование", job.stdout)
+        job = run_job(2, ["--language", "en", "--drive", self.path("missing")], self.path("tmp"))
+        self.assertEqual(job.returncode, 2)
+        self.assertEqual(job.stderr.count("no such folder"), 1, job.stderr)
+
+    def test_quiet_plot_and_the_program_folder_variable_on_rank_zero(self):
+        chart = self.path("chart.svg")
+        job = run_job(4, self.small() + ["--quiet", "--plot", chart], self.path("tmp"),
+                      {"TOLVARIN_PROGRAM_FOLDER": self.path("program")})
+        self.assertEqual(job.returncode, 0, job.stderr)
+        self.assertEqual(job.stderr, "")
+        self.assertEqual(files_below(self.path("drive")), 4 * 20)
+        # One set of lines and the log in the folder the variable names, nothing else there.
+        self.assertEqual(job.stdout.count("Запись в лог - успешно."), 1, job.stdout)
+        self.assertEqual(visible(self.path("program")), ["Лог.txt"])
+        # One chart: rank 0 alone draws it.
+        with open(chart, encoding="utf-8") as f:
+            self.assertIn("<svg", f.read())
+        self.assertEqual(sorted(n for n in os.listdir(self.top) if n.startswith("chart")),
+                         ["chart.svg"])
+
+    @unittest.skipUnless(is_root(), "needs root for a read-only tmpfs")
+    def test_rank_zeros_source_file_goes_to_the_scratch_folder(self):
+        # A program folder nobody may write (a read-only mount, even for root): the log goes to
+        # $XDG_DATA_HOME/tolvarin and File.tmp to $XDG_CACHE_HOME/tolvarin, as tolvarin-cli's.
+        # A folder planted under File.tmp's name there makes rank 0's run fail on it.
+        installed = self.path("installed")
+        os.mkdir(installed)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", installed], check=True)
+        self.addCleanup(subprocess.run, ["umount", installed], check=False)
+        program = os.path.join(installed, "tolvarin-mpi")
+        shutil.copy2(MPI, program)
+        subprocess.run(["mount", "-o", "remount,ro", installed], check=True)
+        os.makedirs(self.path("cache/tolvarin/File.tmp"))
+        environment = {"XDG_DATA_HOME": self.path("data"), "XDG_CACHE_HOME": self.path("cache")}
+        failed = run_job(2, self.small(), self.path("tmp"), environment, program)
+        shutil.rmtree(self.path("cache/tolvarin/File.tmp"))
+        completed = run_job(2, self.small(), self.path("tmp"), environment, program)
+        self.assertEqual(failed.returncode, 4, failed.stderr)
+        self.assertIn("ранг 0 (", failed.stderr)
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        self.assertTrue(os.path.isfile(self.path("data/tolvarin/Лог.txt")))
+        self.assertEqual(visible(self.path("cache/tolvarin")), [])
 
 
 def main():

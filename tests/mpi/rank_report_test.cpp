@@ -1,5 +1,7 @@
 #include "mpi/rank_report.h"
 
+#include "language/user_language.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvarin::mpi {
@@ -62,6 +64,16 @@ TEST(GroupFailureLines, LeaveOutWhatRankZeroShowedItself) {
               (QStringList{QStringLiteral("tolvarin-mpi: ранг 0 (node0): отказ в прогоне"),
                            QStringLiteral("tolvarin-mpi: ранг 1 (node0): отказ в прогоне"),
                            QStringLiteral("tolvarin-mpi: прогон остановлен на всех рангах (2).")}));
+}
+
+TEST(GroupFailureLines, SpeakTheLanguageChosen) {
+    ASSERT_TRUE(useLanguage(Language::English));
+    const QStringList lines =
+        groupFailureLines({4, 1}, {reportOf(0, false, 4, {}), reportOf(1, true, 4, {})});
+    useLanguage(Language::Russian);
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("tolvarin-mpi: rank 1 (node0): error report"),
+                           QStringLiteral("tolvarin-mpi: the run was stopped on all ranks (2).")}));
 }
 
 }  // namespace
