@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
 
     std::printf("%10s %14s %14s %12s\n", "names", "bytes a name", "checked for", "ns a name");
-    std::printf("  (median of 5 builds; bytes: names, terminators and offsets as stored; checked "
-                "for: what the memory check counts, every name at the longest)\n");
+    std::printf(
+        "  (median of 5 builds; bytes: names, terminators and offsets as stored; checked "
+        "for: what the memory check counts, every name at the longest)\n");
     for (const std::int32_t names : counts) {
         if (names <= 0) continue;
         std::vector<double> times;
