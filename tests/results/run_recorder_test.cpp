@@ -198,7 +198,7 @@ TEST(RunRecorder, TimesTheUntimedStretchesOfEveryPass) {
         const QJsonArray passes = untimed.value(QStringLiteral("passes")).toArray();
         ASSERT_EQ(static_cast<std::size_t>(passes.size()), c.untimedPasses);
         double total = 0;
-        for (const QJsonValue& pass : passes) {
+        for (const QJsonValue pass : passes) {
             for (const char* key : {"names_seconds", "source_file_seconds", "clock_sync_seconds",
                                     "folder_deletion_seconds"}) {
                 total += pass.toObject().value(QLatin1String(key)).toDouble();
