@@ -4,6 +4,7 @@
 #include "charts/chart_image.h"
 #include "charts/run_chart.h"
 #include "cli/run_plot.h"
+#include "language/user_language.h"
 
 #include <QApplication>
 
@@ -63,7 +64,10 @@ bool drawRunsToFile(std::vector<RunChartData> runs, ChartQuantity quantity, cons
                     QString* error) {
     ChartApplication application;
     if (!application.ready()) {
-        if (error) *error = QStringLiteral("charts need a QApplication, and this program has none");
+        if (error) {
+            *error = uiText("tolvarin::cli::Plot",
+                            "графикам нужен QApplication, а у этой программы его нет");
+        }
         return false;
     }
     distinguishLabels(runs);
@@ -73,10 +77,18 @@ bool drawRunsToFile(std::vector<RunChartData> runs, ChartQuantity quantity, cons
 }
 
 std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool drawsCharts) {
-    if (!drawsCharts) return std::make_unique<QCoreApplication>(argc, argv);
-    qInstallMessageHandler(quietQtNotes);
-    preferOffscreenPlatform();
-    return std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsCharts) {
+        qInstallMessageHandler(quietQtNotes);
+        preferOffscreenPlatform();
+        application = std::make_unique<QApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    // The chart's texts are the application's translations: the language chosen before the
+    // application existed is put in it now.
+    useLanguage(languageInUse());
+    return application;
 }
 
 }  // namespace tolvarin::cli

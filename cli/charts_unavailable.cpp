@@ -3,6 +3,7 @@
 // chart, it says that it draws none.
 #include "cli/cli_run.h"
 #include "cli/run_plot.h"
+#include "language/user_language.h"
 
 #include <cstdio>
 
@@ -11,7 +12,9 @@ namespace tolvarin::cli {
 namespace {
 
 void sayNoCharts() {
-    std::fprintf(stderr, "tolvarin-cli: this build draws no charts (built without Qt Charts)\n");
+    const QString text =
+        uiText("tolvarin::cli::Plot", "эта сборка не рисует графиков (собрана без Qt Charts)");
+    std::fprintf(stderr, "tolvarin-cli: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 

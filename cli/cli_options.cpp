@@ -86,6 +86,10 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     app.get_formatter()->column_width(34);
     app.get_formatter()->label("Usage", str(uiText("tolvarin::cli::Options", "Использование")));
     app.get_formatter()->label("OPTIONS", str(uiText("tolvarin::cli::Options", "ПАРАМЕТРЫ")));
+    app.get_formatter()->label("Positionals",
+                               str(uiText("tolvarin::cli::Options", "Позиционные параметры")));
+    app.get_formatter()->label("REQUIRED", str(uiText("tolvarin::cli::Options", "ОБЯЗАТЕЛЬНО")));
+    app.get_formatter()->label("SUBCOMMAND", str(uiText("tolvarin::cli::Options", "ПОДКОМАНДА")));
     app.option_defaults()->group(str(uiText("tolvarin::cli::Options", "Параметры")));
     app.set_help_flag("-h,--help",
                       str(uiText("tolvarin::cli::Options", "показать эту справку и выйти")));
@@ -128,16 +132,21 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         ->check(CLI::IsMember({"ru", "en"}));
     app.add_flag("-V,--version", version,
                  str(uiText("tolvarin::cli::Options", "показать версию и выйти")));
-    app.add_option("--plot", plot, "after the run, draw its portions into FILE.svg or FILE.png");
+    app.add_option("--plot", plot,
+                   str(uiText("tolvarin::cli::Options",
+                              "после прогона нарисовать его порции в FILE.svg или FILE.png")))
+        ->type_name("FILE");
     app.add_flag("--plot-files-per-second", plotFilesPerSecond,
-                 "--plot draws files per second instead of seconds per portion");
+                 str(uiText("tolvarin::cli::Options",
+                            "--plot рисует файлы в секунду вместо секунд на порцию")));
     WorkloadOptionValues workloadValues;
     addWorkloadOptions(app, workloadValues);
     ResultOptionValues resultValues;
     addResultOptions(app, resultValues);
-    app.footer(
-        "Past runs: tolvarin-cli plot ID|FILE.json ... -o FILE.svg draws runs of the history or "
-        "result documents\ninto one chart (see tolvarin-cli plot --help).");
+    app.footer(str(uiText("tolvarin::cli::Options",
+                          "Прошлые запуски: tolvarin-cli plot ID|FILE.json ... -o FILE.svg рисует "
+                          "запуски истории или документов результатов\nв одном графике (см. "
+                          "tolvarin-cli plot --help).")));
     if (extra.add) extra.add(app);
 
     std::ostream& err = extra.err ? *extra.err : std::cerr;
@@ -242,7 +251,12 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         const QString path = fromLocal(plot);
         const bool image = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
                            path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-        if (!image) return usageError("--plot: the name must end in .svg or .png: " + plot);
+        if (!image) {
+            return usageError(uiText("tolvarin::cli::Options",
+                                     "--plot: имя должно кончаться на .svg или .png: %1")
+                                  .arg(path)
+                                  .toStdString());
+        }
         options.plotFile = QFileInfo(path).absoluteFilePath();
     }
     options.plotFilesPerSecond = plotFilesPerSecond;

@@ -4,6 +4,7 @@
 #include "cli/kept_results.h"
 #include "cli/named_runs.h"
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/whole_file.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
@@ -83,11 +84,11 @@ int runHistoryCommand(const CliOptions& options) {
         case Command::HistoryShow: {
             const std::optional<QJsonObject> run = store.run(options.command.runId);
             if (!run) {
-                return failure(store.problem().isEmpty()
-                                   ? QStringLiteral("%1: no run %2 in the history")
-                                         .arg(store.path())
-                                         .arg(options.command.runId)
-                                   : store.problem());
+                return failure(store.problem().isEmpty() ? uiText("tolvarin::cli::History",
+                                                                  "%1: запуска %2 нет в истории")
+                                                               .arg(store.path())
+                                                               .arg(options.command.runId)
+                                                         : store.problem());
             }
             const QJsonArray runs{*run};
             print(options.results.format == OutputFormat::Csv ? runsToCsv(runs)

@@ -1,6 +1,7 @@
 #include "cli/kept_results.h"
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/whole_file.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
@@ -33,7 +34,8 @@ bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, 
     const auto write = [&](const QString& path, const QByteArray& bytes) {
         QString error;
         if (writeWholeFile(path, bytes, &error)) return;
-        warn(QStringLiteral("cannot write the result document: ") + error);
+        warn(uiText("tolvarin::cli::History", "не удалось записать документ результатов: %1")
+                 .arg(error));
         written = false;
     };
     if (!options.jsonFile.isEmpty()) write(options.jsonFile, runDocument(runs));
@@ -54,6 +56,8 @@ void KeptResults::recordInHistory(const RunRecord& record) {
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
+    // The history's problem is its library's English sentence, and the line stays in its
+    // language.
     warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
 }
 

@@ -16,6 +16,8 @@
 int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
+    // Before the options are read: their help is shown in the language chosen.
+    tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
     // Drawing past runs starts no run, so a signal ends it as it ends any program.
     if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
         try {
@@ -27,8 +29,6 @@ int main(int argc, char** argv) {
     }
     // Before the output's writer and progress threads start, so that they inherit the mask.
     tolvarin::watchStopSignals();
-    // Before the options are read: their help is shown in the language chosen.
-    tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
     try {
         const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
         if (!parsed.options) {

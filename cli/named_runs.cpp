@@ -2,6 +2,7 @@
 #include "cli/named_runs.h"
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "results/run_document.h"
 
 #include <QFile>
@@ -11,6 +12,10 @@
 namespace tolvarin::cli {
 
 namespace {
+
+// The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
+// that lupdate finds it.
+QString text(const char* source) { return uiText("tolvarin::cli::History", source); }
 
 std::optional<std::vector<NamedRun>> documentRuns(const QString& path, std::optional<int> index,
                                                   bool wholeDocument, QString* error) {
@@ -34,15 +39,19 @@ std::optional<std::vector<NamedRun>> documentRuns(const QString& path, std::opti
             named.push_back({labelOf(n), runs->at(n - 1).toObject()});
         }
         if (named.empty()) {
-            *error = path + QStringLiteral(": holds no run");
+            *error = text(QT_TRANSLATE_NOOP("tolvarin::cli::History", "%1: в нём нет запусков"))
+                         .arg(path);
             return std::nullopt;
         }
         return named;
     }
     const int n = index.value_or(1);
     if (n < 1 || n > runs->size()) {
-        *error =
-            QStringLiteral("%1: holds %2 run(s), no run %3").arg(path).arg(runs->size()).arg(n);
+        *error = text(QT_TRANSLATE_NOOP("tolvarin::cli::History",
+                                        "%1: запусков в нём: %2, запуска %3 нет"))
+                     .arg(path)
+                     .arg(runs->size())
+                     .arg(n);
         return std::nullopt;
     }
     named.push_back({labelOf(n), runs->at(n - 1).toObject()});
@@ -54,19 +63,27 @@ std::optional<std::vector<NamedRun>> historyRun(const QString& name, const QStri
     bool ok = false;
     const qint64 id = name.toLongLong(&ok);
     if (!ok) {
-        *error = name + QStringLiteral(": neither a history id nor a result document");
+        *error = text(QT_TRANSLATE_NOOP("tolvarin::cli::History",
+                                        "%1: ни номер в истории, ни документ результатов"))
+                     .arg(name);
         return std::nullopt;
     }
     if (historyFile.isEmpty()) {
-        *error = QStringLiteral("run %1: --no-history leaves no history to read").arg(name);
+        *error =
+            text(QT_TRANSLATE_NOOP("tolvarin::cli::History",
+                                   "запуск %1: --no-history не оставляет истории, которую читать"))
+                .arg(name);
         return std::nullopt;
     }
     HistoryStore store(historyFile, HistoryStore::Access::ReadOnly);
     const std::optional<QJsonObject> run = store.run(id);
     if (!run) {
-        *error = store.problem().isEmpty()
-                     ? QStringLiteral("%1: no run %2 in the history").arg(historyFile).arg(id)
-                     : store.problem();
+        *error =
+            store.problem().isEmpty()
+                ? text(QT_TRANSLATE_NOOP("tolvarin::cli::History", "%1: запуска %2 нет в истории"))
+                      .arg(historyFile)
+                      .arg(id)
+                : store.problem();
         return std::nullopt;
     }
     return std::vector<NamedRun>{{QStringLiteral("#%1").arg(id), *run}};

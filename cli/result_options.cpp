@@ -39,11 +39,14 @@ void addResultOptions(CLI::App& app, ResultOptionValues& values) {
 
     CLI::App* historyCommand = app.add_subcommand(
         "history", help(uiText("tolvarin::cli::ResultOptions", "перечислить записанные запуски")));
+    const std::string subcommands = help(uiText("tolvarin::cli::ResultOptions", "Подкоманды"));
+    historyCommand->group(subcommands);
     historyCommand->fallthrough();
     historyCommand->require_subcommand(0, 1);
     CLI::App* show = historyCommand->add_subcommand(
         "show", help(uiText("tolvarin::cli::ResultOptions",
                             "вывести документ результатов одного запуска (json или csv)")));
+    show->group(subcommands);
     show->fallthrough();
     show->add_option("ID", values.showId,
                      help(uiText("tolvarin::cli::ResultOptions", "номер запуска в истории")))
@@ -51,6 +54,7 @@ void addResultOptions(CLI::App& app, ResultOptionValues& values) {
     CLI::App* exportCommand = historyCommand->add_subcommand(
         "export",
         help(uiText("tolvarin::cli::ResultOptions", "записать все записанные запуски в FILE.csv")));
+    exportCommand->group(subcommands);
     exportCommand->fallthrough();
     exportCommand
         ->add_option(
@@ -62,6 +66,7 @@ void addResultOptions(CLI::App& app, ResultOptionValues& values) {
         "compare",
         help(uiText("tolvarin::cli::ResultOptions",
                     "сравнить два запуска, каждый — номер в истории или документ JSON")));
+    compare->group(subcommands);
     compare->fallthrough();
     compare
         ->add_option("A", values.compareA,
@@ -73,6 +78,11 @@ void addResultOptions(CLI::App& app, ResultOptionValues& values) {
                      help(uiText("tolvarin::cli::ResultOptions",
                                  "номер в истории или документ результатов")))
         ->required();
+    // A subcommand's help flag is made with it, in CLI11's own group: it joins the program's.
+    const std::string& options = app.get_help_ptr()->get_group();
+    for (CLI::App* command : {historyCommand, show, exportCommand, compare}) {
+        command->get_help_ptr()->group(options);
+    }
     app.require_subcommand(0, 1);
 }
 
@@ -80,7 +90,8 @@ std::optional<std::string> finishResultOptions(const CLI::App& app,
                                                const ResultOptionValues& values,
                                                ResultOptions& results, CommandOptions& command) {
     if (values.noHistory && !values.history.empty()) {
-        return std::string("--history and --no-history exclude each other");
+        return help(uiText("tolvarin::cli::ResultOptions",
+                           "--history и --no-history исключают друг друга"));
     }
     if (values.format == "json") results.format = OutputFormat::Json;
     if (values.format == "csv") results.format = OutputFormat::Csv;
@@ -94,13 +105,18 @@ std::optional<std::string> finishResultOptions(const CLI::App& app,
 
     const CLI::App* history = app.get_subcommand("history");
     if (history->parsed()) {
-        if (values.noHistory) return std::string("--no-history leaves no history to read");
+        if (values.noHistory) {
+            return help(uiText("tolvarin::cli::ResultOptions",
+                               "--no-history не оставляет истории, которую читать"));
+        }
         command.command = Command::HistoryList;
         if (history->get_subcommand("show")->parsed()) {
             bool ok = false;
             command.runId = QString::fromStdString(values.showId).toLongLong(&ok);
             if (!ok || command.runId <= 0) {
-                return "history show: no such run id: " + values.showId;
+                return help(uiText("tolvarin::cli::ResultOptions",
+                                   "history show: нет такого номера запуска: %1")
+                                .arg(QString::fromStdString(values.showId)));
             }
             command.command = Command::HistoryShow;
         }

@@ -10,6 +10,7 @@
 #include "cli/named_runs.h"
 #include "engine/number_conversion.h"
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/mounts.h"
 #include "trap/vb_error.h"
 
@@ -30,6 +31,12 @@ void say(const QString& text) {
     std::fprintf(stderr, "tolvarin-cli: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
+
+// The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
+// that lupdate finds it.
+QString text(const char* source) { return uiText("tolvarin::cli::Plot", source); }
+
+std::string help(const char* source) { return text(source).toStdString(); }
 
 }  // namespace
 
@@ -70,12 +77,15 @@ void RunPlot::runEnded(RunOutcome outcome) {
 bool RunPlot::write() {
     if (!wanted()) return true;
     if (runs_.empty()) {
-        say(QStringLiteral("no portion was timed, so there is nothing to draw into ") + path_);
+        say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                   "ни одна порция не засечена, рисовать в %1 нечего"))
+                .arg(path_));
         return true;
     }
     QString error;
     if (drawRunsToFile(runs_, quantity_, path_, &error)) return true;
-    say(QStringLiteral("cannot draw the chart: ") + error);
+    say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "не удалось нарисовать график: %1"))
+            .arg(error));
     return false;
 }
 
@@ -84,33 +94,65 @@ int runPlotCommand(int argc, char** argv) {
     std::string output;
     std::string history;
     bool filesPerSecond = false;
-    CLI::App app{
-        "tolvarin-cli plot: draws past runs into one chart, each run in a colour of its own.\n"
-        "SOURCE is the id of a run in the history (as tolvarin-cli history lists them) or a\n"
-        "result document (FILE.json as --json writes it: every run it holds; FILE.json:N: its\n"
-        "N-th run)."};
+    std::string language;
+    CLI::App app{help(QT_TRANSLATE_NOOP(
+        "tolvarin::cli::Plot",
+        "tolvarin-cli plot: рисует прошлые запуски в одном графике, каждый своим цветом.\n"
+        "SOURCE — номер запуска в истории (как их перечисляет tolvarin-cli history) или\n"
+        "документ результатов (FILE.json, как его пишет --json: все его запуски; FILE.json:N:\n"
+        "его N-й запуск)."))};
     app.name("tolvarin-cli plot");
     app.get_formatter()->column_width(34);
-    app.add_option("SOURCE", sources, "history id or result document")->required();
-    app.add_option("-o,--output", output, "the picture to write: FILE.svg or FILE.png")->required();
+    app.get_formatter()->label("Usage",
+                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Использование")));
+    app.get_formatter()->label("OPTIONS",
+                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "ПАРАМЕТРЫ")));
+    app.get_formatter()->label(
+        "Positionals", help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Позиционные параметры")));
+    app.get_formatter()->label("REQUIRED",
+                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "ОБЯЗАТЕЛЬНО")));
+    app.option_defaults()->group(help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Параметры")));
+    app.set_help_flag("-h,--help", help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                                          "показать эту справку и выйти")));
+    app.add_option("SOURCE", sources,
+                   help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                          "номер в истории или документ результатов")))
+        ->required();
+    app.add_option("-o,--output", output,
+                   help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                          "рисунок, который записать: FILE.svg или FILE.png")))
+        ->required();
     app.add_flag("--files-per-second", filesPerSecond,
-                 "draw files per second instead of seconds per portion");
-    app.add_option("--history", history,
-                   "the run history (default: $TOLVARIN_HISTORY, else "
-                   "$XDG_DATA_HOME/tolvarin/history.sqlite)")
+                 help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                        "рисовать файлы в секунду вместо секунд на порцию")));
+    app.add_option(
+           "--history", history,
+           help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                  "история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе "
+                                  "$XDG_DATA_HOME/tolvarin/history.sqlite)")))
         ->type_name("FILE");
+    app.add_option("--language", language,
+                   help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                          "язык справки и графика: ru (по умолчанию) или en; также "
+                                          "TOLVARIN_LANGUAGE")))
+        ->check(CLI::IsMember({"ru", "en"}));
     try {
         app.parse(argc - 1, argv + 1);
     } catch (const CLI::CallForHelp&) {
         return withStandardOutputChecked(writeStandardOutput(app.help()), kExitCompleted);
     } catch (const CLI::ParseError& error) {
-        std::cerr << "tolvarin-cli plot: " << error.what() << " (see tolvarin-cli plot --help)\n";
+        std::cerr << "tolvarin-cli plot: " << error.what()
+                  << help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                            " (см. tolvarin-cli plot --help)"))
+                  << "\n";
         return kExitUsage;
     }
 
     const QString path = QString::fromStdString(output);
     if (!isChartImageName(path)) {
-        say(QStringLiteral("plot: the picture's name must end in .svg or .png: ") + path);
+        say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
+                                   "plot: имя рисунка должно кончаться на .svg или .png: %1"))
+                .arg(path));
         return kExitUsage;
     }
     // Before the history is opened: Qt SQL loads its driver as a plugin of the application.
@@ -133,7 +175,8 @@ int runPlotCommand(int argc, char** argv) {
             std::move(runs),
             filesPerSecond ? ChartQuantity::FilesPerSecond : ChartQuantity::SecondsPerPortion, path,
             &error)) {
-        say(QStringLiteral("plot: cannot draw the chart: ") + error);
+        say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "plot: не удалось нарисовать график: %1"))
+                .arg(error));
         return kExitOutputFailed;
     }
     return kExitCompleted;

@@ -1,5 +1,7 @@
 #include "cli/workload_options.h"
 
+#include "language/user_language.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -12,33 +14,54 @@ namespace {
 // More writers than this only measure the scheduler.
 constexpr int kMostThreads = 1024;
 
+// The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
+// that lupdate finds it.
+std::string text(const char* source) {
+    return uiText("tolvarin::cli::WorkloadOptions", source).toStdString();
+}
+
+QString qtext(const char* source) { return uiText("tolvarin::cli::WorkloadOptions", source); }
+
 }  // namespace
 
 void addWorkloadOptions(CLI::App& app, WorkloadOptionValues& values) {
-    const char* group = "Workloads (each off by default)";
+    const std::string group = text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                                     "Нагрузки (по умолчанию все выключены)"));
     app.add_option("--threads", values.threads,
-                   "N writers, each copying its share of every portion into a folder of its own; "
-                   "a portion ends when the slowest has finished it")
+                   text(QT_TRANSLATE_NOOP(
+                       "tolvarin::cli::WorkloadOptions",
+                       "N писателей, каждый копирует свою долю каждой порции в свою папку; "
+                       "порция кончается, когда её закончит самый медленный")))
         ->group(group);
-    app.add_option("--files-per-dir", values.filesPerDir,
-                   "spread the copies of a pass over folders of at most N files each, made "
-                   "before the timed copies")
+    app.add_option(
+           "--files-per-dir", values.filesPerDir,
+           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                  "разложить копии прохода по папкам не более чем по N файлов, "
+                                  "созданным до засекаемых копий")))
         ->group(group);
     app.add_flag("--time-mkdir", values.timeMkdir,
-                 "make the folders of --files-per-dir inside the timed copies")
+                 text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                        "создавать папки --files-per-dir внутри засекаемых копий")))
         ->group(group);
-    app.add_option("--sync", values.sync,
-                   "none, fsync or fdatasync after each copy, or syncfs at each portion's end; "
-                   "timed inside the portion")
+    app.add_option(
+           "--sync", values.sync,
+           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                  "none, fsync или fdatasync после каждой копии или syncfs в конце "
+                                  "каждой порции; засекается внутри порции")))
         ->check(CLI::IsMember({"none", "fsync", "fdatasync", "syncfs"}))
         ->capture_default_str()
         ->group(group);
     app.add_option("--phases", values.phases,
-                   "timed phases of every pass, from create,stat,read,delete: after the copies, "
-                   "stat each, read each whole, delete each")
+                   text(QT_TRANSLATE_NOOP(
+                       "tolvarin::cli::WorkloadOptions",
+                       "засекаемые фазы каждого прохода из create,stat,read,delete: после "
+                       "копий — stat каждой, чтение каждой целиком, удаление каждой")))
         ->group(group);
-    app.add_option("--time-limit", values.timeLimitSeconds,
-                   "end a pass after SECONDS even if not all portions are done")
+    app.add_option(
+           "--time-limit", values.timeLimitSeconds,
+           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                  "закончить проход через SECONDS секунд, даже если не все порции "
+                                  "сделаны")))
         ->group(group);
 }
 
@@ -48,16 +71,22 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
     settings = WorkloadSettings{};
     if (app.count("--threads") > 0) {
         if (values.threads < 1 || values.threads > kMostThreads) {
-            return "--threads takes a number of writers from 1 to " + std::to_string(kMostThreads);
+            return qtext(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                           "--threads принимает число писателей от 1 до %1"))
+                .arg(kMostThreads)
+                .toStdString();
         }
         settings.threads = values.threads;
     }
     if (app.count("--files-per-dir") > 0) {
-        if (values.filesPerDir < 1) return std::string("--files-per-dir takes at least 1");
+        if (values.filesPerDir < 1)
+            return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                          "--files-per-dir принимает не меньше 1"));
         settings.filesPerDir = values.filesPerDir;
     }
     if (values.timeMkdir && settings.filesPerDir == 0) {
-        return std::string("--time-mkdir needs --files-per-dir");
+        return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                      "--time-mkdir требует --files-per-dir"));
     }
     settings.timeMkdir = values.timeMkdir;
     settings.sync = syncModeNamed(values.sync).value_or(SyncMode::None);
@@ -73,16 +102,29 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
                           : name == "delete" ? &settings.remove
                                              : nullptr;
             if (phase == nullptr) {
-                return "--phases: no phase \"" + name + "\" (create, stat, read, delete)";
+                return qtext(QT_TRANSLATE_NOOP(
+                                 "tolvarin::cli::WorkloadOptions",
+                                 "--phases: нет фазы \"%1\" (create, stat, read, delete)"))
+                    .arg(QString::fromStdString(name))
+                    .toStdString();
             }
-            if (*phase) return "--phases names \"" + name + "\" twice";
+            if (*phase) {
+                return qtext(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                               "--phases называет \"%1\" дважды"))
+                    .arg(QString::fromStdString(name))
+                    .toStdString();
+            }
             *phase = true;
         }
-        if (!any) return std::string("--phases takes a list such as create,stat,read,delete");
+        if (!any)
+            return text(
+                QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                  "--phases принимает список вроде create,stat,read,delete"));
     }
     if (app.count("--time-limit") > 0) {
         if (!(values.timeLimitSeconds > 0) || !std::isfinite(values.timeLimitSeconds)) {
-            return std::string("--time-limit takes a number of seconds above 0");
+            return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
+                                          "--time-limit принимает число секунд больше 0"));
         }
         settings.timeLimitSeconds = values.timeLimitSeconds;
     }

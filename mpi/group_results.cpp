@@ -31,6 +31,8 @@ void GroupResults::keepRun(const std::vector<RankReport>& ranks, const Group::Ve
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
+    // The history's problem is its library's English sentence, and the line stays in its
+    // language.
     warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
 }
 

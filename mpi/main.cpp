@@ -1,4 +1,5 @@
 #include "cli/cli_run.h"
+#include "language/user_language.h"
 #include "mpi/group.h"
 #include "mpi/mpi_options.h"
 #include "mpi/mpi_run.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     tolvarin::openClosedStandardStreams();
     tolvarin::ignoreBrokenPipe();
     tolvarin::mpi::Group group(argc, argv);
+    // Before the options are read: their help is shown in the language chosen.
+    tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
     try {
         // Every process reads the command line, each with its own --drive-per-rank entry; rank 0
         // shows what parsing had to say, and any process's usage error stops them all.

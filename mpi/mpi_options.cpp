@@ -1,5 +1,6 @@
 #include "mpi/mpi_options.h"
 
+#include "language/user_language.h"
 #include "platform/mounts.h"
 #include "platform/real_path.h"
 
@@ -10,6 +11,14 @@
 
 namespace tolvarin::mpi {
 
+namespace {
+
+// The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
+// that lupdate finds it.
+QString text(const char* source) { return uiText("tolvarin::mpi::Options", source); }
+
+}  // namespace
+
 cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks, std::ostream& out,
                                      std::ostream& err) {
     auto drives = std::make_shared<std::vector<std::string>>();
@@ -18,24 +27,40 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
     extra.err = &err;
     extra.add = [drives](CLI::App& app) {
         app.add_option("--drive-per-rank", *drives,
-                       "one folder for each process of the job, comma-separated: process k "
-                       "copies below the k-th instead of --drive")
+                       text(QT_TRANSLATE_NOOP(
+                                "tolvarin::mpi::Options",
+                                "по папке на каждый процесс задания, через запятую: процесс k "
+                                "копирует в k-ю вместо --drive"))
+                           .toStdString())
             ->delimiter(',');
     };
     extra.check = [drives, rank, ranks](cli::CliOptions& options) -> std::optional<std::string> {
         // The history is read with tolvarin-cli; per-copy timing is one process's.
         if (options.command.command != cli::Command::Run) {
-            return std::string("runs only: the history and compare are tolvarin-cli's");
+            return text(
+                       QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                         "только прогоны: история и сравнение — дело tolvarin-cli"))
+                .toStdString();
         }
-        if (options.results.latency) return std::string("--latency is tolvarin-cli's alone");
+        if (options.results.latency) {
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "--latency есть только у tolvarin-cli"))
+                .toStdString();
+        }
         if (drives->empty()) return std::nullopt;
         if (drives->size() != static_cast<std::size_t>(ranks)) {
-            return "--drive-per-rank names " + std::to_string(drives->size()) + " folders for " +
-                   std::to_string(ranks) + " processes";
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "--drive-per-rank называет папок: %1, а процессов: %2"))
+                .arg(drives->size())
+                .arg(ranks)
+                .toStdString();
         }
         const QString drive = QString::fromStdString((*drives)[static_cast<std::size_t>(rank)]);
         if (!QFileInfo(drive).isDir()) {
-            return "--drive-per-rank: no such folder: " + drive.toStdString();
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "--drive-per-rank: нет такой папки: %1"))
+                .arg(drive)
+                .toStdString();
         }
         options.settings.Drive = realPath(drive).value_or(QFileInfo(drive).absoluteFilePath());
         options.driveMount = mountIdentityOf(options.settings.Drive);

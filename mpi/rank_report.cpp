@@ -1,6 +1,7 @@
 #include "mpi/rank_report.h"
 
 #include "cli/cli_run.h"
+#include "language/user_language.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -11,18 +12,24 @@ namespace {
 
 const QString kProgram = QStringLiteral("tolvarin-mpi: ");
 
+// The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
+// that lupdate finds it.
+QString text(const char* source) { return uiText("tolvarin::mpi::Group", source); }
+
 QString rankName(const RankReport& report) {
-    return QStringLiteral("ранг %1 (%2)").arg(report.rank).arg(report.host);
+    return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "ранг %1 (%2)"))
+        .arg(report.rank)
+        .arg(report.host);
 }
 
 QString statusText(int status) {
     switch (status) {
         case cli::kExitRefused:
-            return QStringLiteral("отказ в прогоне");
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отказ в прогоне"));
         case cli::kExitCopyFailure:
-            return QStringLiteral("файл не записался");
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "файл не записался"));
         default:
-            return QStringLiteral("отчёт об ошибке");
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отчёт об ошибке"));
     }
 }
 
@@ -88,8 +95,9 @@ QStringList groupFailureLines(const Group::Verdict& verdict, const std::vector<R
         lines.append(kProgram + rankName(report) + QStringLiteral(": ") +
                      statusText(report.status));
     }
-    lines.append(kProgram +
-                 QStringLiteral("прогон остановлен на всех рангах (%1).").arg(ranks.size()));
+    lines.append(kProgram + text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group",
+                                                   "прогон остановлен на всех рангах (%1)."))
+                                .arg(ranks.size()));
     return lines;
 }
 

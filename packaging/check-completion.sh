@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the bash completion in step with tolvarin-cli's own --help: the same long options, a value
 # awaited after every option that takes one (and only after those), and the preset names the
-# program accepts.
+# program accepts; the same for the options of `tolvarin-cli plot`, and the subcommands the help
+# names.
 # Usage: check-completion.sh COMPLETION_SCRIPT TOLVARIN_CLI
 set -euo pipefail
 completion="$1"
@@ -53,5 +54,25 @@ offered_presets="$(complete_words --preset "")"
 [[ -n "$help_presets" && "$offered_presets" == "$help_presets" ]] ||
     fail "--preset offers '$(paste -sd' ' <<<"$offered_presets")'," \
         "--help lists '$(paste -sd' ' <<<"$help_presets")'"
+
+# The subcommands: those of the help's list, and plot, which the help's footer names.
+help_commands="$(sed -nE 's/^ +(history|compare|show|export) +.*/\1/p' <<<"$help_text" | sort)"
+[[ "$(grep -cx -e history -e compare <<<"$help_commands")" == 2 ]] ||
+    fail "--help lists no history and compare subcommands"
+grep -q "tolvarin-cli plot" <<<"$help_text" || fail "--help names no plot command"
+offered_commands="$(complete_words h; complete_words c; complete_words p)"
+[[ "$(sort <<<"$offered_commands")" == "$(printf '%s\n' compare history plot)" ]] ||
+    fail "the commands offered are '$(paste -sd' ' <<<"$offered_commands")'"
+[[ "$(complete_words history s)" == "show" && "$(complete_words history e)" == "export" ]] ||
+    fail "history's own commands show and export are not offered after it"
+
+# tolvarin-cli plot: its own options after the word plot.
+plot_help="$("$cli" plot --help)"
+plot_lines="$(grep -E '^ +(-[a-zA-Z],)?--[a-z]' <<<"$plot_help")"
+plot_options="$(grep -oE -- '--[a-z][a-z-]*' <<<"$plot_lines" | awk '!seen[$0]++' | sort)"
+plot_offered="$(complete_words plot "--")"
+[[ "$plot_offered" == "$plot_options" ]] ||
+    fail "plot offers options other than its --help:"$'\n'"$(diff <(echo "$plot_options") \
+        <(echo "$plot_offered") || true)"
 
 exit "$failed"

@@ -35,6 +35,8 @@ step() { echo "--- $*"; }
 
 app_id="$(sed -n 's/^TOLVARIN_APP_ID:STRING=//p' "$build_dir/CMakeCache.txt")"
 window_built="$(sed -n 's/^TOLVARIN_BUILD_WINDOW:BOOL=//p' "$build_dir/CMakeCache.txt")"
+mpi_built=OFF
+[[ -x "$build_dir/mpi/tolvarin-mpi" ]] && mpi_built=ON
 
 step "cmake --install into a scratch folder"
 stage="$scratch/stage"
@@ -51,6 +53,12 @@ for page in "$stage"/usr/share/man/man1/*.1.gz; do
     LC_ALL=C.UTF-8 MANPAGER=cat man -l "$page" >/dev/null || fail "man -l $page"
 done
 [[ -f "$stage/usr/share/man/man1/tolvarin-cli.1.gz" ]] || fail "no man page for tolvarin-cli"
+if [[ "$mpi_built" == ON ]]; then
+    [[ -x "$stage/usr/bin/tolvarin-mpi" ]] || fail "tolvarin-mpi is built but not installed"
+    [[ -f "$stage/usr/share/man/man1/tolvarin-mpi.1.gz" ]] || fail "no man page for tolvarin-mpi"
+    zcat "$stage/usr/share/man/man1/tolvarin-mpi.1.gz" | grep -q -- 'drive\\-per\\-rank' ||
+        fail "the man page of tolvarin-mpi names no --drive-per-rank"
+fi
 
 step "bash completion"
 completion="$stage/usr/share/bash-completion/completions/tolvarin-cli"
@@ -82,8 +90,10 @@ deb="$(find "$scratch/cpack" -maxdepth 1 -name '*.deb' | head -n 1)"
 }
 dpkg-deb --info "$deb"
 depends="$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | awk '{ print $1 }')"
-expected_depends=(libqt6core6 libasound2 libstdc++6)
-[[ "$window_built" != OFF ]] && expected_depends+=(libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n)
+expected_depends=(libqt6core6 libqt6sql6 libqt6sql6-sqlite libasound2 libstdc++6)
+[[ "$window_built" != OFF ]] && expected_depends+=(libqt6gui6 libqt6widgets6 libqt6charts6 libqt6svg6
+    qt6-qpa-plugins qt6-translations-l10n)
+[[ "$mpi_built" == ON ]] && expected_depends+=(libopenmpi3 openmpi-bin)
 for dependency in "${expected_depends[@]}"; do
     grep -qxF "$dependency" <<<"$depends" || fail "Depends lacks $dependency"
 done
@@ -96,6 +106,10 @@ unpacked="$scratch/root"
 dpkg -x "$deb" "$unpacked"
 cli="$unpacked/usr/bin/tolvarin-cli"
 "$cli" --help >/dev/null || fail "tolvarin-cli --help"
+if [[ "$mpi_built" == ON ]]; then
+    OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 "$unpacked/usr/bin/tolvarin-mpi" \
+        --version | grep -qx "tolvarin-mpi [0-9.]*" || fail "tolvarin-mpi --version"
+fi
 drive="$scratch/drive"
 mkdir "$drive"
 run_output="$scratch/run-output"

@@ -38,7 +38,7 @@ File.tmp: %2</translation>
     </message>
     <message>
         <source>Копирование файла &quot;File.20GB&quot; в количестве 1шт.</source>
-        <translation>Copies the file "File.20GB" once.</translation>
+        <translation>Copies the file &quot;File.20GB&quot; once.</translation>
     </message>
     <message>
         <source>Пакетная обработка (см. исходники)</source>
@@ -46,7 +46,7 @@ File.tmp: %2</translation>
     </message>
     <message>
         <source>Многократный запуск стандартной кнопки создания файлов, но с применением различных настроек. Настройки задаются в исходном коде кнопки.</source>
-        <translation>Runs the standard file creation several times with different settings. The settings are given in the button's source code.</translation>
+        <translation>Runs the standard file creation several times with different settings. The settings are given in the button&apos;s source code.</translation>
     </message>
     <message>
         <source>Форматировать носитель</source>
@@ -66,7 +66,7 @@ File.tmp: %2</translation>
     </message>
     <message>
         <source>Стандартное создание файлов с использованием настроек пользователя.</source>
-        <translation>Standard file creation with the user's settings.</translation>
+        <translation>Standard file creation with the user&apos;s settings.</translation>
     </message>
     <message>
         <source>Стоп</source>
@@ -84,16 +84,274 @@ File.tmp: %2</translation>
         <source>Файловая система</source>
         <translation>File system</translation>
     </message>
+    <message>
+        <source>&amp;История…</source>
+        <translation>&amp;History…</translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::HistoryDialog</name>
+    <message>
+        <source>Экспорт запуска</source>
+        <translation>Export the run</translation>
+    </message>
+    <message>
+        <source>История запусков недоступна, запуски в неё не записываются: %1.</source>
+        <translation>The run history cannot be used, runs are not recorded in it: %1.</translation>
+    </message>
+    <message>
+        <source>История запусков</source>
+        <translation>Run history</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Диск</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>ФС</source>
+        <translation>FS</translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Файлов/с</source>
+        <translation>Files/s</translation>
+    </message>
+    <message>
+        <source>Итог</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>Запуски</source>
+        <translation>Runs</translation>
+    </message>
+    <message>
+        <source>&amp;Запуски:</source>
+        <translation>&amp;Runs:</translation>
+    </message>
+    <message>
+        <source>Сведения о запуске</source>
+        <translation>Run details</translation>
+    </message>
+    <message>
+        <source>&amp;Сведения о запуске:</source>
+        <translation>Run &amp;details:</translation>
+    </message>
+    <message>
+        <source>Экспорт &amp;JSON…</source>
+        <translation>Export &amp;JSON…</translation>
+    </message>
+    <message>
+        <source>Экспорт &amp;CSV…</source>
+        <translation>Export &amp;CSV…</translation>
+    </message>
+    <message>
+        <source>С&amp;равнить</source>
+        <translation>Co&amp;mpare</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>История: %1</source>
+        <translation>History: %1</translation>
+    </message>
+    <message>
+        <source>История: %1, запусков: %2</source>
+        <translation>History: %1, runs: %2</translation>
+    </message>
+    <message>
+        <source>Запуска %1 нет в истории.</source>
+        <translation>Run %1 is not in the history.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить запуск: %1</source>
+        <translation>Could not save the run: %1</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>медиана %1, среднее %2, мин. %3, макс. %4, ст. откл. %5</source>
+        <translation>median %1, mean %2, min %3, max %4, std. dev. %5</translation>
+    </message>
+    <message>
+        <source>Запуск</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Начало</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Конец</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>Файловая система</source>
+        <translation>File system</translation>
+    </message>
+    <message>
+        <source>Часы</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Набор</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source> (ошибка №%1, строка %2)</source>
+        <translation> (error %1, line %2)</translation>
+    </message>
+    <message>
+        <source>Записей в логе</source>
+        <translation>Log records</translation>
+    </message>
+    <message>
+        <source>Файлов/с по проходам</source>
+        <translation>Files/s over passes</translation>
+    </message>
+    <message>
+        <source>Задержка копии, мкс</source>
+        <translation>Copy latency, µs</translation>
+    </message>
+    <message>
+        <source>p50 %1, p90 %2, p99 %3, p99.9 %4, макс. %5</source>
+        <translation>p50 %1, p90 %2, p99 %3, p99.9 %4, max %5</translation>
+    </message>
+    <message>
+        <source>Среднее по порциям, с:
+</source>
+        <translation>Average per portion, s:
+</translation>
+    </message>
+    <message>
+        <source>  (разброс %1)</source>
+        <translation>  (spread %1)</translation>
+    </message>
+    <message>
+        <source>  порция %1</source>
+        <translation>  portion %1</translation>
+    </message>
+    <message>
+        <source>Среднее всех порций, с</source>
+        <translation>Average of all portions, s</translation>
+    </message>
+    <message>
+        <source>Проходы, с по порциям:
+</source>
+        <translation>Passes, s per portion:
+</translation>
+    </message>
+    <message>
+        <source>  проход %1</source>
+        <translation>  pass %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::RunChart</name>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Порция</source>
+        <translation>Portion</translation>
+    </message>
+    <message>
+        <source>Время порции, сек.</source>
+        <translation>Portion time, s</translation>
+    </message>
+    <message>
+        <source>Файлов в секунду</source>
+        <translation>Files per second</translation>
+    </message>
+    <message>
+        <source>Проход %1</source>
+        <translation>Pass %1</translation>
+    </message>
+    <message>
+        <source>Среднее по проходам</source>
+        <translation>Average over passes</translation>
+    </message>
+    <message>
+        <source>Допуск ±%1 сек.</source>
+        <translation>Tolerance ±%1 s</translation>
+    </message>
+    <message>
+        <source>Порции с предупреждением</source>
+        <translation>Portions with a warning</translation>
+    </message>
+    <message>
+        <source>Сравнение прогонов</source>
+        <translation>Runs compared</translation>
+    </message>
+    <message>
+        <source>Прогона ещё не было</source>
+        <translation>No run yet</translation>
+    </message>
+    <message>
+        <source>%1, прогон %2</source>
+        <translation>%1, run %2</translation>
+    </message>
+    <message>
+        <source>&amp;По вертикали:</source>
+        <translation>&amp;Vertical axis:</translation>
+    </message>
+    <message>
+        <source>По вертикали</source>
+        <translation>Vertical axis</translation>
+    </message>
+    <message>
+        <source>Секунды на порцию</source>
+        <translation>Seconds per portion</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение…</source>
+        <translation>Save image…</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>Изображение PNG (*.png);;Рисунок SVG (*.svg)</source>
+        <translation>PNG image (*.png);;SVG drawing (*.svg)</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить изображение: %1</source>
+        <translation>Could not save the image: %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::SettingsTable</name>
     <message>
         <source>Биты в байте файла</source>
-        <translation>Bits of the file's byte</translation>
+        <translation>Bits of the file&apos;s byte</translation>
     </message>
     <message>
         <source>Формирование байта для тестового файла. Предполагается противодействие механизмам кеширования данных ОС.</source>
-        <translation>The byte the test file is filled with, meant to work against the system's data caching.</translation>
+        <translation>The byte the test file is filled with, meant to work against the system&apos;s data caching.</translation>
     </message>
     <message>
         <source>биты байта заполнения (не более 8 знаков)</source>
@@ -105,7 +363,7 @@ File.tmp: %2</translation>
     </message>
     <message>
         <source>Размер тестового файла в байтах. Сохраняется в директории ПО.</source>
-        <translation>Size of the test file in bytes. It is kept in the program's folder.</translation>
+        <translation>Size of the test file in bytes. It is kept in the program&apos;s folder.</translation>
     </message>
     <message>
         <source>размер исходного файла в байтах</source>
@@ -230,7 +488,7 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
     </message>
     <message>
         <source>папка Лог.txt, File.20GB и File.tmp (по умолчанию: TOLVARIN_PROGRAM_FOLDER, иначе папка программы, пока в неё можно писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, $XDG_CACHE_HOME/tolvarin)</source>
-        <translation>folder of Лог.txt, File.20GB and File.tmp (default: TOLVARIN_PROGRAM_FOLDER, else the executable's folder while it is writable, else $XDG_DATA_HOME/tolvarin and, for File.tmp, $XDG_CACHE_HOME/tolvarin)</translation>
+        <translation>folder of Лог.txt, File.20GB and File.tmp (default: TOLVARIN_PROGRAM_FOLDER, else the executable&apos;s folder while it is writable, else $XDG_DATA_HOME/tolvarin and, for File.tmp, $XDG_CACHE_HOME/tolvarin)</translation>
     </message>
     <message>
         <source>язык окна: ru (по умолчанию) или en; также TOLVARIN_LANGUAGE</source>
@@ -247,6 +505,33 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
     <message>
         <source>tolvarin: нет такой папки программы: %1</source>
         <translation>tolvarin: no such program folder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::History</name>
+    <message>
+        <source>%1: запуска %2 нет в истории</source>
+        <translation>%1: no run %2 in the history</translation>
+    </message>
+    <message>
+        <source>не удалось записать документ результатов: %1</source>
+        <translation>cannot write the result document: %1</translation>
+    </message>
+    <message>
+        <source>%1: в нём нет запусков</source>
+        <translation>%1: holds no run</translation>
+    </message>
+    <message>
+        <source>%1: запусков в нём: %2, запуска %3 нет</source>
+        <translation>%1: holds %2 run(s), no run %3</translation>
+    </message>
+    <message>
+        <source>%1: ни номер в истории, ни документ результатов</source>
+        <translation>%1: neither a history id nor a result document</translation>
+    </message>
+    <message>
+        <source>запуск %1: --no-history не оставляет истории, которую читать</source>
+        <translation>run %1: --no-history leaves no history to read</translation>
     </message>
 </context>
 <context>
@@ -267,7 +552,7 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
         <source>%1: измеряет, как быстро файловая система создаёт много маленьких файлов.
 Каждый текст берётся как набран и читается в локали пользователя, как его читает окно.</source>
         <translation>%1: measures how fast a file system creates many small files.
-Every text is taken as typed and read in the user's locale, as the window reads it.</translation>
+Every text is taken as typed and read in the user&apos;s locale, as the window reads it.</translation>
     </message>
     <message>
         <source>Использование</source>
@@ -291,7 +576,7 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     </message>
     <message>
         <source>папка Лог.txt, File.20GB и File.tmp (по умолчанию: TOLVARIN_PROGRAM_FOLDER, иначе папка программы, пока в неё можно писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, $XDG_CACHE_HOME/tolvarin)</source>
-        <translation>folder of Лог.txt, File.20GB and File.tmp (default: TOLVARIN_PROGRAM_FOLDER, else the executable's folder while it is writable, else $XDG_DATA_HOME/tolvarin and, for File.tmp, $XDG_CACHE_HOME/tolvarin)</translation>
+        <translation>folder of Лог.txt, File.20GB and File.tmp (default: TOLVARIN_PROGRAM_FOLDER, else the executable&apos;s folder while it is writable, else $XDG_DATA_HOME/tolvarin and, for File.tmp, $XDG_CACHE_HOME/tolvarin)</translation>
     </message>
     <message>
         <source>запустить цепочку предустановок вместо одного теста</source>
@@ -320,6 +605,121 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     <message>
         <source> (см. --help)</source>
         <translation> (see --help)</translation>
+    </message>
+    <message>
+        <source>Позиционные параметры</source>
+        <translation>Positionals</translation>
+    </message>
+    <message>
+        <source>ОБЯЗАТЕЛЬНО</source>
+        <translation>REQUIRED</translation>
+    </message>
+    <message>
+        <source>ПОДКОМАНДА</source>
+        <translation>SUBCOMMAND</translation>
+    </message>
+    <message>
+        <source>после прогона нарисовать его порции в FILE.svg или FILE.png</source>
+        <translation>after the run, draw its portions into FILE.svg or FILE.png</translation>
+    </message>
+    <message>
+        <source>--plot рисует файлы в секунду вместо секунд на порцию</source>
+        <translation>--plot draws files per second instead of seconds per portion</translation>
+    </message>
+    <message>
+        <source>Прошлые запуски: tolvarin-cli plot ID|FILE.json ... -o FILE.svg рисует запуски истории или документов результатов
+в одном графике (см. tolvarin-cli plot --help).</source>
+        <translation>Past runs: tolvarin-cli plot ID|FILE.json ... -o FILE.svg draws runs of the history or result documents
+into one chart (see tolvarin-cli plot --help).</translation>
+    </message>
+    <message>
+        <source>--plot: имя должно кончаться на .svg или .png: %1</source>
+        <translation>--plot: the name must end in .svg or .png: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::Plot</name>
+    <message>
+        <source>графикам нужен QApplication, а у этой программы его нет</source>
+        <translation>charts need a QApplication, and this program has none</translation>
+    </message>
+    <message>
+        <source>эта сборка не рисует графиков (собрана без Qt Charts)</source>
+        <translation>this build draws no charts (built without Qt Charts)</translation>
+    </message>
+    <message>
+        <source>ни одна порция не засечена, рисовать в %1 нечего</source>
+        <translation>no portion was timed, so there is nothing to draw into %1</translation>
+    </message>
+    <message>
+        <source>не удалось нарисовать график: %1</source>
+        <translation>cannot draw the chart: %1</translation>
+    </message>
+    <message>
+        <source>tolvarin-cli plot: рисует прошлые запуски в одном графике, каждый своим цветом.
+SOURCE — номер запуска в истории (как их перечисляет tolvarin-cli history) или
+документ результатов (FILE.json, как его пишет --json: все его запуски; FILE.json:N:
+его N-й запуск).</source>
+        <translation>tolvarin-cli plot: draws past runs into one chart, each run in a colour of its own.
+SOURCE is the id of a run in the history (as tolvarin-cli history lists them) or a
+result document (FILE.json as --json writes it: every run it holds; FILE.json:N: its
+N-th run).</translation>
+    </message>
+    <message>
+        <source>Использование</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>ПАРАМЕТРЫ</source>
+        <translation>OPTIONS</translation>
+    </message>
+    <message>
+        <source>Позиционные параметры</source>
+        <translation>Positionals</translation>
+    </message>
+    <message>
+        <source>ОБЯЗАТЕЛЬНО</source>
+        <translation>REQUIRED</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>показать эту справку и выйти</source>
+        <translation>show this help and exit</translation>
+    </message>
+    <message>
+        <source>номер в истории или документ результатов</source>
+        <translation>history id or result document</translation>
+    </message>
+    <message>
+        <source>рисунок, который записать: FILE.svg или FILE.png</source>
+        <translation>the picture to write: FILE.svg or FILE.png</translation>
+    </message>
+    <message>
+        <source>рисовать файлы в секунду вместо секунд на порцию</source>
+        <translation>draw files per second instead of seconds per portion</translation>
+    </message>
+    <message>
+        <source>история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе $XDG_DATA_HOME/tolvarin/history.sqlite)</source>
+        <translation>the run history (default: $TOLVARIN_HISTORY, else $XDG_DATA_HOME/tolvarin/history.sqlite)</translation>
+    </message>
+    <message>
+        <source>язык справки и графика: ru (по умолчанию) или en; также TOLVARIN_LANGUAGE</source>
+        <translation>language of the help and the chart: ru (the default) or en; also TOLVARIN_LANGUAGE</translation>
+    </message>
+    <message>
+        <source> (см. tolvarin-cli plot --help)</source>
+        <translation> (see tolvarin-cli plot --help)</translation>
+    </message>
+    <message>
+        <source>plot: имя рисунка должно кончаться на .svg или .png: %1</source>
+        <translation>plot: the picture&apos;s name must end in .svg or .png: %1</translation>
+    </message>
+    <message>
+        <source>plot: не удалось нарисовать график: %1</source>
+        <translation>plot: cannot draw the chart: %1</translation>
     </message>
 </context>
 <context>
@@ -354,11 +754,11 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     </message>
     <message>
         <source>вывести документ результатов одного запуска (json или csv)</source>
-        <translation>print one run's result document (json or csv)</translation>
+        <translation>print one run&apos;s result document (json or csv)</translation>
     </message>
     <message>
         <source>номер запуска в истории</source>
-        <translation>the run's id in the history</translation>
+        <translation>the run&apos;s id in the history</translation>
     </message>
     <message>
         <source>записать все записанные запуски в FILE.csv</source>
@@ -375,6 +775,22 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     <message>
         <source>номер в истории или документ результатов</source>
         <translation>history id or result document</translation>
+    </message>
+    <message>
+        <source>Подкоманды</source>
+        <translation>Subcommands</translation>
+    </message>
+    <message>
+        <source>--history и --no-history исключают друг друга</source>
+        <translation>--history and --no-history exclude each other</translation>
+    </message>
+    <message>
+        <source>--no-history не оставляет истории, которую читать</source>
+        <translation>--no-history leaves no history to read</translation>
+    </message>
+    <message>
+        <source>history show: нет такого номера запуска: %1</source>
+        <translation>history show: no such run id: %1</translation>
     </message>
 </context>
 <context>
@@ -409,6 +825,111 @@ Every text is taken as typed and read in the user's locale, as the window reads 
     <message>
         <source>проход %1/%2, порция %3/%4</source>
         <translation>pass %1/%2, portion %3/%4</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::WorkloadOptions</name>
+    <message>
+        <source>Нагрузки (по умолчанию все выключены)</source>
+        <translation>Workloads (each off by default)</translation>
+    </message>
+    <message>
+        <source>N писателей, каждый копирует свою долю каждой порции в свою папку; порция кончается, когда её закончит самый медленный</source>
+        <translation>N writers, each copying its share of every portion into a folder of its own; a portion ends when the slowest has finished it</translation>
+    </message>
+    <message>
+        <source>разложить копии прохода по папкам не более чем по N файлов, созданным до засекаемых копий</source>
+        <translation>spread the copies of a pass over folders of at most N files each, made before the timed copies</translation>
+    </message>
+    <message>
+        <source>создавать папки --files-per-dir внутри засекаемых копий</source>
+        <translation>make the folders of --files-per-dir inside the timed copies</translation>
+    </message>
+    <message>
+        <source>none, fsync или fdatasync после каждой копии или syncfs в конце каждой порции; засекается внутри порции</source>
+        <translation>none, fsync or fdatasync after each copy, or syncfs at each portion&apos;s end; timed inside the portion</translation>
+    </message>
+    <message>
+        <source>засекаемые фазы каждого прохода из create,stat,read,delete: после копий — stat каждой, чтение каждой целиком, удаление каждой</source>
+        <translation>timed phases of every pass, from create,stat,read,delete: after the copies, stat each, read each whole, delete each</translation>
+    </message>
+    <message>
+        <source>закончить проход через SECONDS секунд, даже если не все порции сделаны</source>
+        <translation>end a pass after SECONDS even if not all portions are done</translation>
+    </message>
+    <message>
+        <source>--threads принимает число писателей от 1 до %1</source>
+        <translation>--threads takes a number of writers from 1 to %1</translation>
+    </message>
+    <message>
+        <source>--files-per-dir принимает не меньше 1</source>
+        <translation>--files-per-dir takes at least 1</translation>
+    </message>
+    <message>
+        <source>--time-mkdir требует --files-per-dir</source>
+        <translation>--time-mkdir needs --files-per-dir</translation>
+    </message>
+    <message>
+        <source>--phases: нет фазы &quot;%1&quot; (create, stat, read, delete)</source>
+        <translation>--phases: no phase &quot;%1&quot; (create, stat, read, delete)</translation>
+    </message>
+    <message>
+        <source>--phases называет &quot;%1&quot; дважды</source>
+        <translation>--phases names &quot;%1&quot; twice</translation>
+    </message>
+    <message>
+        <source>--phases принимает список вроде create,stat,read,delete</source>
+        <translation>--phases takes a list such as create,stat,read,delete</translation>
+    </message>
+    <message>
+        <source>--time-limit принимает число секунд больше 0</source>
+        <translation>--time-limit takes a number of seconds above 0</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::mpi::Group</name>
+    <message>
+        <source>ранг %1 (%2)</source>
+        <translation>rank %1 (%2)</translation>
+    </message>
+    <message>
+        <source>отказ в прогоне</source>
+        <translation>run refused</translation>
+    </message>
+    <message>
+        <source>файл не записался</source>
+        <translation>a file was not written</translation>
+    </message>
+    <message>
+        <source>отчёт об ошибке</source>
+        <translation>error report</translation>
+    </message>
+    <message>
+        <source>прогон остановлен на всех рангах (%1).</source>
+        <translation>the run was stopped on all ranks (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::mpi::Options</name>
+    <message>
+        <source>по папке на каждый процесс задания, через запятую: процесс k копирует в k-ю вместо --drive</source>
+        <translation>one folder for each process of the job, comma-separated: process k copies below the k-th instead of --drive</translation>
+    </message>
+    <message>
+        <source>только прогоны: история и сравнение — дело tolvarin-cli</source>
+        <translation>runs only: the history and compare are tolvarin-cli&apos;s</translation>
+    </message>
+    <message>
+        <source>--latency есть только у tolvarin-cli</source>
+        <translation>--latency is tolvarin-cli&apos;s alone</translation>
+    </message>
+    <message>
+        <source>--drive-per-rank называет папок: %1, а процессов: %2</source>
+        <translation>--drive-per-rank names %1 folders for %2 processes</translation>
+    </message>
+    <message>
+        <source>--drive-per-rank: нет такой папки: %1</source>
+        <translation>--drive-per-rank: no such folder: %1</translation>
     </message>
 </context>
 </TS>

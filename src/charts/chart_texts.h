@@ -1,30 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
-// The chart's texts, as the user reads them.
+// The chart's texts, as the user reads them: Russian, or their translation when the
+// application holds the English one. Functions, not constants, so that each is looked up when
+// it is shown, after the program has chosen its language.
 namespace tolvarin::chart_texts {
 
-inline const QString kWindowTitle = QStringLiteral("График");
-inline const QString kAxisPortion = QStringLiteral("Порция");
-inline const QString kAxisSeconds = QStringLiteral("Время порции, сек.");
-inline const QString kAxisFilesPerSecond = QStringLiteral("Файлов в секунду");
-inline const QString kPass = QStringLiteral("Проход %1");
-inline const QString kAverage = QStringLiteral("Среднее по проходам");
-inline const QString kTolerated = QStringLiteral("Допуск ±%1 сек.");
-inline const QString kWarned = QStringLiteral("Порции с предупреждением");
-inline const QString kOverlayTitle = QStringLiteral("Сравнение прогонов");
-inline const QString kNoRun = QStringLiteral("Прогона ещё не было");
-inline const QString kRunInChain = QStringLiteral("%1, прогон %2");
+inline QString windowTitle() { return QCoreApplication::translate("tolvarin::RunChart", "График"); }
+inline QString axisPortion() { return QCoreApplication::translate("tolvarin::RunChart", "Порция"); }
+inline QString axisSeconds() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Время порции, сек.");
+}
+inline QString axisFilesPerSecond() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Файлов в секунду");
+}
+inline QString pass() { return QCoreApplication::translate("tolvarin::RunChart", "Проход %1"); }
+inline QString average() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Среднее по проходам");
+}
+inline QString tolerated() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Допуск ±%1 сек.");
+}
+inline QString warned() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Порции с предупреждением");
+}
+inline QString overlayTitle() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Сравнение прогонов");
+}
+inline QString noRun() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Прогона ещё не было");
+}
+inline QString runInChain() {
+    return QCoreApplication::translate("tolvarin::RunChart", "%1, прогон %2");
+}
 
 // The chart window's controls.
-inline const QString kQuantityLabel = QStringLiteral("По вертикали:");
-inline const QString kQuantitySeconds = QStringLiteral("Секунды на порцию");
-inline const QString kQuantityFilesPerSecond = QStringLiteral("Файлов в секунду");
-inline const QString kSaveImage = QStringLiteral("Сохранить изображение…");
-inline const QString kSaveDialogTitle = QStringLiteral("Сохранить изображение");
-inline const QString kSaveFilters = QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)");
-inline const QString kSaveFailed = QStringLiteral("Не удалось сохранить изображение: %1");
+inline QString quantityLabel() {
+    return QCoreApplication::translate("tolvarin::RunChart", "&По вертикали:");
+}
+inline QString quantityAccessibleName() {
+    return QCoreApplication::translate("tolvarin::RunChart", "По вертикали");
+}
+inline QString quantitySeconds() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Секунды на порцию");
+}
+inline QString quantityFilesPerSecond() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Файлов в секунду");
+}
+inline QString saveImage() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Сохранить изображение…");
+}
+inline QString saveDialogTitle() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Сохранить изображение");
+}
+inline QString saveFilters() {
+    return QCoreApplication::translate("tolvarin::RunChart",
+                                       "Изображение PNG (*.png);;Рисунок SVG (*.svg)");
+}
+inline QString saveFailed() {
+    return QCoreApplication::translate("tolvarin::RunChart",
+                                       "Не удалось сохранить изображение: %1");
+}
 
 }  // namespace tolvarin::chart_texts

@@ -104,7 +104,7 @@ QAreaSeries* toleratedBand(const RunChartData& run, ChartQuantity quantity, doub
     auto* band = new QAreaSeries(upper, lower);
     upper->setParent(band);
     lower->setParent(band);
-    band->setName(chart_texts::kTolerated.arg(tolerated, 0, 'g', 6));
+    band->setName(chart_texts::tolerated().arg(tolerated, 0, 'g', 6));
     return band;
 }
 
@@ -129,7 +129,7 @@ void drawRun(QChart& chart, const RunChartData& run, int index, bool overlay,
     for (int p = 0; p < passes; ++p) {
         auto* series = new QLineSeries;
         series->setObjectName(passSeriesName(index + 1, p + 1));
-        series->setName(overlay ? run.label : chart_texts::kPass.arg(p + 1));
+        series->setName(overlay ? run.label : chart_texts::pass().arg(p + 1));
         series->setPen(pen(overlay ? runColour(index) : passColour(p, passes), kPassWidth));
         const std::vector<double>& seconds = run.passSeconds[static_cast<std::size_t>(p)];
         for (std::size_t k = 0; k < seconds.size(); ++k) {
@@ -144,11 +144,11 @@ void drawRun(QChart& chart, const RunChartData& run, int index, bool overlay,
 
     auto* average = new QLineSeries;
     average->setObjectName(averageSeriesName(index + 1));
-    average->setName(chart_texts::kAverage);
+    average->setName(chart_texts::average());
     average->setPen(pen(averageColour, kAverageWidth));
     auto* warned = new QScatterSeries;
     warned->setObjectName(warnedSeriesName(index + 1));
-    warned->setName(chart_texts::kWarned);
+    warned->setName(chart_texts::warned());
     warned->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     warned->setMarkerSize(11);
     warned->setColor(kWarnedColour);
@@ -194,7 +194,7 @@ void distinguishLabels(std::vector<RunChartData>& runs) {
     for (RunChartData& run : runs) {
         if (uses.value(run.label) < 2) continue;
         const int number = ++numbered[run.label];
-        run.label = chart_texts::kRunInChain.arg(run.label).arg(number);
+        run.label = chart_texts::runInChain().arg(run.label).arg(number);
     }
 }
 
@@ -213,10 +213,10 @@ void drawRuns(QChart& chart, const std::vector<RunChartData>& runs, ChartQuantit
     chart.removeAllSeries();
     QValueAxis* x = valueAxis(chart, Qt::Horizontal);
     QValueAxis* y = valueAxis(chart, Qt::Vertical);
-    x->setTitleText(chart_texts::kAxisPortion);
+    x->setTitleText(chart_texts::axisPortion());
     x->setLabelFormat(QStringLiteral("%.0f"));
     const bool seconds = quantity == ChartQuantity::SecondsPerPortion;
-    y->setTitleText(seconds ? chart_texts::kAxisSeconds : chart_texts::kAxisFilesPerSecond);
+    y->setTitleText(seconds ? chart_texts::axisSeconds() : chart_texts::axisFilesPerSecond());
     y->setLabelFormat(seconds ? QStringLiteral("%.3g") : QStringLiteral("%.0f"));
 
     const bool overlay = runs.size() > 1;
@@ -229,9 +229,9 @@ void drawRuns(QChart& chart, const std::vector<RunChartData>& runs, ChartQuantit
     }
 
     if (runs.empty()) {
-        chart.setTitle(chart_texts::kNoRun);
+        chart.setTitle(chart_texts::noRun());
     } else {
-        chart.setTitle(overlay ? chart_texts::kOverlayTitle : runs.front().label);
+        chart.setTitle(overlay ? chart_texts::overlayTitle() : runs.front().label);
     }
 
     // Whole portions on the x axis, about ten labels at most.

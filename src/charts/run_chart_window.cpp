@@ -22,9 +22,9 @@ namespace {
 // The file dialog, which names the file after the format picked when the user typed no suffix.
 QString askForImagePath(QWidget* parent) {
     QString filter;
-    QString path = QFileDialog::getSaveFileName(parent, chart_texts::kSaveDialogTitle,
+    QString path = QFileDialog::getSaveFileName(parent, chart_texts::saveDialogTitle(),
                                                 QStringLiteral("tolvarin.png"),
-                                                chart_texts::kSaveFilters, &filter);
+                                                chart_texts::saveFilters(), &filter);
     if (path.isEmpty() || isChartImageName(path)) return path;
     return path + (filter.contains(QLatin1String("*.svg")) ? QStringLiteral(".svg")
                                                            : QStringLiteral(".png"));
@@ -34,18 +34,18 @@ QString askForImagePath(QWidget* parent) {
 
 RunChartWindow::RunChartWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), chooseImagePath_(askForImagePath) {
-    setWindowTitle(chart_texts::kWindowTitle);
+    setWindowTitle(chart_texts::windowTitle());
     setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("Chart_Window"));
 
-    auto* quantityLabel = new QLabel(chart_texts::kQuantityLabel, this);
+    auto* quantityLabel = new QLabel(chart_texts::quantityLabel(), this);
     quantityChoice_ = new QComboBox(this);
     quantityChoice_->setObjectName(QStringLiteral("Chart_Quantity"));
-    quantityChoice_->addItem(chart_texts::kQuantitySeconds);
-    quantityChoice_->addItem(chart_texts::kQuantityFilesPerSecond);
-    quantityChoice_->setAccessibleName(chart_texts::kQuantityLabel);
+    quantityChoice_->addItem(chart_texts::quantitySeconds());
+    quantityChoice_->addItem(chart_texts::quantityFilesPerSecond());
+    quantityChoice_->setAccessibleName(chart_texts::quantityAccessibleName());
     quantityLabel->setBuddy(quantityChoice_);
-    saveButton_ = new QPushButton(chart_texts::kSaveImage, this);
+    saveButton_ = new QPushButton(chart_texts::saveImage(), this);
     saveButton_->setObjectName(QStringLiteral("Chart_Save"));
 
     auto* chart = new QChart;
@@ -53,6 +53,7 @@ RunChartWindow::RunChartWindow(QWidget* parent)
     view_ = new QChartView(chart, this);
     view_->setObjectName(QStringLiteral("Chart_View"));
     view_->setRenderHint(QPainter::Antialiasing);
+    view_->setAccessibleName(chart_texts::windowTitle());
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(quantityLabel);
@@ -100,7 +101,8 @@ void RunChartWindow::saveClicked() {
     if (path.isEmpty()) return;
     QString error;
     if (!saveImage(path, &error)) {
-        QMessageBox::warning(this, chart_texts::kWindowTitle, chart_texts::kSaveFailed.arg(error));
+        QMessageBox::warning(this, chart_texts::windowTitle(),
+                             chart_texts::saveFailed().arg(error));
     }
 }
 

@@ -74,7 +74,7 @@ struct WorkloadColumns {
 WorkloadColumns workloadColumns(const QJsonObject& run) {
     const QJsonValue value = run.value(QStringLiteral("workload"));
     if (!value.isObject()) {
-        const QVariant none(QMetaType(QMetaType::Int));
+        const QVariant none{QMetaType(QMetaType::Int)};
         return {none,
                 none,
                 QVariant(QMetaType(QMetaType::QString)),

@@ -229,7 +229,7 @@ void Form_Main::createControls() {
     Combo_File_System->setAccessibleName(uiText("tolvarin::Form_Main", "Файловая система"));
     Command_Stop->hide();
 
-    Command_History = new QPushButton(QStringLiteral("&История…"), controls_);
+    Command_History = new QPushButton(uiText("tolvarin::Form_Main", "&История…"), controls_);
     Command_History->setObjectName(QStringLiteral("Command_History"));
     Command_History->setGeometry(691, 316, 78, 22);
     Command_History->setFocusPolicy(Qt::ClickFocus);
@@ -244,7 +244,7 @@ void Form_Main::createControls() {
     // Below the results list too, level with the last preset button, with the controls that a
     // run switches off: the chart window is opened before a run and follows it from there. It
     // takes no keyboard focus, so that Tab still goes round the window's own controls only.
-    Command_Chart = new QPushButton(QStringLiteral("График"), controls_);
+    Command_Chart = new QPushButton(uiText("tolvarin::Form_Main", "График"), controls_);
     Command_Chart->setObjectName(QStringLiteral("Command_Chart"));
     Command_Chart->setGeometry(240, 320, 110, 17);
     Command_Chart->setFocusPolicy(Qt::NoFocus);

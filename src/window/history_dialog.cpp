@@ -1,6 +1,7 @@
 #include "window/history_dialog.h"
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/whole_file.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
@@ -48,13 +49,15 @@ QString rateText(const std::optional<double>& rate) {
 HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* parent)
     : QDialog(parent), history_(history), messages_(messages) {
     setObjectName(QStringLiteral("HistoryDialog"));
-    setWindowTitle(QStringLiteral("История запусков"));
+    setWindowTitle(uiText("tolvarin::HistoryDialog", "История запусков"));
     resize(900, 560);
 
     model_ = new QStandardItemModel(0, ColumnCount, this);
     model_->setHorizontalHeaderLabels(
-        {QStringLiteral("№"), QStringLiteral("Время"), QStringLiteral("Диск"), QStringLiteral("ФС"),
-         QStringLiteral("Размер"), QStringLiteral("Файлов/с"), QStringLiteral("Итог")});
+        {uiText("tolvarin::HistoryDialog", "№"), uiText("tolvarin::HistoryDialog", "Время"),
+         uiText("tolvarin::HistoryDialog", "Диск"), uiText("tolvarin::HistoryDialog", "ФС"),
+         uiText("tolvarin::HistoryDialog", "Размер"), uiText("tolvarin::HistoryDialog", "Файлов/с"),
+         uiText("tolvarin::HistoryDialog", "Итог")});
     model_->setSortRole(kSortRole);
     // A column clicked for the first time sorts upwards: oldest, slowest, "/" first.
     for (int column = 0; column < ColumnCount; ++column) {
@@ -70,6 +73,11 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     table_->setSortingEnabled(true);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setAccessibleName(uiText("tolvarin::HistoryDialog", "Запуски"));
+    // Each part of the dialog is named by a label whose mnemonic takes the focus there.
+    auto* tableLabel = new QLabel(uiText("tolvarin::HistoryDialog", "&Запуски:"), this);
+    tableLabel->setObjectName(QStringLiteral("Label_Runs"));
+    tableLabel->setBuddy(table_);
 
     state_ = new QLabel(this);
     state_->setObjectName(QStringLiteral("Label_History_State"));
@@ -81,14 +89,19 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     details_->setReadOnly(true);
     details_->setLineWrapMode(QPlainTextEdit::NoWrap);
     details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    details_->setAccessibleName(uiText("tolvarin::HistoryDialog", "Сведения о запуске"));
+    auto* detailsLabel =
+        new QLabel(uiText("tolvarin::HistoryDialog", "&Сведения о запуске:"), this);
+    detailsLabel->setObjectName(QStringLiteral("Label_Run"));
+    detailsLabel->setBuddy(details_);
 
-    exportJson_ = new QPushButton(QStringLiteral("Экспорт JSON…"), this);
+    exportJson_ = new QPushButton(uiText("tolvarin::HistoryDialog", "Экспорт &JSON…"), this);
     exportJson_->setObjectName(QStringLiteral("Command_Export_Json"));
-    exportCsv_ = new QPushButton(QStringLiteral("Экспорт CSV…"), this);
+    exportCsv_ = new QPushButton(uiText("tolvarin::HistoryDialog", "Экспорт &CSV…"), this);
     exportCsv_->setObjectName(QStringLiteral("Command_Export_Csv"));
-    compare_ = new QPushButton(QStringLiteral("Сравнить"), this);
+    compare_ = new QPushButton(uiText("tolvarin::HistoryDialog", "С&равнить"), this);
     compare_->setObjectName(QStringLiteral("Command_Compare"));
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* close = new QPushButton(uiText("tolvarin::HistoryDialog", "Закрыть"), this);
     close->setObjectName(QStringLiteral("Command_Close"));
 
     auto* buttons = new QHBoxLayout;
@@ -99,8 +112,10 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     buttons->addWidget(close);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tableLabel);
     layout->addWidget(table_, 2);
     layout->addWidget(state_);
+    layout->addWidget(detailsLabel);
     layout->addWidget(details_, 3);
     layout->addLayout(buttons);
 
@@ -122,10 +137,11 @@ void HistoryDialog::reload() {
     HistoryStore store(history_.path(), HistoryStore::Access::ReadOnly);
     const std::vector<HistoryEntry> entries = store.list();
     if (!store.problem().isEmpty()) {
-        state_->setText(QStringLiteral("История: ") + store.problem());
+        state_->setText(uiText("tolvarin::HistoryDialog", "История: %1").arg(store.problem()));
     } else {
-        state_->setText(
-            QStringLiteral("История: %1, запусков: %2").arg(store.path()).arg(entries.size()));
+        state_->setText(uiText("tolvarin::HistoryDialog", "История: %1, запусков: %2")
+                            .arg(store.path())
+                            .arg(entries.size()));
     }
     // Filled unsorted, then sorted as the header says: rows inserted into a sorted view move.
     table_->setSortingEnabled(false);
@@ -166,9 +182,10 @@ std::optional<QJsonObject> HistoryDialog::run(qint64 id) {
     HistoryStore store(history_.path(), HistoryStore::Access::ReadOnly);
     std::optional<QJsonObject> found = store.run(id);
     if (!found) {
-        details_->setPlainText(store.problem().isEmpty()
-                                   ? QStringLiteral("Запуска %1 нет в истории.").arg(id)
-                                   : store.problem());
+        details_->setPlainText(
+            store.problem().isEmpty()
+                ? uiText("tolvarin::HistoryDialog", "Запуска %1 нет в истории.").arg(id)
+                : store.problem());
     }
     return found;
 }
@@ -197,8 +214,9 @@ void HistoryDialog::exportSelected(bool json) {
     const QJsonArray runs{*found};
     QString error;
     if (!writeWholeFile(path, json ? runDocument(runs) : runsToCsv(runs), &error)) {
-        messages_.showMessage(QStringLiteral("Не удалось сохранить запуск: ") + error,
-                              kApplicationTitle);
+        messages_.showMessage(
+            uiText("tolvarin::HistoryDialog", "Не удалось сохранить запуск: %1").arg(error),
+            kApplicationTitle);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "window/run_numbers_text.h"
 
+#include "language/user_language.h"
+
 #include <QJsonArray>
 #include <QLocale>
 
@@ -22,7 +24,8 @@ QString textOf(const QJsonValue& value, int decimals = -1) {
                        ? QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest)
                        : QString::number(value.toDouble(), 'f', decimals);
         case QJsonValue::Bool:
-            return value.toBool() ? QStringLiteral("да") : QStringLiteral("нет");
+            return value.toBool() ? uiText("tolvarin::HistoryDialog", "да")
+                                  : uiText("tolvarin::HistoryDialog", "нет");
         default:
             return QStringLiteral("-");
     }
@@ -34,7 +37,8 @@ QString row(const QString& name, const QString& value) {
 
 QString statisticsRow(const QString& name, const QJsonObject& stats, int decimals) {
     if (stats.isEmpty()) return row(name, QStringLiteral("-"));
-    return row(name, QStringLiteral("медиана %1, среднее %2, мин. %3, макс. %4, ст. откл. %5")
+    return row(name, uiText("tolvarin::HistoryDialog",
+                            "медиана %1, среднее %2, мин. %3, макс. %4, ст. откл. %5")
                          .arg(textOf(stats.value(QStringLiteral("median")), decimals),
                               textOf(stats.value(QStringLiteral("mean")), decimals),
                               textOf(stats.value(QStringLiteral("min")), decimals),
@@ -46,17 +50,23 @@ QString statisticsRow(const QString& name, const QJsonObject& stats, int decimal
 
 QString runNumbersText(const QJsonObject& run) {
     QString out;
-    out += row(QStringLiteral("Запуск"), textOf(run.value(QStringLiteral("id"))));
-    out += row(QStringLiteral("Начало"), textOf(run.value(QStringLiteral("started"))));
-    out += row(QStringLiteral("Конец"), textOf(run.value(QStringLiteral("ended"))));
-    out += row(QStringLiteral("Диск"), textOf(valueAt(run, {"environment", "drive", "path"})));
-    out += row(QStringLiteral("Файловая система"),
+    out +=
+        row(uiText("tolvarin::HistoryDialog", "Запуск"), textOf(run.value(QStringLiteral("id"))));
+    out += row(uiText("tolvarin::HistoryDialog", "Начало"),
+               textOf(run.value(QStringLiteral("started"))));
+    out +=
+        row(uiText("tolvarin::HistoryDialog", "Конец"), textOf(run.value(QStringLiteral("ended"))));
+    out += row(uiText("tolvarin::HistoryDialog", "Диск"),
+               textOf(valueAt(run, {"environment", "drive", "path"})));
+    out += row(uiText("tolvarin::HistoryDialog", "Файловая система"),
                QStringLiteral("%1 (%2, %3)")
                    .arg(textOf(valueAt(run, {"environment", "drive", "type"})),
                         textOf(valueAt(run, {"environment", "drive", "source"})),
                         textOf(valueAt(run, {"environment", "drive", "mount_point"}))));
-    out += row(QStringLiteral("Часы"), textOf(run.value(QStringLiteral("clock"))));
-    out += row(QStringLiteral("Набор"), textOf(run.value(QStringLiteral("preset"))));
+    out +=
+        row(uiText("tolvarin::HistoryDialog", "Часы"), textOf(run.value(QStringLiteral("clock"))));
+    out += row(uiText("tolvarin::HistoryDialog", "Набор"),
+               textOf(run.value(QStringLiteral("preset"))));
     const QJsonObject typed = valueAt(run, {"settings", "typed"}).toObject();
     for (auto it = typed.begin(); it != typed.end(); ++it) {
         out += row(QStringLiteral("  ") + it.key(), textOf(it.value()));
@@ -64,14 +74,15 @@ QString runNumbersText(const QJsonObject& run) {
     const QJsonObject outcome = run.value(QStringLiteral("outcome")).toObject();
     QString result = textOf(outcome.value(QStringLiteral("result")));
     if (outcome.value(QStringLiteral("error_number")).isDouble()) {
-        result += QStringLiteral(" (ошибка №%1, строка %2)")
+        result += uiText("tolvarin::HistoryDialog", " (ошибка №%1, строка %2)")
                       .arg(textOf(outcome.value(QStringLiteral("error_number"))),
                            textOf(outcome.value(QStringLiteral("error_line"))));
     }
-    out += row(QStringLiteral("Итог"), result);
-    out += row(QStringLiteral("Записей в логе"), textOf(run.value(QStringLiteral("log_records"))));
+    out += row(uiText("tolvarin::HistoryDialog", "Итог"), result);
+    out += row(uiText("tolvarin::HistoryDialog", "Записей в логе"),
+               textOf(run.value(QStringLiteral("log_records"))));
 
-    out += statisticsRow(QStringLiteral("Файлов/с по проходам"),
+    out += statisticsRow(uiText("tolvarin::HistoryDialog", "Файлов/с по проходам"),
                          valueAt(run, {"statistics", "pass_files_per_second"}).toObject(), 1);
     const QJsonObject latency = run.value(QStringLiteral("latency")).toObject();
     if (!latency.isEmpty()) {
@@ -80,35 +91,36 @@ QString runNumbersText(const QJsonObject& run) {
             return value.isDouble() ? QString::number(value.toDouble() * 1e6, 'f', 1)
                                     : QStringLiteral("-");
         };
-        out += row(QStringLiteral("Задержка копии, мкс"),
-                   QStringLiteral("p50 %1, p90 %2, p99 %3, p99.9 %4, макс. %5")
+        out += row(uiText("tolvarin::HistoryDialog", "Задержка копии, мкс"),
+                   uiText("tolvarin::HistoryDialog", "p50 %1, p90 %2, p99 %3, p99.9 %4, макс. %5")
                        .arg(micro("p50_seconds"), micro("p90_seconds"), micro("p99_seconds"),
                             micro("p99_9_seconds"), micro("max_seconds")));
     }
 
-    out += QStringLiteral("Среднее по порциям, с:\n");
+    out += uiText("tolvarin::HistoryDialog", "Среднее по порциям, с:\n");
     for (const QJsonValue value : valueAt(run, {"analysis", "portions"}).toArray()) {
         const QJsonObject portion = value.toObject();
         QString text = textOf(portion.value(QStringLiteral("average_seconds")), 6);
         if (portion.value(QStringLiteral("warning")).toBool()) {
-            text += QStringLiteral("  (разброс %1)")
+            text += uiText("tolvarin::HistoryDialog", "  (разброс %1)")
                         .arg(textOf(portion.value(QStringLiteral("max_delta_seconds")), 6));
         }
-        out +=
-            row(QStringLiteral("  порция %1").arg(textOf(portion.value(QStringLiteral("portion")))),
-                text);
+        out += row(uiText("tolvarin::HistoryDialog", "  порция %1")
+                       .arg(textOf(portion.value(QStringLiteral("portion")))),
+                   text);
     }
-    out += row(QStringLiteral("Среднее всех порций, с"),
+    out += row(uiText("tolvarin::HistoryDialog", "Среднее всех порций, с"),
                textOf(valueAt(run, {"analysis", "overall_average_seconds"}), 6));
 
-    out += QStringLiteral("Проходы, с по порциям:\n");
+    out += uiText("tolvarin::HistoryDialog", "Проходы, с по порциям:\n");
     for (const QJsonValue value : run.value(QStringLiteral("passes")).toArray()) {
         const QJsonObject pass = value.toObject();
         QStringList seconds;
         for (const QJsonValue portion : pass.value(QStringLiteral("portions")).toArray()) {
             seconds.append(textOf(portion.toObject().value(QStringLiteral("seconds")), 6));
         }
-        out += row(QStringLiteral("  проход %1").arg(textOf(pass.value(QStringLiteral("pass")))),
+        out += row(uiText("tolvarin::HistoryDialog", "  проход %1")
+                       .arg(textOf(pass.value(QStringLiteral("pass")))),
                    seconds.join(QStringLiteral("  ")));
     }
     return out;

@@ -1,6 +1,7 @@
 #include "window/window_history.h"
 
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "results/run_document.h"
 
 #include <QFileDialog>
@@ -9,13 +10,14 @@ namespace tolvarin {
 
 QString ExportFileDialogChooser::chooseExportFile(QWidget* parent, const QString& suggestedName,
                                                   const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Экспорт запуска"), suggestedName,
-                                        filter);
+    return QFileDialog::getSaveFileName(
+        parent, uiText("tolvarin::HistoryDialog", "Экспорт запуска"), suggestedName, filter);
 }
 
 QString historyWarningText(const QString& problem) {
-    return QStringLiteral("История запусков недоступна, запуски в неё не записываются: ") +
-           problem + QLatin1Char('.');
+    return uiText("tolvarin::HistoryDialog",
+                  "История запусков недоступна, запуски в неё не записываются: %1.")
+        .arg(problem);
 }
 
 WindowHistory::WindowHistory(QString path, ClockKind clock, ExportFileChooser& exportFiles)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,7 @@ TEST(CliLanguage, TheHelpIsRussianByDefaultAndEnglishWhenAskedFor) {
     const CliResult russian = runCli({QStringLiteral("--help")});
     EXPECT_TRUE(russian.out.contains(QStringLiteral("Использование:")))
         << russian.out.toStdString();
+    EXPECT_FALSE(russian.out.contains(QStringLiteral("Options:"))) << russian.out.toStdString();
     EXPECT_TRUE(russian.out.contains(QStringLiteral("показать версию и выйти")));
 
     const CliResult byOption =
@@ -123,6 +125,43 @@ TEST(CliLanguage, TheHelpIsRussianByDefaultAndEnglishWhenAskedFor) {
         runCli({QStringLiteral("--help"), QStringLiteral("--language=ru")},
                variable(QStringLiteral("TOLVARIN_LANGUAGE"), "en"));
     EXPECT_EQ(optionFirst.out, russian.out);
+}
+
+// Every line of the help, the workloads', the history's and plot's included, is in the language
+// asked for: in English only the log's file name is Cyrillic, and in Russian the texts of the
+// options are.
+TEST(CliLanguage, EveryOptionsHelpFollowsTheLanguage) {
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("--help")},
+          QStringList{QStringLiteral("plot"), QStringLiteral("--help")},
+          QStringList{QStringLiteral("history"), QStringLiteral("--help")}}) {
+        const CliResult english =
+            runCli(command + QStringList{QStringLiteral("--language"), QStringLiteral("en")});
+        EXPECT_EQ(english.exitCode, 0) << command.join(' ').toStdString();
+        for (const QString& line : english.out.split(QLatin1Char('\n'))) {
+            if (line.contains(QStringLiteral("Лог.txt"))) continue;
+            EXPECT_FALSE(line.contains(cyrillic)) << line.toStdString();
+        }
+        const CliResult russian = runCli(command);
+        EXPECT_TRUE(russian.out.contains(QStringLiteral("Использование:")))
+            << russian.out.toStdString();
+    }
+    const CliResult english =
+        runCli({QStringLiteral("--help"), QStringLiteral("--language"), QStringLiteral("en")});
+    for (const char* text : {"Workloads (each off by default):", "after the run, draw its portions",
+                             "Subcommands:", "list the recorded runs"}) {
+        EXPECT_TRUE(english.out.contains(QString::fromUtf8(text))) << text;
+    }
+    const CliResult russian = runCli({QStringLiteral("--help")});
+    for (const char* text : {"Нагрузки (по умолчанию все выключены):", "после прогона нарисовать",
+                             "Подкоманды:", "перечислить записанные запуски"}) {
+        EXPECT_TRUE(russian.out.contains(QString::fromUtf8(text))) << text;
+    }
+    const CliResult plot = runCli({QStringLiteral("plot"), QStringLiteral("--help"),
+                                   QStringLiteral("--language"), QStringLiteral("en")});
+    EXPECT_TRUE(plot.out.startsWith(QStringLiteral("tolvarin-cli plot: draws past runs")))
+        << plot.out.toStdString();
 }
 
 // The run's own messages and the log are the same in every language.

@@ -205,7 +205,7 @@ TEST_F(Results, HistoryListsShowsAndExportsTheRecordedRuns) {
         run(withHistory +
             QStringList{QStringLiteral("history"), QStringLiteral("show"), QStringLiteral("9")});
     EXPECT_EQ(missing.exitCode, 4);
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("no run 9")));
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("запуска 9 нет в истории")));
 }
 
 TEST_F(Results, ConcurrentRunsAllLandInTheHistory) {
@@ -318,7 +318,8 @@ TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
     const CliResult unknown = run({QStringLiteral("--history"), history, QStringLiteral("compare"),
                                    QStringLiteral("1"), path(QStringLiteral("nothing.json"))});
     EXPECT_EQ(unknown.exitCode, 4);
-    EXPECT_TRUE(unknown.err.contains(QStringLiteral("neither a history id nor a result document")));
+    EXPECT_TRUE(
+        unknown.err.contains(QStringLiteral("ни номер в истории, ни документ результатов")));
 }
 
 TEST_F(Results, UsageErrorsOfTheNewOptionsSayWhatIsWrongInOneLine) {

@@ -79,14 +79,15 @@ TEST_P(WorkloadUsageTest, IsRefusedBeforeAnythingIsMade) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLineWorkload, WorkloadUsageTest,
     ::testing::Values(
-        UsageCase{"NoThreads", {"--threads", "0"}, "--threads takes a number of writers"},
-        UsageCase{"TooManyThreads", {"--threads", "1025"}, "--threads takes a number of writers"},
-        UsageCase{"NoFilesPerDir", {"--files-per-dir", "0"}, "--files-per-dir takes at least 1"},
-        UsageCase{"TimedFoldersWithoutFolders", {"--time-mkdir"}, "--time-mkdir needs"},
+        UsageCase{"NoThreads", {"--threads", "0"}, "--threads принимает число писателей"},
+        UsageCase{"TooManyThreads", {"--threads", "1025"}, "--threads принимает число писателей"},
+        UsageCase{
+            "NoFilesPerDir", {"--files-per-dir", "0"}, "--files-per-dir принимает не меньше 1"},
+        UsageCase{"TimedFoldersWithoutFolders", {"--time-mkdir"}, "--time-mkdir требует"},
         UsageCase{"UnknownSync", {"--sync", "msync"}, "--sync"},
-        UsageCase{"UnknownPhase", {"--phases", "create,list"}, "no phase \"list\""},
-        UsageCase{"PhaseTwice", {"--phases", "stat,stat"}, "names \"stat\" twice"},
-        UsageCase{"NoTimeLimit", {"--time-limit", "0"}, "--time-limit takes"}),
+        UsageCase{"UnknownPhase", {"--phases", "create,list"}, "нет фазы \"list\""},
+        UsageCase{"PhaseTwice", {"--phases", "stat,stat"}, "называет \"stat\" дважды"},
+        UsageCase{"NoTimeLimit", {"--time-limit", "0"}, "--time-limit принимает"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineWorkload, PhasesPrintTheirLinesAfterThePassesPortionLines) {

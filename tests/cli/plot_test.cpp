@@ -161,14 +161,15 @@ TEST_F(CommandLinePlot, ARefusedRunHasNothingToDraw) {
     const CliResult result = runCli(arguments);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(QFile::exists(svg));
-    EXPECT_TRUE(result.err.contains(QStringLiteral("nothing to draw"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ни одна порция не засечена")))
+        << result.err.toStdString();
 }
 
 TEST_F(CommandLinePlot, APictureThatCannotBeWrittenKeepsTheRunAndItsLog) {
     const QString svg = file(QStringLiteral("missing/run.svg"));
     const CliResult result = runCli(smallRun(svg));
     EXPECT_EQ(result.exitCode, 5);
-    EXPECT_TRUE(result.err.contains(QStringLiteral("cannot draw the chart")))
+    EXPECT_TRUE(result.err.contains(QStringLiteral("не удалось нарисовать график")))
         << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("Запись в лог - успешно.")));
     EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("Лог.txt"))));
@@ -285,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& f) {
                           return QStringList{"plot", f + "/run.json", "-o", f + "/a.jpg"};
                       },
-                      ".svg or .png"},
+                      ".svg или .png"},
         PlotUsageCase{"NoResultDocument",
                       [](const QString& f) {
                           return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
@@ -301,12 +302,12 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& f) {
                           return QStringList{"plot", f + "/gone.json", "-o", f + "/a.svg"};
                       },
-                      "neither a history id nor a result document"},
+                      "ни номер в истории, ни документ результатов"},
         PlotUsageCase{"NoSuchRunOfADocument",
                       [](const QString& f) {
                           return QStringList{"plot", f + "/run.json:3", "-o", f + "/a.svg"};
                       },
-                      "no run 3"},
+                      "запуска 3 нет"},
         PlotUsageCase{"RunPictureOfAnotherFormat",
                       [](const QString& f) {
                           return QStringList{"--drive", f, "--plot", f + "/a.gif"};

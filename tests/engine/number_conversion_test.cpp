@@ -119,14 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Whole numbers take the integer route; in every locale the text is the one of the double's 'G'
 // form with 15 digits, up to where that form turns to an exponent.
 TEST(NumberText, WritesWholeDoublesAsTheirGeneralFormInEveryLocale) {
-    const double values[] = {1,         9,          10,         99992,      100000,
-                             2147483647, 123456789012345.0, 999999999999999.0, 1e15,
-                             1e16,       -7,         -100000,    0.5,        -0.0};
-    for (QLocale locale :
-         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const double values[] = {
+        1,    9,    10, 99992,   100000, 2147483647, 123456789012345.0, 999999999999999.0,
+        1e15, 1e16, -7, -100000, 0.5,    -0.0};
+    for (QLocale locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                   QLocale::AnyTerritory)) {
         locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
         for (const double value : values) {
-            EXPECT_EQ(formatDouble(value, locale), locale.toString(value == 0 ? 0.0 : value, 'G', 15))
+            EXPECT_EQ(formatDouble(value, locale),
+                      locale.toString(value == 0 ? 0.0 : value, 'G', 15))
                 << locale.name().toStdString() << ' ' << value;
         }
     }

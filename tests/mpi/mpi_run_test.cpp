@@ -274,9 +274,9 @@ TEST_F(OneProcessFails, AMissingDriveOfOneIsAUsageErrorSaidOnce) {
                   tmp_.path());
     ASSERT_TRUE(job.ended) << "the job hung";
     EXPECT_EQ(job.exitCode, 2);
-    EXPECT_EQ(
-        job.err.count(QStringLiteral("tolvarin-mpi: --drive-per-rank: no such folder: ") + missing),
-        1)
+    EXPECT_EQ(job.err.count(QStringLiteral("tolvarin-mpi: --drive-per-rank: нет такой папки: ") +
+                            missing),
+              1)
         << job.err.toStdString();
     EXPECT_TRUE(job.out.isEmpty());
     expectNothingLeftBehind();

@@ -20,6 +20,7 @@ TEST(PortionBarrier, EachRoundsCompletionRunsOnceAfterEveryThreadHasArrived) {
     std::vector<int> arrivalsAtCompletion;
     std::vector<int> passedEachRound(kRounds, 0);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             for (int round = 0; round < kRounds; ++round) {
@@ -42,6 +43,7 @@ TEST(PortionBarrier, AWatcherSeesTheRoundsGoByWithoutTakingPart) {
     testing::HangGuard guard;
     PortionBarrier barrier(2);
     std::vector<std::thread> threads;
+    threads.reserve(2);
     for (int t = 0; t < 2; ++t) {
         threads.emplace_back([&] {
             for (int round = 0; round < 50; ++round) barrier.arriveAndWait();
@@ -62,6 +64,7 @@ TEST(PortionBarrier, BreakingLetsTheWaitingAndTheLaterArrivalsGo) {
     PortionBarrier barrier(3);
     std::atomic<int> released{0};
     std::vector<std::thread> threads;
+    threads.reserve(2);
     for (int t = 0; t < 2; ++t) {
         threads.emplace_back([&] {
             if (!barrier.arriveAndWait()) ++released;

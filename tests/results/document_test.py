@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Real tolvarin-cli runs give result documents that validate against the schema and whose
-numbers are the ones the result lines show, whatever the locale; compare ranks a tmpfs run ahead
-of one on ext4 mounted with -o sync. Mounting needs root: without it those cases are skipped."""
+numbers are the ones the result lines show, whatever the locale; runs of processes that finish
+together all land in one history; compare ranks a tmpfs run ahead of one on ext4 mounted with
+-o sync. Mounting needs root: without it those cases are skipped."""
 
 import argparse
 import contextlib
@@ -9,9 +10,11 @@ import json
 import os
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import jsonschema
@@ -29,14 +32,18 @@ def is_root():
     return os.geteuid() == 0
 
 
-def run_cli(arguments, locale="en_US", history=None, check=True):
+def cli_environment(locale, history):
     env = dict(os.environ)
     env["LC_ALL"] = env["LANG"] = LOCALES[locale]["env"]
     env.pop("TOLVARIN_HISTORY", None)
     if history:
         env["TOLVARIN_HISTORY"] = history
-    result = subprocess.run([CLI] + arguments, env=env, capture_output=True, text=True,
-                            timeout=600)
+    return env
+
+
+def run_cli(arguments, locale="en_US", history=None, check=True):
+    result = subprocess.run([CLI] + arguments, env=cli_environment(locale, history),
+                            capture_output=True, text=True, timeout=600)
     if check and result.returncode != 0:
         raise AssertionError(f"tolvarin-cli {' '.join(arguments)} gave {result.returncode}:\n"
                              f"{result.stderr}")
@@ -361,6 +368,90 @@ class WorkloadDocuments(unittest.TestCase):
                       f"порций {p['portions_run']} из 40.", lines)
         listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()
         self.assertIn("limit 0.02 s, 1 pass stonewalled", listing[1])
+
+
+class ConcurrentProcessesShareTheHistory(unittest.TestCase):
+    """Two tolvarin-cli processes whose runs end while another program holds the history's write
+    lock wait for it, within the busy timeout, and both runs land; a lock held past the timeout
+    costs the run nothing but its record."""
+
+    LAST_LINE = "Запись в лог - успешно."
+
+    def test_two_processes_held_back_by_a_writer_both_land(self):
+        setup, first, second = Folders(None), Folders(None), Folders(None)
+        history = setup.history
+        settings = ["--files-portion", "1", "--portion-count", "3", "--passes", "2",
+                    "--precise-clock"]
+        try:
+            run_cli(settings + setup.arguments(), history=history)
+            other = sqlite3.connect(history, isolation_level=None, timeout=0)
+            self.assertEqual("wal", other.execute("PRAGMA journal_mode").fetchone()[0])
+            other.execute("BEGIN EXCLUSIVE")
+            with contextlib.ExitStack() as running:
+                processes = [running.enter_context(
+                    subprocess.Popen([CLI] + settings + folders.arguments(),
+                                     env=cli_environment("ru_RU", history),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     encoding="utf-8")) for folders in (first, second)]
+                try:
+                    lines = []
+                    for process in processes:
+                        seen = []
+                        for line in process.stdout:
+                            seen.append(line.rstrip("\n"))
+                            if seen[-1] == self.LAST_LINE:
+                                break
+                        lines.append(seen)
+                    # Both runs are over and in their logs; their records wait on the lock.
+                    time.sleep(0.3)
+                    self.assertEqual([None, None], [process.poll() for process in processes])
+                finally:
+                    other.execute("COMMIT")
+                    other.close()
+                for process, seen in zip(processes, lines):
+                    out, err = process.communicate(timeout=120)
+                    self.assertEqual(0, process.returncode, err)
+                    self.assertNotIn("history", err)
+                    self.assertEqual(self.LAST_LINE, seen[-1])
+                    self.assertEqual("", out)
+            listing = run_cli(["history"], history=history).stdout.splitlines()[1:]
+            self.assertEqual(["1", "2", "3"], [line.split()[0] for line in listing])
+            self.assertEqual(setup.drive, listing[0].split()[2])
+            self.assertEqual(sorted([first.drive, second.drive]),
+                             sorted(line.split()[2] for line in listing[1:]))
+            for folders, seen in zip((first, second), lines):
+                self.assertEqual(3 + len(seen) - 1, folders.log_records())
+        finally:
+            for folders in (setup, first, second):
+                folders.remove()
+
+    def test_a_writer_holding_on_past_the_timeout_costs_the_run_nothing(self):
+        setup, folders = Folders(None), Folders(None)
+        history = setup.history
+        settings = ["--files-portion", "1", "--portion-count", "3", "--passes", "2"]
+        try:
+            run_cli(settings + setup.arguments(), history=history)
+            before = run_cli(["history"], history=history).stdout
+            other = sqlite3.connect(history, isolation_level=None, timeout=0)
+            other.execute("BEGIN EXCLUSIVE")
+            try:
+                result = run_cli(settings + folders.arguments(), locale="ru_RU", history=history)
+            finally:
+                other.execute("COMMIT")
+                other.close()
+            lines = result.stdout.splitlines()
+            self.assertEqual(self.LAST_LINE, lines[-1])
+            self.assertEqual(3 + len(lines) - 1, folders.log_records())
+            warnings = [line for line in result.stderr.splitlines() if "history" in line]
+            self.assertEqual(1, len(warnings), result.stderr)
+            self.assertTrue(warnings[0].startswith("tolvarin-cli: history: " + history),
+                            warnings[0])
+            self.assertIn("locked", warnings[0])
+            self.assertTrue(warnings[0].endswith("; the run is not recorded"), warnings[0])
+            self.assertEqual(before, run_cli(["history"], history=history).stdout)
+        finally:
+            setup.remove()
+            folders.remove()
 
 
 @unittest.skipUnless(is_root(), "mounting file systems needs root")

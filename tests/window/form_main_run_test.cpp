@@ -12,6 +12,7 @@
 #include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window/locked_combo_box.h"
+#include "window/window_history.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -81,9 +82,10 @@ private:
 
     // A window on the program folder and, as its drive, the drive folder; the real file system
     // unless `fileSystem` is given.
-    void makeForm(FileSystem* fileSystem = nullptr) {
+    void makeForm(FileSystem* fileSystem = nullptr, WindowHistory* history = nullptr) {
         FormMainServices services = services_.services(
             fileSystem ? *fileSystem : services_.fileSystem, programFolder_->path());
+        services.history = history;
         services.runStarting = [this](const RunSettings& settings) {
             runs_.push_back(settings);
             enabledAtRunStart_.push_back(form_->takesInput());
@@ -458,7 +460,16 @@ private slots:
     void screenshots() {
         const QString folder = qEnvironmentVariable("TOLVARIN_SCREENSHOT_DIR");
         if (folder.isEmpty()) QSKIP("TOLVARIN_SCREENSHOT_DIR is not set");
-        makeForm();
+        // With a history, as the window program keeps one: its button shows beside the chart's.
+        struct NoExport final : ExportFileChooser {
+            QString chooseExportFile(QWidget*, const QString&, const QString&) override {
+                return {};
+            }
+        } noExport;
+        QTemporaryDir historyFolder;
+        WindowHistory history(historyFolder.filePath(QStringLiteral("history.sqlite")),
+                              ClockKind::Precise, noExport);
+        makeForm(nullptr, &history);
         drive()->setCurrentDrive(expected::kSystemDrive);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -473,7 +484,7 @@ private slots:
 
         // The same run with the window in English.
         QVERIFY(useLanguage(Language::English));
-        makeForm();
+        makeForm(nullptr, &history);
         smallSettings();
         text("Text_Portion_Count")->setText(QStringLiteral("5"));
         text("Text_Measurement_Count")->setText(QStringLiteral("3"));

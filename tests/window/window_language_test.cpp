@@ -1,17 +1,25 @@
 // The window in the languages it speaks, and what assistive tools read of it.
 
+#include "charts/run_chart_window.h"
 #include "language/user_language.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
+#include "window/history_dialog.h"
+#include "window/window_history.h"
 #include "window_test_support.h"
 
+#include <QAbstractAxis>
 #include <QAccessible>
 #include <QApplication>
+#include <QChart>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +44,33 @@ const NamedField kFields[] = {{"Text_Combination", "Label_Combination"},
 QString accessibleName(QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face != nullptr ? face->text(QAccessible::Name) : QString();
+}
+
+// The history dialog's export goes nowhere here.
+class NoExportFile final : public ExportFileChooser {
+public:
+    QString chooseExportFile(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+// Every label of a window names the control it is the buddy of, and every control a screen
+// reader can reach has a name.
+void checkLabelsAndNames(QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&'))) continue;
+        QVERIFY2(label->buddy() != nullptr, qPrintable(label->text()));
+    }
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&window)) continue;
+        if (control->parentWidget() == nullptr || qobject_cast<QLabel*>(control) != nullptr) {
+            continue;
+        }
+        // A scroll area's frame and bars belong to the view that names itself.
+        if (control->objectName().isEmpty() ||
+            control->objectName().startsWith(QLatin1String("qt_"))) {
+            continue;
+        }
+        QVERIFY2(!accessibleName(control).isEmpty(), qPrintable(control->objectName()));
+    }
 }
 
 class WindowLanguageTest : public QObject {
@@ -91,6 +126,68 @@ private slots:
                  QStringLiteral("Начать создание файлов"));
         QCOMPARE(control<QLabel>(russian, "Label_Size")->text(),
                  QStringLiteral("Размер файла, байтов"));
+    }
+
+    // The history dialog and the chart window, in Russian by default and in English on request;
+    // their labels take the focus to their controls, and each control has a name.
+    void theHistoryDialogAndTheChartWindowSpeakBothLanguages() {
+        QTemporaryDir folder;
+        NoExportFile noExport;
+        WindowHistory history(folder.filePath(QStringLiteral("history.sqlite")), ClockKind::Precise,
+                              noExport);
+        testing::RecordingMessages messages;
+        {
+            HistoryDialog russian(history, messages);
+            QCOMPARE(russian.windowTitle(), QStringLiteral("История запусков"));
+            QCOMPARE(control<QPushButton>(russian, "Command_Close")->text(),
+                     QStringLiteral("Закрыть"));
+            auto* table = control<QTableView>(russian, "Table_Runs");
+            QCOMPARE(
+                table->model()->headerData(HistoryDialog::DriveColumn, Qt::Horizontal).toString(),
+                QStringLiteral("Диск"));
+            QCOMPARE(control<QLabel>(russian, "Label_Runs")->buddy(), table);
+            QCOMPARE(control<QLabel>(russian, "Label_Run")->buddy(),
+                     control<QPlainTextEdit>(russian, "Text_Run"));
+            QCOMPARE(accessibleName(table), QStringLiteral("Запуски"));
+            checkLabelsAndNames(russian);
+            RunChartWindow chart;
+            QCOMPARE(chart.windowTitle(), QStringLiteral("График"));
+            QCOMPARE(chart.chart().axes(Qt::Horizontal).front()->titleText(),
+                     QStringLiteral("Порция"));
+            checkLabelsAndNames(chart);
+            QCOMPARE(control<QComboBox>(chart, "Chart_Quantity")->accessibleName(),
+                     QStringLiteral("По вертикали"));
+        }
+
+        QVERIFY(useLanguage(Language::English));
+        HistoryDialog english(history, messages);
+        QCOMPARE(english.windowTitle(), QStringLiteral("Run history"));
+        QCOMPARE(control<QPushButton>(english, "Command_Compare")->text(),
+                 QStringLiteral("Co&mpare"));
+        QCOMPARE(control<QTableView>(english, "Table_Runs")
+                     ->model()
+                     ->headerData(HistoryDialog::DriveColumn, Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Drive"));
+        QVERIFY(control<QLabel>(english, "Label_History_State")
+                    ->text()
+                    .startsWith(QStringLiteral("History: ")));
+        checkLabelsAndNames(english);
+        RunChartWindow chart;
+        QCOMPARE(chart.windowTitle(), QStringLiteral("Chart"));
+        QCOMPARE(chart.chart().title(), QStringLiteral("No run yet"));
+        QCOMPARE(chart.chart().axes(Qt::Horizontal).front()->titleText(),
+                 QStringLiteral("Portion"));
+        QCOMPARE(chart.chart().axes(Qt::Vertical).front()->titleText(),
+                 QStringLiteral("Portion time, s"));
+        QCOMPARE(control<QPushButton>(chart, "Chart_Save")->text(), QStringLiteral("Save image…"));
+        QCOMPARE(control<QComboBox>(chart, "Chart_Quantity")->accessibleName(),
+                 QStringLiteral("Vertical axis"));
+
+        // The main window's own buttons for them.
+        WindowServices services;
+        Form_Main form(services.services(folder.path()));
+        QCOMPARE(control<QPushButton>(form, "Command_Chart")->text(), QStringLiteral("Chart"));
     }
 
     void theResultsListNamesAScratchFolderOfItsOwn() {
