@@ -11,6 +11,8 @@
 #include "window/window_icon.h"
 
 #include <QDateTime>
+#include <QSettings>
+#include <QSize>
 
 namespace tolvarin {
 
@@ -18,7 +20,29 @@ LiveRunChart::LiveRunChart(RunProgress& progress) : progress_(progress) {
     progress_.portionStamps.setRecording(true);
 }
 
-LiveRunChart::~LiveRunChart() { progress_.portionStamps.setRecording(false); }
+namespace {
+
+// The chart window's size is the one thing the program keeps between sessions, in the user's
+// configuration ($XDG_CONFIG_HOME/tolvarin/tolvarin.conf): a user who made it large for a long
+// run wants it so the next time.
+const QString kChartWindowSizeKey = QStringLiteral("chart-window/size");
+
+QSize keptChartWindowSize() {
+    const QSettings settings(QStringLiteral("tolvarin"), QStringLiteral("tolvarin"));
+    return settings.value(kChartWindowSizeKey).toSize();
+}
+
+void keepChartWindowSize(const QSize& size) {
+    QSettings settings(QStringLiteral("tolvarin"), QStringLiteral("tolvarin"));
+    settings.setValue(kChartWindowSizeKey, size);
+}
+
+}  // namespace
+
+LiveRunChart::~LiveRunChart() {
+    progress_.portionStamps.setRecording(false);
+    if (window_) keepChartWindowSize(window_->size());
+}
 
 void LiveRunChart::open() {
     makeWindow();
@@ -33,6 +57,8 @@ void LiveRunChart::makeWindow() {
     if (window_) return;
     window_ = std::make_unique<RunChartWindow>();
     window_->setWindowIcon(makeWindowIcon());
+    const QSize kept = keptChartWindowSize();
+    if (kept.isValid()) window_->resize(kept);
 }
 
 void LiveRunChart::runStarting(const RunSettings& settings, const QLocale& locale) {

@@ -19,8 +19,8 @@ class RunChartWindow;
 // The chart window as the main window uses it. The run hands its portion stamps to the progress'
 // feed; on the window's thread, refresh() draws what has come since the last look: one line per
 // pass as its portions end, and the analysis once the run has completed. The chart window is
-// made when it is first opened and lives as long as this object, so it keeps its size for the
-// session.
+// made when it is first opened and lives as long as this object; its size is kept in the user's
+// configuration for the next session.
 class LiveRunChart {
 public:
     // Switches the feed of `progress` on: a chart opened during a run shows it from its start.

@@ -353,6 +353,25 @@ private slots:
         // The chart window never keeps the program running once the main window is closed.
         QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
     }
+
+    // The next session's window (a new main window, as after a restart) opens its chart at the
+    // size the last one left; the size lives in the configuration the test's environment names.
+    void theChartWindowKeepsItsSizeForTheNextSession() {
+        makeForm();
+        QTest::mouseClick(control<QPushButton>(*form_, "Command_Chart"), Qt::LeftButton);
+        QVERIFY(chartWindow() != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(chartWindow()));
+        chartWindow()->resize(700, 470);
+        QTRY_COMPARE(chartWindow()->size(), QSize(700, 470));
+        form_.reset();
+        QVERIFY(chartWindow() == nullptr);
+
+        makeForm();
+        QTest::mouseClick(control<QPushButton>(*form_, "Command_Chart"), Qt::LeftButton);
+        QVERIFY(chartWindow() != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(chartWindow()));
+        QCOMPARE(chartWindow()->size(), QSize(700, 470));
+    }
 };
 
 QTEST_MAIN(FormMainChartTest)
