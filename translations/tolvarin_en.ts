@@ -307,6 +307,10 @@ File.tmp: %2</translation>
         <translation>%1: %2: the database is read-only (%3)</translation>
     </message>
     <message>
+        <source>%1: %2: нет доступа к файлу или его папке, или носитель только для чтения (%3)</source>
+        <translation>%1: %2: no access to the file or its folder, or the medium is read-only (%3)</translation>
+    </message>
+    <message>
         <source>%1: истории там нет</source>
         <translation>%1: no history there</translation>
     </message>

@@ -164,6 +164,8 @@ void HistoryStore::fail(const QString& what, const QSqlError& error) {
         problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: %2: база занята другой программой дольше срока ожидания (%3)")).arg(path_, what, error.databaseText());
     } else if (code == kSqliteReadOnly) {
         problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: %2: база открыта только для чтения (%3)")).arg(path_, what, error.databaseText());
+    } else if (code == kSqliteCannotOpen) {
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: %2: нет доступа к файлу или его папке, или носитель только для чтения (%3)")).arg(path_, what, error.databaseText());
     } else {
         problem_ = QStringLiteral("%1: %2: %3").arg(path_, what, error.text());
     }
