@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return QStringList{"plot",       "17",        "-o",
                                              f + "/a.svg", "--history", f + "/none.sqlite"};
                       },
-                      "no history there"},
+                      "none.sqlite: истории там нет"},
         PlotUsageCase{"NeitherIdNorFile",
                       [](const QString& f) {
                           return QStringList{"plot", f + "/gone.json", "-o", f + "/a.svg"};
