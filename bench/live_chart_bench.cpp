@@ -6,7 +6,11 @@
 //
 // Usage: tolvarin-bench-live-chart DIR [PAIRS]
 // Prints each pair's files per second and the median ratio "with the chart / without"; exits 1
-// when the chart costs more than 2 %.
+// when the chart costs more than 2 %. Beside the rate by the clock it prints the rate by the run
+// thread's own CPU time over the same portions: on a machine that other work keeps busy, the
+// clock's rate says as much about the neighbours as about the chart, while the thread's CPU time
+// shows what the chart costs the run itself (the feed's lock at the boundaries, caches, the
+// window's thread taking a core the run wanted).
 
 #include "engine/measurement_run.h"
 #include "engine/results_list.h"
@@ -19,8 +23,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QMetaObject>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,20 +44,33 @@ constexpr int kFilesPerPortion = 20000;
 constexpr int kPortions = 6;
 constexpr int kPasses = 2;
 
-// The precise clock, keeping its readings: the run reads the clock only to wait for the start
-// and at the portion boundaries, so the last readings are the boundaries' stamps. Both kinds of
-// run keep them, so the keeping costs both the same.
+// The CPU time the calling thread has used, in seconds.
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The precise clock, keeping its readings and, beside each, the CPU time of the thread that read
+// it (the run's): the run reads the clock only to wait for the start and at the portion
+// boundaries, so the last readings are the boundaries' stamps. Both kinds of run keep them, so
+// the keeping costs both the same.
 class KeptReadings final : public Clock {
 public:
-    KeptReadings() { readings.reserve(1024); }
+    KeptReadings() {
+        readings.reserve(1024);
+        cpuSeconds.reserve(1024);
+    }
     double now() override {
         readings.push_back(clock.now());
+        cpuSeconds.push_back(threadCpuSeconds() / kSecondsPerDay);
         return readings.back();
     }
     void Sleep(unsigned milliseconds) override { clock.Sleep(milliseconds); }
 
     PreciseClock clock;
     std::vector<double> readings;
+    std::vector<double> cpuSeconds;  // as date-time values too, so one reckoning serves both
 };
 
 class SilentPrompt final : public Prompt {
@@ -78,8 +99,13 @@ double filesPerSecond(const std::vector<double>& readings) {
     return seconds > 0 ? kPasses * (kPortions - 1) * double(kFilesPerPortion) / seconds : 0;
 }
 
+struct Rates {
+    double byClock = 0;
+    double byCpu = 0;
+};
+
 // One run on `folder`; with the chart window open when `chart` is set.
-double measuredRun(const QString& folder, bool chart) {
+Rates measuredRun(const QString& folder, bool chart) {
     QTemporaryDir drive(folder + QStringLiteral("/drive-XXXXXX"));
     QTemporaryDir program(folder + QStringLiteral("/program-XXXXXX"));
     RunSettings settings;
@@ -106,11 +132,12 @@ double measuredRun(const QString& folder, bool chart) {
     RunEnvironment environment{fileSystem, clock,  tone,           random,       prompt,
                                results,    window, program.path(), QLocale::c(), progress};
 
-    std::atomic<bool> done{false};
+    // The window's thread waits in its event loop, as the window's does, until the run is over.
+    QEventLoop loop;
     std::thread worker([&] {
         const RunOutcome outcome = Command_Test_One_Click(settings, {}, environment);
         progress.portionStamps.endRun(outcome == RunOutcome::Completed);
-        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // The main window's refresh: every 250 ms, on the window's thread, while the run goes on.
     QTimer refresh;
@@ -119,10 +146,10 @@ double measuredRun(const QString& folder, bool chart) {
         if (liveChart) liveChart->refresh();
     });
     refresh.start();
-    while (!done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    loop.exec();
     worker.join();
     if (liveChart) liveChart->refresh();
-    return filesPerSecond(clock.readings);
+    return {filesPerSecond(clock.readings), filesPerSecond(clock.cpuSeconds)};
 }
 
 // The offscreen platform's notes on what it cannot do for a window are no finding of the bench.
@@ -150,25 +177,31 @@ int main(int argc, char** argv) {
     const int pairs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
 
     std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     std::vector<double> with;
     std::vector<double> without;
     for (int i = 0; i < pairs; ++i) {
         // Each pair in the other order, so that a machine slowing down or warming up weighs on
         // both kinds alike.
         const bool chartFirst = i % 2 == 1;
-        const double first = measuredRun(folder, chartFirst);
-        const double second = measuredRun(folder, !chartFirst);
-        const double chart = chartFirst ? first : second;
-        const double plain = chartFirst ? second : first;
-        if (!(chart > 0) || !(plain > 0)) {
+        const Rates first = measuredRun(folder, chartFirst);
+        const Rates second = measuredRun(folder, !chartFirst);
+        const Rates chart = chartFirst ? first : second;
+        const Rates plain = chartFirst ? second : first;
+        if (!(chart.byClock > 0) || !(plain.byClock > 0) || !(chart.byCpu > 0) ||
+            !(plain.byCpu > 0)) {
             std::fprintf(stderr, "live_chart_bench: a run gave no rate\n");
             return 2;
         }
-        with.push_back(chart);
-        without.push_back(plain);
-        ratios.push_back(chart / plain);
-        std::printf("pair %d: without the chart %.0f files/s, with the chart %.0f files/s (%.3f)\n",
-                    i + 1, plain, chart, chart / plain);
+        with.push_back(chart.byClock);
+        without.push_back(plain.byClock);
+        ratios.push_back(chart.byClock / plain.byClock);
+        cpuRatios.push_back(chart.byCpu / plain.byCpu);
+        std::printf(
+            "pair %d: without the chart %.0f files/s, with the chart %.0f files/s (%.3f);"
+            " per CPU second of the run %.0f, %.0f (%.3f)\n",
+            i + 1, plain.byClock, chart.byClock, ratios.back(), plain.byCpu, chart.byCpu,
+            cpuRatios.back());
         std::fflush(stdout);
     }
     const double ratio = median(ratios);
@@ -176,5 +209,6 @@ int main(int argc, char** argv) {
     std::printf("median with the chart      %12.0f files/s\n", median(with));
     std::printf("median ratio with/without  %12.3f %s\n", ratio,
                 ratio >= 0.98 ? "(within 2 %)" : "(MORE THAN 2 % SLOWER)");
+    std::printf("median ratio per CPU second of the run %.3f\n", median(cpuRatios));
     return ratio >= 0.98 ? 0 : 1;
 }

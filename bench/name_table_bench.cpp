@@ -18,6 +18,7 @@ namespace {
 
 struct Measured {
     double bytesPerName;
+    double boundPerName;  // what the memory check before the tables counts, a name at its longest
     double nsPerName;
 };
 
@@ -35,7 +36,9 @@ Measured measure(std::int32_t names, const QLocale& locale) {
         table.set(i, writer.name(fraction, i));
     }
     const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-    return {static_cast<double>(table.bytesUsed()) / names, elapsed.count() / names};
+    return {static_cast<double>(table.bytesUsed()) / names,
+            tolvarin::targetNamesBytes(last, writer.longestName(last)) / names,
+            elapsed.count() / names};
 }
 
 }  // namespace
@@ -47,19 +50,21 @@ int main(int argc, char** argv) {
     QLocale locale(QLocale::Russian, QLocale::Russia);
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
 
-    std::printf("%10s %14s %12s   (median of 5 builds; bytes: names, terminators, offsets)\n",
-                "names", "bytes a name", "ns a name");
+    std::printf("%10s %14s %14s %12s\n", "names", "bytes a name", "checked for", "ns a name");
+    std::printf(
+        "  (median of 5 builds; bytes: names, terminators and offsets as stored; checked "
+        "for: what the memory check counts, every name at the longest)\n");
     for (const std::int32_t names : counts) {
         if (names <= 0) continue;
         std::vector<double> times;
-        double bytes = 0;
+        Measured m{};
         for (int round = 0; round < 5; ++round) {
-            const Measured m = measure(names, locale);
-            bytes = m.bytesPerName;
+            m = measure(names, locale);
             times.push_back(m.nsPerName);
         }
         std::sort(times.begin(), times.end());
-        std::printf("%10d %14.1f %12.0f\n", names, bytes, times[times.size() / 2]);
+        std::printf("%10d %14.1f %14.1f %12.0f\n", names, m.bytesPerName, m.boundPerName,
+                    times[times.size() / 2]);
     }
     return 0;
 }

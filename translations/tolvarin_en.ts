@@ -267,6 +267,14 @@ File.tmp: %2</translation>
         <source>  проход %1</source>
         <translation>  pass %1</translation>
     </message>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Выбранные запуски в окне графика; несколько — друг поверх друга</source>
+        <translation>The selected runs in the chart window; several laid over each other</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::HistoryStore</name>

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
+#include "platform/monotonic_time.h"
 #include "platform/output_file.h"
 #include "platform/random_source.h"
 #include "platform/tone.h"
@@ -80,7 +81,10 @@ private:
     bool foldersCheck();
     void makeTables();
     PassEnd runPass(double p);
-    QString prepareDestinationFolder();
+    QString prepareDestinationFolder(int pass);
+    double secondsSince(std::int64_t monotonicStart) const {
+        return nanosecondsToSeconds(monotonicNanoseconds() - monotonicStart);
+    }
     void buildTargetNames();
     void writeSourceFile();
     void synchroniseWithClock();
@@ -258,13 +262,30 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     stopPoint();
     env_.progress.pass = static_cast<int>(p);
     env_.progress.boundary = 0;
-    const QString folder = prepareDestinationFolder();
+    const int pass = static_cast<int>(p);
+    const QString folder = prepareDestinationFolder(pass);
+    std::int64_t stretchStart = monotonicNanoseconds();
     buildTargetNames();
+    env_.observer.untimedStretch(pass, UntimedStretch::Names, secondsSince(stretchStart));
     line_ = 52;
-    if (!flags_.test20GB_Mode) writeSourceFile();
-    if (!env_.sync.passStarting(static_cast<int>(p))) throw StopRequested{};
-    if (p == 0) synchroniseWithClock();
+    if (!flags_.test20GB_Mode) {
+        stretchStart = monotonicNanoseconds();
+        writeSourceFile();
+        env_.observer.untimedStretch(pass, UntimedStretch::SourceFile, secondsSince(stretchStart));
+    }
+    if (!env_.sync.passStarting(pass)) throw StopRequested{};
+    double syncSeconds = -1;
+    if (p == 0) {
+        stretchStart = monotonicNanoseconds();
+        synchroniseWithClock();
+        syncSeconds = secondsSince(stretchStart);
+    }
     const PassEnd copied = env_.workload.active() ? workloadCopies(p, folder) : copyLoop(p, folder);
+    // Told only now: the copies begin at the turn of the second that the synchronisation waited
+    // for, and nothing may stand between the two.
+    if (syncSeconds >= 0) {
+        env_.observer.untimedStretch(pass, UntimedStretch::ClockSync, syncSeconds);
+    }
     if (copied == PassEnd::CopyFailed) {
         // The copies made so far stay, even with erasing on: they show where the copying failed.
         createdFolder_.clear();
@@ -278,7 +299,10 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
         line_ = 94;
         detailed(texts::kDeletingFolder);
         line_ = 95;
+        stretchStart = monotonicNanoseconds();
         env_.fileSystem.DeleteFolder(folder);
+        env_.observer.untimedStretch(pass, UntimedStretch::FolderDeletion,
+                                     secondsSince(stretchStart));
     }
     createdFolder_.clear();
     line_ = 97;
@@ -286,7 +310,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     return PassEnd::Completed;
 }
 
-QString MeasurementRun::prepareDestinationFolder() {
+QString MeasurementRun::prepareDestinationFolder(int pass) {
     line_ = 34;
     QString folder = destinationBaseFolder(folders_.drive);
     line_ = 35;
@@ -304,7 +328,10 @@ QString MeasurementRun::prepareDestinationFolder() {
         line_ = 40;
         if (env_.fileSystem.FolderExists(folder) && s_.Check_Folder_Erase == 1) {
             line_ = 41;
+            const std::int64_t deletionStart = monotonicNanoseconds();
             env_.fileSystem.DeleteFolder(folder);
+            env_.observer.untimedStretch(pass, UntimedStretch::FolderDeletion,
+                                         secondsSince(deletionStart));
             line_ = 42;
             detailed(texts::kDeletingFolder);
         }

@@ -12,6 +12,14 @@ namespace tolvarin {
 
 enum class RunOutcome;
 
+// The stretches of a pass outside its timed copies, which the wall time of a run also holds.
+enum class UntimedStretch {
+    Names,           // the table of target names built
+    SourceFile,      // the source file written
+    ClockSync,       // waiting for the turn of the clock's second (the first pass only)
+    FolderDeletion,  // the pass's folder deleted, or a kept folder from before
+};
+
 // The settings as the run read them when it made its tables.
 struct RunShape {
     double filesPerPortion = 0;
@@ -45,6 +53,10 @@ public:
     // difference (0 when none exceeded the limit) and whether a warning line was added.
     virtual void portionAnalysed(int /*portion*/, double /*averageSeconds*/,
                                  double /*deltaMaxSeconds*/, bool /*warned*/) {}
+    // An untimed stretch of a pass took `seconds` by the monotonic clock. Told once the stretch is
+    // over and never from within the timed copies: the clock synchronisation, which leads straight
+    // into them, is told after them. A stretch done twice in one pass is told twice.
+    virtual void untimedStretch(int /*pass*/, UntimedStretch /*stretch*/, double /*seconds*/) {}
     // The overall average that the analysis added.
     virtual void overallAnalysed(double /*averageSeconds*/) {}
     // The log file received `records` records.

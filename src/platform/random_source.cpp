@@ -6,16 +6,12 @@
 
 namespace tolvarin {
 
-namespace {
-
-std::uint64_t mix(std::uint64_t value) {
+std::uint64_t mixSeed(std::uint64_t value) {
     value += 0x9e3779b97f4a7c15ULL;
     value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
     value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
     return value ^ (value >> 31);
 }
-
-}  // namespace
 
 SystemRandom::SystemRandom() { Randomize(); }
 
@@ -24,7 +20,8 @@ void SystemRandom::Randomize() {
     static std::atomic<std::uint64_t> reseeds{0};
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const std::uint64_t seed = mix(ticks ^ mix(reseeds.fetch_add(1, std::memory_order_relaxed)));
+    const std::uint64_t seed =
+        mixSeed(ticks ^ mixSeed(reseeds.fetch_add(1, std::memory_order_relaxed)));
     // A run re-seeds before every target name, hundreds of thousands of times, so the generator
     // must be cheap to seed; the mixed seed keeps neighbouring timer values apart.
     engine_.seed(static_cast<std::uint32_t>(seed % 2147483646u) + 1u);

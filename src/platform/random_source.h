@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <random>
 
 namespace tolvarin {
+
+// SplitMix64's finaliser: spreads nearby values (timer ticks, re-seed counts, a group's seed)
+// over the whole range before they seed a generator.
+std::uint64_t mixSeed(std::uint64_t value);
 
 class RandomSource {
 public:

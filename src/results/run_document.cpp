@@ -129,6 +129,25 @@ double passSeconds(const PassRecord& pass) {
     return total;
 }
 
+// Where the wall time outside the timed copies went, pass by pass.
+QJsonObject untimed(const RunRecord& r) {
+    QJsonArray passes;
+    double total = 0;
+    for (const UntimedRecord& pass : r.untimed) {
+        for (const auto& seconds : {pass.namesSeconds, pass.sourceFileSeconds,
+                                    pass.clockSyncSeconds, pass.folderDeletionSeconds}) {
+            total += seconds.value_or(0);
+        }
+        passes.append(QJsonObject{
+            {QStringLiteral("pass"), pass.pass + 1},
+            {QStringLiteral("names_seconds"), number(pass.namesSeconds)},
+            {QStringLiteral("source_file_seconds"), number(pass.sourceFileSeconds)},
+            {QStringLiteral("clock_sync_seconds"), number(pass.clockSyncSeconds)},
+            {QStringLiteral("folder_deletion_seconds"), number(pass.folderDeletionSeconds)}});
+    }
+    return {{QStringLiteral("seconds"), number(total)}, {QStringLiteral("passes"), passes}};
+}
+
 QJsonArray passes(const RunRecord& r) {
     QJsonArray out;
     for (const PassRecord& pass : r.passes) {
@@ -253,6 +272,7 @@ QJsonObject runToJson(const RunRecord& r) {
         {QStringLiteral("workload"), workloadToJson(r)},
         {QStringLiteral("outcome"), outcome(r)},
         {QStringLiteral("log_records"), r.logRecords},
+        {QStringLiteral("untimed"), untimed(r)},
     };
 }
 

@@ -33,6 +33,15 @@ struct PortionAnalysis {
     bool warned = false;
 };
 
+// The time of a pass's untimed stretches; none for a stretch the pass did not have.
+struct UntimedRecord {
+    int pass = 0;  // 0-based
+    std::optional<double> namesSeconds;
+    std::optional<double> sourceFileSeconds;
+    std::optional<double> clockSyncSeconds;
+    std::optional<double> folderDeletionSeconds;
+};
+
 struct LatencySummary {
     std::uint64_t copies = 0;
     double p50 = 0, p90 = 0, p99 = 0, p999 = 0, max = 0;  // seconds
@@ -73,6 +82,8 @@ struct RunRecord {
     std::vector<PortionAnalysis> analysis;
     std::optional<double> overallAverageSeconds;
     std::optional<LatencySummary> latency;
+    // Every pass that got to an untimed stretch, in order.
+    std::vector<UntimedRecord> untimed;
     // The workload (writers, folders, sync, phases, time limit) when the run had one.
     std::optional<WorkloadRecord> workload;
 

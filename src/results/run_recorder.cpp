@@ -142,6 +142,34 @@ void RunRecorder::portionAnalysed(int portion, double averageSeconds, double del
     }
 }
 
+void RunRecorder::untimedStretch(int pass, UntimedStretch stretch, double seconds) {
+    try {
+        RunRecord* record = current();
+        if (record == nullptr) return;
+        if (record->untimed.empty() || record->untimed.back().pass != pass) {
+            record->untimed.push_back(UntimedRecord{pass, {}, {}, {}, {}});
+        }
+        UntimedRecord& untimed = record->untimed.back();
+        std::optional<double>* slot = nullptr;
+        switch (stretch) {
+            case UntimedStretch::Names:
+                slot = &untimed.namesSeconds;
+                break;
+            case UntimedStretch::SourceFile:
+                slot = &untimed.sourceFileSeconds;
+                break;
+            case UntimedStretch::ClockSync:
+                slot = &untimed.clockSyncSeconds;
+                break;
+            case UntimedStretch::FolderDeletion:
+                slot = &untimed.folderDeletionSeconds;
+                break;
+        }
+        if (slot) *slot = slot->value_or(0) + seconds;
+    } catch (...) {
+    }
+}
+
 void RunRecorder::overallAnalysed(double averageSeconds) {
     if (RunRecord* record = current()) record->overallAverageSeconds = averageSeconds;
 }

@@ -41,6 +41,7 @@ public:
     void passTimed(int pass, double startStamp, const std::vector<double>& seconds) override;
     void portionAnalysed(int portion, double averageSeconds, double deltaMaxSeconds,
                          bool warned) override;
+    void untimedStretch(int pass, UntimedStretch stretch, double seconds) override;
     void overallAnalysed(double averageSeconds) override;
     void logWritten(int records) override;
     void runEnded(RunOutcome outcome, int errorNumber, int errorLine) override;

@@ -368,6 +368,9 @@ void Form_Main::Command_History_Click() {
     auto* dialog = new HistoryDialog(*services_.history, services_.messages, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    // The chart window is a window of its own, which the dialog's modality leaves free to use.
+    dialog->setChartViewer(
+        [this](const std::vector<QJsonObject>& runs) { showPastRunsInChart(runs); });
     dialog->open();
 }
 

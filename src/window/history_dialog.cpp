@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvarin {
 
@@ -101,6 +102,11 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     exportCsv_->setObjectName(QStringLiteral("Command_Export_Csv"));
     compare_ = new QPushButton(uiText("tolvarin::HistoryDialog", "С&равнить"), this);
     compare_->setObjectName(QStringLiteral("Command_Compare"));
+    chart_ = new QPushButton(uiText("tolvarin::HistoryDialog", "График"), this);
+    chart_->setObjectName(QStringLiteral("Command_Chart"));
+    chart_->setToolTip(uiText("tolvarin::HistoryDialog",
+                              "Выбранные запуски в окне графика; несколько — друг поверх друга"));
+    chart_->setVisible(false);
     auto* close = new QPushButton(uiText("tolvarin::HistoryDialog", "Закрыть"), this);
     close->setObjectName(QStringLiteral("Command_Close"));
 
@@ -108,6 +114,7 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     buttons->addWidget(exportJson_);
     buttons->addWidget(exportCsv_);
     buttons->addWidget(compare_);
+    buttons->addWidget(chart_);
     buttons->addStretch();
     buttons->addWidget(close);
 
@@ -122,6 +129,10 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     connect(exportJson_, &QPushButton::clicked, this, [this] { exportSelected(true); });
     connect(exportCsv_, &QPushButton::clicked, this, [this] { exportSelected(false); });
     connect(compare_, &QPushButton::clicked, this, &HistoryDialog::compareSelected);
+    connect(chart_, &QPushButton::clicked, this, &HistoryDialog::chartSelected);
+    connect(table_, &QTableView::doubleClicked, this, [this] {
+        if (chartViewer_) chartSelected();
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         updateButtons();
@@ -176,6 +187,12 @@ void HistoryDialog::updateButtons() {
     exportJson_->setEnabled(selected == 1);
     exportCsv_->setEnabled(selected == 1);
     compare_->setEnabled(selected == 2);
+    chart_->setEnabled(selected >= 1);
+}
+
+void HistoryDialog::setChartViewer(ChartViewer viewer) {
+    chartViewer_ = std::move(viewer);
+    chart_->setVisible(static_cast<bool>(chartViewer_));
 }
 
 std::optional<QJsonObject> HistoryDialog::run(qint64 id) {
@@ -229,6 +246,20 @@ void HistoryDialog::compareSelected() {
     if (!b) return;
     details_->setPlainText(comparisonText(
         compareRuns(*a, QStringLiteral("#%1").arg(ids[0]), *b, QStringLiteral("#%1").arg(ids[1]))));
+}
+
+void HistoryDialog::chartSelected() {
+    const std::vector<qint64> ids = selectedIds();
+    if (ids.empty() || !chartViewer_) return;
+    std::vector<QJsonObject> runs;
+    runs.reserve(ids.size());
+    for (const qint64 id : ids) {
+        std::optional<QJsonObject> found = run(id);
+        // run() has said in the details which one is gone; half an overlay would mislead.
+        if (!found) return;
+        runs.push_back(std::move(*found));
+    }
+    chartViewer_(runs);
 }
 
 }  // namespace tolvarin

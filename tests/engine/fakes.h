@@ -151,6 +151,9 @@ struct RunRig {
         void portionAnalysed(int portion, double average, double delta, bool warned) override {
             rig_.next->portionAnalysed(portion, average, delta, warned);
         }
+        void untimedStretch(int pass, UntimedStretch stretch, double seconds) override {
+            rig_.next->untimedStretch(pass, stretch, seconds);
+        }
         void overallAnalysed(double average) override { rig_.next->overallAnalysed(average); }
         void logWritten(int records) override { rig_.next->logWritten(records); }
         void runEnded(RunOutcome outcome, int number, int line) override {

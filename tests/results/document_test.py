@@ -205,6 +205,18 @@ class DocumentsMatchTheLines(unittest.TestCase):
         self.assertEqual(run["log_records"], 3 + len(lines) - 1)
         self.assertEqual(run["log_records"], folders.log_records())
 
+        # Where the rest of the wall time went: every pass built its names, wrote its source file
+        # and deleted its folder; the clock was synchronised before the first pass only.
+        untimed = run["untimed"]
+        self.assertEqual([1, 2, 3], [p["pass"] for p in untimed["passes"]])
+        total = 0
+        for p in untimed["passes"]:
+            for key in ("names_seconds", "source_file_seconds", "folder_deletion_seconds"):
+                self.assertGreater(p[key], 0, key)
+            self.assertEqual(p["pass"] == 1, p["clock_sync_seconds"] is not None)
+            total += sum(v for k, v in p.items() if k != "pass" and v is not None)
+        self.assertAlmostEqual(total, untimed["seconds"])
+
         # The history keeps the same document.
         shown = json.loads(run_cli(["history", "show", "1"], history=folders.history).stdout)
         validate(self, shown)

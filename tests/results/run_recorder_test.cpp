@@ -131,6 +131,85 @@ TEST(RunRecorder, TellsEveryWayARunEnds) {
     for (const RunRecord& r : recorder.records()) EXPECT_EQ(r.frontEnd, QStringLiteral("window"));
 }
 
+// Every pass's names, source file and deletion, and the clock's synchronisation before the first
+// pass, each timed once; what a pass did not do stays empty, and the lines and the log are those
+// of a run that nobody records.
+TEST(RunRecorder, TimesTheUntimedStretchesOfEveryPass) {
+    struct Case {
+        const char* name;
+        int erase;
+        long failFrom;  // the copy that fails, 0 for none
+        RunOutcome outcome;
+        std::size_t untimedPasses;
+        std::size_t deletedPasses;
+    };
+    const Case cases[] = {
+        {"erased after each pass", 1, 0, RunOutcome::Completed, 2, 2},
+        {"kept", 0, 0, RunOutcome::Completed, 2, 0},
+        {"the second pass fails", 1, 5, RunOutcome::CopyFailure, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunRig plain;
+        plain.settings.Check_Folder_Erase = c.erase;
+        testing::FailingCopies plainFailing(c.failFrom);
+        if (c.failFrom > 0) plain.fileSystem = &plainFailing;
+        ASSERT_EQ(plain.run(), c.outcome);
+
+        RunRig rig;
+        rig.settings = plain.settings;
+        rig.settings.Drive = rig.drive.path();
+        testing::FailingCopies failing(c.failFrom);
+        if (c.failFrom > 0) rig.fileSystem = &failing;
+        RunRecorder recorder(QStringLiteral("cli"), ClockKind::WholeSecond);
+        ASSERT_EQ(recordedRun(rig, recorder), c.outcome);
+        EXPECT_EQ(rig.lines(), plain.lines());
+        EXPECT_EQ(rig.logBytes(), plain.logBytes());
+
+        const RunRecord& r = recorder.records().front();
+        ASSERT_EQ(r.untimed.size(), c.untimedPasses);
+        std::size_t deleted = 0;
+        for (std::size_t i = 0; i < r.untimed.size(); ++i) {
+            const UntimedRecord& pass = r.untimed[i];
+            EXPECT_EQ(pass.pass, static_cast<int>(i));
+            ASSERT_TRUE(pass.namesSeconds);
+            ASSERT_TRUE(pass.sourceFileSeconds);
+            EXPECT_GT(*pass.namesSeconds, 0);
+            EXPECT_GT(*pass.sourceFileSeconds, 0);
+            EXPECT_EQ(pass.clockSyncSeconds.has_value(), i == 0);
+            if (pass.folderDeletionSeconds) {
+                EXPECT_GT(*pass.folderDeletionSeconds, 0);
+                ++deleted;
+            }
+        }
+        EXPECT_EQ(deleted, c.deletedPasses);
+        if (c.failFrom > 0) {
+            EXPECT_FALSE(r.untimed.back().folderDeletionSeconds);
+        }
+
+        const QJsonObject untimed = QJsonDocument::fromJson(runDocument(recorder.records()))
+                                        .object()
+                                        .value(QStringLiteral("runs"))
+                                        .toArray()
+                                        .at(0)
+                                        .toObject()
+                                        .value(QStringLiteral("untimed"))
+                                        .toObject();
+        const QJsonArray passes = untimed.value(QStringLiteral("passes")).toArray();
+        ASSERT_EQ(static_cast<std::size_t>(passes.size()), c.untimedPasses);
+        double total = 0;
+        for (const QJsonValue pass : passes) {
+            for (const char* key : {"names_seconds", "source_file_seconds", "clock_sync_seconds",
+                                    "folder_deletion_seconds"}) {
+                total += pass.toObject().value(QLatin1String(key)).toDouble();
+            }
+        }
+        EXPECT_EQ(passes.at(0).toObject().value(QStringLiteral("pass")).toInt(), 1);
+        EXPECT_TRUE(passes.at(1).toObject().value(QStringLiteral("clock_sync_seconds")).isNull());
+        EXPECT_DOUBLE_EQ(untimed.value(QStringLiteral("seconds")).toDouble(), total);
+    }
+}
+
 TEST(RunRecorder, TheRunsOfAChainShareItsIdentifierAndCountOn) {
     RunRig rig;
     RunRecorder recorder(QStringLiteral("cli"), ClockKind::WholeSecond);

@@ -2,11 +2,15 @@
 // cannot be used costs no run and is told once, and the history dialog lists, sorts, shows,
 // exports and compares the runs.
 
+#include "charts/run_chart.h"
+#include "charts/run_chart_window.h"
 #include "history/history_store.h"
 #include "platform/code_page.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
+#include "results/run_record.h"
+#include "support/chart_checks.h"
 #include "support/expected_texts.h"
 #include "support/tmpfs_mount.h"
 #include "window/drive_selector.h"
@@ -17,23 +21,34 @@
 #include "window_test_support.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXYSeries>
 
 #include <sys/mount.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace tolvarin;
+using tolvarin::chart_testing::lineSeries;
 using tolvarin::testing::control;
 using tolvarin::testing::waitForJobEnd;
 using tolvarin::testing::WindowServices;
@@ -107,6 +122,98 @@ QJsonObject storedRun(const QString& started, const QString& drive, double files
         {QStringLiteral("passes"), QJsonArray{}},
         {QStringLiteral("outcome"),
          QJsonObject{{QStringLiteral("result"), QStringLiteral("completed")}}}};
+}
+
+// A completed run with its passes' durations, as the results library writes it from the record of
+// the run: the averages over the passes, and a warning on the portions in `warned`.
+QJsonObject runWithPasses(const QString& drive, const QString& type, const QDateTime& started,
+                          const std::vector<std::vector<double>>& seconds,
+                          const std::vector<int>& warned) {
+    RunRecord record;
+    record.id = drive + started.toString(Qt::ISODate);
+    record.frontEnd = QStringLiteral("window");
+    record.chainId = record.id;
+    record.started = started;
+    record.ended = started.addSecs(60);
+    record.drivePath = drive;
+    record.drive.mountPoint = drive;
+    record.drive.fileSystemType = type;
+    const int portions = static_cast<int>(seconds.front().size());
+    record.shape = RunShape{1000, static_cast<int>(seconds.size()), portions, 1000.0 * portions};
+    record.maxDifferenceSeconds = 0.05;
+    for (std::size_t p = 0; p < seconds.size(); ++p) {
+        record.passes.push_back(
+            {static_cast<int>(p), 46378.0 + static_cast<double>(p), seconds[p]});
+    }
+    for (int k = 2; k <= portions; ++k) {
+        double sum = 0;
+        for (const auto& pass : seconds) sum += pass[static_cast<std::size_t>(k - 1)];
+        const bool warning = std::find(warned.begin(), warned.end(), k) != warned.end();
+        record.analysis.push_back({k, sum / static_cast<double>(seconds.size()), 0, warning});
+    }
+    return runToJson(record);
+}
+
+RunChartWindow* chartWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<RunChartWindow*>(widget)) return window;
+    }
+    return nullptr;
+}
+
+QList<double> yValues(const QLineSeries* series) {
+    QList<double> values;
+    if (series == nullptr) return values;
+    for (const QPointF& point : series->points()) values.append(point.y());
+    return values;
+}
+
+QList<double> xValues(const QLineSeries* series) {
+    QList<double> values;
+    if (series == nullptr) return values;
+    for (const QPointF& point : series->points()) values.append(point.x());
+    return values;
+}
+
+QList<double> asList(const std::vector<double>& values) {
+    return QList<double>(values.begin(), values.end());
+}
+
+// The windows a modal window keeps from input just now, as Qt tells them (a window, or its
+// widget, gets WindowBlocked when a modal window starts to block it and WindowUnblocked when it
+// stops).
+class BlockedWindows final : public QObject {
+public:
+    BlockedWindows() { qApp->installEventFilter(this); }
+    ~BlockedWindows() override { qApp->removeEventFilter(this); }
+    BlockedWindows(const BlockedWindows&) = delete;
+    BlockedWindows& operator=(const BlockedWindows&) = delete;
+
+    bool blocks(QWidget* widget) const {
+        return blocked_.contains(widget) || blocked_.contains(widget->windowHandle());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) blocked_.insert(watched);
+        if (event->type() == QEvent::WindowUnblocked) blocked_.remove(watched);
+        return false;
+    }
+
+private:
+    QSet<QObject*> blocked_;
+};
+
+// The legend's visible entries for the passes, in the chart's order.
+QStringList passLegend(QChart& chart) {
+    QStringList legend;
+    for (QLegendMarker* marker : chart.legend()->markers()) {
+        if (marker->isVisible() &&
+            marker->series()->objectName().startsWith(QStringLiteral("pass "))) {
+            legend.append(marker->label());
+        }
+    }
+    return legend;
 }
 
 }  // namespace
@@ -451,6 +558,136 @@ private slots:
             *reader.run(1), QStringLiteral("#1"), *reader.run(3), QStringLiteral("#3")));
         QCOMPARE(details->toPlainText(), comparison);
         QVERIFY(details->toPlainText().contains(QStringLiteral("Итог: A (#1) быстрее")));
+        dialog->close();
+    }
+
+    // "График" draws the selected runs in the main window's chart window: one run with its passes,
+    // average and warnings, several laid over each other in one colour each, named by drive, file
+    // system and date. The values are the durations the history holds.
+    void theDialogDrawsTheSelectedRunsInTheChartWindow() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        const QDateTime morning(QDate(2026, 12, 21), QTime(9, 30), Qt::OffsetFromUTC, 3600);
+        const std::vector<std::vector<double>> card = {{0.30, 0.32, 0.31, 0.35},
+                                                       {0.29, 0.41, 0.30, 0.36}};
+        const std::vector<std::vector<double>> disk = {{0.10, 0.11, 0.12, 0.125},
+                                                       {0.14, 0.15, 0.13, 0.12}};
+        const std::vector<std::vector<double>> memory = {
+            {0.020, 0.021, 0.019}, {0.022, 0.018, 0.020}, {0.021, 0.020, 0.023}};
+        {
+            HistoryStore store(historyFile);
+            for (const QJsonObject& run :
+                 {runWithPasses(QStringLiteral("/media/card"), QStringLiteral("vfat"), morning,
+                                card, {3}),
+                  runWithPasses(QStringLiteral("/mnt/disk"), QStringLiteral("ext4"),
+                                morning.addDays(1), disk, {}),
+                  runWithPasses(QStringLiteral("/dev/shm"), QStringLiteral("tmpfs"),
+                                morning.addDays(2).addSecs(3600), memory, {})}) {
+                QVERIFY2(store.record(run).has_value(), qPrintable(store.problem()));
+            }
+        }
+        makeForm(historyFile);
+        const BlockedWindows blocked;
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        auto* chartButton = control<QPushButton>(*dialog, "Command_Chart");
+        QVERIFY(chartButton->isVisible());
+        QCOMPARE(chartButton->text(), QStringLiteral("График"));
+        QVERIFY(!chartButton->isEnabled());
+        QVERIFY(chartWindow() == nullptr);
+
+        // One run: its own passes, its average, and the portion its analysis warned about.
+        select(*dialog, {QStringLiteral("1")});
+        QVERIFY(chartButton->isEnabled());
+        QTest::mouseClick(chartButton, Qt::LeftButton);
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The dialog keeps the main window from input, and leaves the chart window free.
+        QVERIFY(blocked.blocks(form_.get()));
+        QVERIFY(!blocked.blocks(window));
+        QChart& chart = window->chart();
+        QCOMPARE(chart.title(), QStringLiteral("/media/card, vfat, 2026-12-21 09:30"));
+        for (int p = 0; p < 2; ++p) {
+            QLineSeries* pass = lineSeries(chart, passSeriesName(1, p + 1));
+            QVERIFY(pass != nullptr);
+            QCOMPARE(yValues(pass), asList(card[static_cast<std::size_t>(p)]));
+            QCOMPARE(xValues(pass), (QList<double>{1, 2, 3, 4}));
+        }
+        QVERIFY(lineSeries(chart, passSeriesName(1, 3)) == nullptr);
+        QTRY_COMPARE(passLegend(chart),
+                     (QStringList{QStringLiteral("Проход 1"), QStringLiteral("Проход 2")}));
+        QLineSeries* average = lineSeries(chart, averageSeriesName(1));
+        QVERIFY(average != nullptr);
+        QCOMPARE(xValues(average), (QList<double>{2, 3, 4}));
+        const QList<double> averages = yValues(average);
+        const double expectedAverages[] = {(0.32 + 0.41) / 2, (0.31 + 0.30) / 2, (0.35 + 0.36) / 2};
+        for (int k = 0; k < 3; ++k) QVERIFY(std::abs(averages[k] - expectedAverages[k]) < 1e-12);
+        QXYSeries* warned = nullptr;
+        for (QAbstractSeries* series : chart.series()) {
+            if (series->objectName() == warnedSeriesName(1))
+                warned = qobject_cast<QXYSeries*>(series);
+        }
+        QVERIFY(warned != nullptr);
+        QCOMPARE(warned->count(), 1);
+        QCOMPARE(warned->at(0).x(), 3.0);
+
+        // Two runs, picked newest first: the older one is run 1, each in a colour of its own.
+        select(*dialog, {QStringLiteral("3"), QStringLiteral("1")});
+        QTest::mouseClick(chartButton, Qt::LeftButton);
+        QCOMPARE(chartWindow(), window);
+        QCOMPARE(chart.title(), QStringLiteral("Сравнение прогонов"));
+        const std::vector<std::vector<double>>* shown[] = {&card, &memory};
+        QColor colours[2];
+        for (int r = 0; r < 2; ++r) {
+            const auto& recorded = *shown[r];
+            QLineSeries* first = lineSeries(chart, passSeriesName(r + 1, 1));
+            QVERIFY(first != nullptr);
+            colours[r] = first->pen().color();
+            for (std::size_t p = 0; p < recorded.size(); ++p) {
+                QLineSeries* pass =
+                    lineSeries(chart, passSeriesName(r + 1, static_cast<int>(p) + 1));
+                QVERIFY(pass != nullptr);
+                QCOMPARE(yValues(pass), asList(recorded[p]));
+                QCOMPARE(pass->pen().color(), colours[r]);
+            }
+            QVERIFY(lineSeries(chart, passSeriesName(r + 1, static_cast<int>(recorded.size()) +
+                                                                1)) == nullptr);
+        }
+        QVERIFY(colours[0] != colours[1]);
+        QVERIFY(lineSeries(chart, passSeriesName(3, 1)) == nullptr);
+        // The legend shows its new entries once the chart has laid itself out again.
+        QTRY_COMPARE(passLegend(chart),
+                     (QStringList{QStringLiteral("/media/card, vfat, 2026-12-21 09:30"),
+                                  QStringLiteral("/dev/shm, tmpfs, 2026-12-23 10:30")}));
+
+        // All three; and a double click on a row draws that run alone.
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        QTest::mouseClick(chartButton, Qt::LeftButton);
+        QCOMPARE(yValues(lineSeries(chart, passSeriesName(2, 2))), asList(disk[1]));
+        QCOMPARE(yValues(lineSeries(chart, passSeriesName(3, 3))), asList(memory[2]));
+        auto* table = control<QTableView>(*dialog, "Table_Runs");
+        int diskRow = -1;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, HistoryDialog::IdColumn).data().toString() ==
+                QStringLiteral("2"))
+                diskRow = row;
+        }
+        QVERIFY(diskRow >= 0);
+        const QPoint cell = table->visualRect(table->model()->index(diskRow, 0)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(chart.title(), QStringLiteral("/mnt/disk, ext4, 2026-12-22 09:30"));
+        QCOMPARE(yValues(lineSeries(chart, passSeriesName(1, 1))), asList(disk[0]));
+        QCOMPARE(yValues(lineSeries(chart, passSeriesName(1, 2))), asList(disk[1]));
+        QVERIFY(lineSeries(chart, passSeriesName(2, 1)) == nullptr);
+
+        // Files per second from the same durations: the run's 1000 files a portion over each.
+        window->setQuantity(ChartQuantity::FilesPerSecond);
+        const QList<double> rates = yValues(lineSeries(chart, passSeriesName(1, 1)));
+        QCOMPARE(rates.size(), 4);
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(std::abs(rates[k] - 1000.0 / disk[0][static_cast<std::size_t>(k)]) < 1e-9);
+        }
         dialog->close();
     }
 

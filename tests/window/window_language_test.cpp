@@ -178,6 +178,8 @@ private slots:
                      QStringLiteral(": no history there"));
         QCOMPARE(historyWarningText(QStringLiteral("x")),
                  QStringLiteral("The run history cannot be used, runs are not recorded in it: x."));
+        english.setChartViewer([](const std::vector<QJsonObject>&) {});
+        QCOMPARE(control<QPushButton>(english, "Command_Chart")->text(), QStringLiteral("Chart"));
         checkLabelsAndNames(english);
         RunChartWindow chart;
         QCOMPARE(chart.windowTitle(), QStringLiteral("Chart"));
