@@ -35,16 +35,19 @@ QString rateText(const std::optional<double>& rate) {
 int listRuns(HistoryStore& store) {
     const std::vector<HistoryEntry> entries = store.list();
     if (!store.problem().isEmpty()) return failure(store.problem());
-    const auto heading = [](const char* source) { return uiText("tolvarin::cli::History", source); };
-    QString out = QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
-                      .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "№")), 6)
-                      .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "начало")), -29)
-                      .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "диск")), -24)
-                      .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "ФС")), -8)
-                      .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "размер")), -8)
-                      .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "файлов/с, медиана")), 17)
-                      .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "итог")), -12)
-                      .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "нагрузка")));
+    const auto heading = [](const char* source) {
+        return uiText("tolvarin::cli::History", source);
+    };
+    QString out =
+        QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "№")), 6)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "начало")), -29)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "диск")), -24)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "ФС")), -8)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "размер")), -8)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "файлов/с, медиана")), 17)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "итог")), -12)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "нагрузка")));
     for (const HistoryEntry& e : entries) {
         out += QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
                    .arg(e.id, 6)

@@ -1,7 +1,7 @@
 #include "mpi/group_results.h"
 
-#include "mpi/group_document.h"
 #include "language/user_language.h"
+#include "mpi/group_document.h"
 #include "results/run_document.h"
 
 namespace tolvarin::mpi {

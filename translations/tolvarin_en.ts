@@ -546,6 +546,21 @@ File.tmp: %2</translation>
     </message>
 </context>
 <context>
+    <name>tolvarin::RunDocument</name>
+    <message>
+        <source>не документ результатов</source>
+        <translation>not a result document</translation>
+    </message>
+    <message>
+        <source>не документ %1</source>
+        <translation>not a %1 document</translation>
+    </message>
+    <message>
+        <source>в нём нет списка запусков</source>
+        <translation>no runs</translation>
+    </message>
+</context>
+<context>
     <name>tolvarin::SettingsTable</name>
     <message>
         <source>Биты в байте файла</source>

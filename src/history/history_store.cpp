@@ -113,8 +113,10 @@ QString workloadText(const QSqlQuery& query, int first) {
     if (query.value(first).isNull()) return QString();
     QStringList parts;
     const int writers = query.value(first).toInt();
-    parts << (writers == 1 ? text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "1 писатель"))
-                           : text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "писателей: %1")).arg(writers));
+    parts
+        << (writers == 1
+                ? text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "1 писатель"))
+                : text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "писателей: %1")).arg(writers));
     if (const qint64 perDir = query.value(first + 1).toLongLong(); perDir > 0) {
         parts << text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1 в папке")).arg(perDir);
     }
@@ -125,10 +127,14 @@ QString workloadText(const QSqlQuery& query, int first) {
         parts << phases;
     }
     if (!query.value(first + 4).isNull()) {
-        parts << text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "предел %1 сек.")).arg(query.value(first + 4).toDouble());
+        parts << text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "предел %1 сек."))
+                     .arg(query.value(first + 4).toDouble());
         const int stonewalled = query.value(first + 5).toInt();
-        parts << (stonewalled == 1 ? text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "1 проход прерван по пределу"))
-                                   : text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "проходов прервано по пределу: %1")).arg(stonewalled));
+        parts << (stonewalled == 1 ? text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                                            "1 проход прерван по пределу"))
+                                   : text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                                            "проходов прервано по пределу: %1"))
+                                         .arg(stonewalled));
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -159,13 +165,24 @@ HistoryStore::~HistoryStore() {
 void HistoryStore::fail(const QString& what, const QSqlError& error) {
     const int code = sqliteCode(error);
     if (isDamage(error)) {
-        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1 — не база истории или повреждена (%2); файл оставлен как есть")).arg(path_, error.databaseText());
+        problem_ = text(QT_TRANSLATE_NOOP(
+                            "tolvarin::HistoryStore",
+                            "%1 — не база истории или повреждена (%2); файл оставлен как есть"))
+                       .arg(path_, error.databaseText());
     } else if (code == kSqliteBusy || code == kSqliteLocked) {
-        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: %2: база занята другой программой дольше срока ожидания (%3)")).arg(path_, what, error.databaseText());
+        problem_ = text(QT_TRANSLATE_NOOP(
+                            "tolvarin::HistoryStore",
+                            "%1: %2: база занята другой программой дольше срока ожидания (%3)"))
+                       .arg(path_, what, error.databaseText());
     } else if (code == kSqliteReadOnly) {
-        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: %2: база открыта только для чтения (%3)")).arg(path_, what, error.databaseText());
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                          "%1: %2: база открыта только для чтения (%3)"))
+                       .arg(path_, what, error.databaseText());
     } else if (code == kSqliteCannotOpen) {
-        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: %2: нет доступа к файлу или его папке, или носитель только для чтения (%3)")).arg(path_, what, error.databaseText());
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                          "%1: %2: нет доступа к файлу или его папке, или носитель "
+                                          "только для чтения (%3)"))
+                       .arg(path_, what, error.databaseText());
     } else {
         problem_ = QStringLiteral("%1: %2: %3").arg(path_, what, error.text());
     }
@@ -174,21 +191,27 @@ void HistoryStore::fail(const QString& what, const QSqlError& error) {
 bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
     const QFileInfo file(path_);
     if (access == Access::ReadOnly && !file.exists()) {
-        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: истории там нет")).arg(path_);
+        problem_ =
+            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: истории там нет")).arg(path_);
         return false;
     }
     if (file.exists() && !file.isFile()) {
-        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1 — не обычный файл; он оставлен как есть")).arg(path_);
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                          "%1 — не обычный файл; он оставлен как есть"))
+                       .arg(path_);
         return false;
     }
     if (access == Access::ReadWrite && !QDir().mkpath(file.absolutePath())) {
         problem_ =
-            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: не удалось создать папку %2")).arg(path_, file.absolutePath());
+            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: не удалось создать папку %2"))
+                .arg(path_, file.absolutePath());
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     if (!db.isValid()) {
-        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: драйвер SQLite для Qt (QSQLITE) не установлен")).arg(path_);
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                          "%1: драйвер SQLite для Qt (QSQLITE) не установлен"))
+                       .arg(path_);
         return false;
     }
     db.setDatabaseName(path_);
@@ -196,7 +219,8 @@ bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
     if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     if (!db.open()) {
-        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось открыть")), db.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось открыть")),
+             db.lastError());
         return false;
     }
     // Reading the version reads the file's header first: a file that is no database fails here,
@@ -213,36 +237,46 @@ bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
             QStringLiteral("?immutable=1"));
         db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
         if (!db.open()) {
-            fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось открыть")), db.lastError());
+            fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось открыть")),
+                 db.lastError());
             return false;
         }
         query = QSqlQuery(db);
         read = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
     }
     if (!read) {
-        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать версию схемы")), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать версию схемы")),
+             query.lastError());
         return false;
     }
     const int version = query.value(0).toInt();
     query.finish();
     if (version > schemaVersion()) {
-        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: версия схемы %2 новее версии этой программы (%3); файл оставлен как есть"))
-                       .arg(path_)
-                       .arg(version)
-                       .arg(schemaVersion());
+        problem_ =
+            text(
+                QT_TRANSLATE_NOOP(
+                    "tolvarin::HistoryStore",
+                    "%1: версия схемы %2 новее версии этой программы (%3); файл оставлен как есть"))
+                .arg(path_)
+                .arg(version)
+                .arg(schemaVersion());
         return false;
     }
     version_ = version;
     if (access == Access::ReadOnly) {
         // An older version is read as it is: it cannot be brought up to date without writing.
         if (version == 0) {
-            problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: запусков в ней пока нет")).arg(path_);
+            problem_ =
+                text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: запусков в ней пока нет"))
+                    .arg(path_);
             return false;
         }
         return true;
     }
     if (!execWaiting(query, QStringLiteral("PRAGMA journal_mode=WAL"), busyTimeoutMilliseconds)) {
-        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось включить журнал упреждающей записи")), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                    "не удалось включить журнал упреждающей записи")),
+             query.lastError());
         return false;
     }
     query.finish();
@@ -258,7 +292,9 @@ bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
     // The write lock first, then the version again: a concurrent program may have migrated in
     // the meantime.
     if (!execWaiting(query, QStringLiteral("BEGIN IMMEDIATE"), busyTimeoutMilliseconds)) {
-        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось заблокировать для обновления схемы")), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                    "не удалось заблокировать для обновления схемы")),
+             query.lastError());
         return false;
     }
     const auto rollBack = [&](const QString& what, const QSqlError& error) {
@@ -267,7 +303,9 @@ bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
         return false;
     };
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        return rollBack(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать версию схемы")), query.lastError());
+        return rollBack(
+            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать версию схемы")),
+            query.lastError());
     }
     const int version = query.value(0).toInt();
     query.finish();
@@ -275,16 +313,22 @@ bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
     for (int step = version; step < static_cast<int>(steps.size()); ++step) {
         for (const QString& statement : steps[static_cast<std::size_t>(step)]) {
             if (!query.exec(statement)) {
-                return rollBack(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "обновление схемы до версии %1")).arg(step + 1),
+                return rollBack(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                                       "обновление схемы до версии %1"))
+                                    .arg(step + 1),
                                 query.lastError());
             }
         }
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(steps.size()))) {
-        return rollBack(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось записать версию схемы")), query.lastError());
+        return rollBack(
+            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось записать версию схемы")),
+            query.lastError());
     }
     if (!query.exec(QStringLiteral("COMMIT"))) {
-        return rollBack(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось завершить обновление схемы")), query.lastError());
+        return rollBack(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                               "не удалось завершить обновление схемы")),
+                        query.lastError());
     }
     return true;
 }
@@ -324,7 +368,8 @@ std::optional<qint64> HistoryStore::record(const QJsonObject& run) {
     query.addBindValue(workload.timeLimitSeconds);
     query.addBindValue(workload.stonewallPasses);
     if (!query.exec()) {
-        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось записать запуск")), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось записать запуск")),
+             query.lastError());
         return std::nullopt;
     }
     return query.lastInsertId().toLongLong();
@@ -343,7 +388,9 @@ std::vector<HistoryEntry> HistoryStore::list() {
     if (!query.exec(QStringLiteral("SELECT id, started, started_utc, drive, fs_type, size,"
                                    " files_per_second_median, outcome, %1 FROM runs ORDER BY id")
                         .arg(workloadColumns))) {
-        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать список запусков")), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                    "не удалось прочитать список запусков")),
+             query.lastError());
         return entries;
     }
     while (query.next()) {
@@ -368,7 +415,9 @@ std::optional<QJsonObject> HistoryStore::run(qint64 id) {
     query.prepare(QStringLiteral("SELECT document FROM runs WHERE id = ?"));
     query.addBindValue(id);
     if (!query.exec()) {
-        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать запуск %1")).arg(id), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать запуск %1"))
+                 .arg(id),
+             query.lastError());
         return std::nullopt;
     }
     if (!query.next()) return std::nullopt;
@@ -380,7 +429,8 @@ QJsonArray HistoryStore::allRuns() {
     if (!usable_) return runs;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     if (!query.exec(QStringLiteral("SELECT document FROM runs ORDER BY id"))) {
-        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать запуски")), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать запуски")),
+             query.lastError());
         return runs;
     }
     while (query.next()) {

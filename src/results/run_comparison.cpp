@@ -174,21 +174,26 @@ RunComparison compareRuns(const QJsonObject& a, const QString& labelA, const QJs
 
 QString verdictText(const RunComparison& c) {
     const QString spread =
-        c.beyondSpread ? text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "разница больше разброса проходов"))
-                       : text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "разница в пределах разброса проходов"));
+        c.beyondSpread
+            ? text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "разница больше разброса проходов"))
+            : text(QT_TRANSLATE_NOOP("tolvarin::RunComparison",
+                                     "разница в пределах разброса проходов"));
     switch (c.verdict) {
         case RunComparison::Verdict::AFaster:
-            return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "Итог: A (%1) быстрее, %2 файлов/с против %3 (%4); %5."))
+            return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison",
+                                          "Итог: A (%1) быстрее, %2 файлов/с против %3 (%4); %5."))
                 .arg(c.a.label, number(c.a.filesPerSecondMedian, 1),
                      number(c.b.filesPerSecondMedian, 1),
                      change(c.b.filesPerSecondMedian, c.a.filesPerSecondMedian), spread);
         case RunComparison::Verdict::BFaster:
-            return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "Итог: B (%1) быстрее, %2 файлов/с против %3 (%4); %5."))
+            return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison",
+                                          "Итог: B (%1) быстрее, %2 файлов/с против %3 (%4); %5."))
                 .arg(c.b.label, number(c.b.filesPerSecondMedian, 1),
                      number(c.a.filesPerSecondMedian, 1),
                      change(c.a.filesPerSecondMedian, c.b.filesPerSecondMedian), spread);
         case RunComparison::Verdict::Equal:
-            return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "Итог: A и B одинаково быстры."));
+            return text(
+                QT_TRANSLATE_NOOP("tolvarin::RunComparison", "Итог: A и B одинаково быстры."));
         case RunComparison::Verdict::Undecided:
             break;
     }
@@ -202,19 +207,22 @@ QString comparisonText(const RunComparison& c) {
     QString out;
     out += row(QString(), QStringLiteral("A"), QStringLiteral("B"));
     out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "запуск")), c.a.label, c.b.label);
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "начало")), c.a.started, c.b.started);
+    out +=
+        row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "начало")), c.a.started, c.b.started);
     out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "диск")), c.a.drive, c.b.drive);
     out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "часы")), c.a.clock, c.b.clock);
     if (c.differences.empty()) {
-        out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках: нет")) + QLatin1Char('\n');
+        out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках: нет")) +
+               QLatin1Char('\n');
     } else {
-        out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках:")) + QLatin1Char('\n');
+        out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках:")) +
+               QLatin1Char('\n');
         for (const RunComparison::SettingDifference& d : c.differences) {
             out += row(QStringLiteral("  ") + d.name, d.a, d.b);
         }
     }
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, медиана")), number(c.a.filesPerSecondMedian, 1),
-               number(c.b.filesPerSecondMedian, 1),
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, медиана")),
+               number(c.a.filesPerSecondMedian, 1), number(c.b.filesPerSecondMedian, 1),
                change(c.a.filesPerSecondMedian, c.b.filesPerSecondMedian));
     out += row(
         text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, мин..макс")),
@@ -223,16 +231,19 @@ QString comparisonText(const RunComparison& c) {
     const auto micro = [](std::optional<double> seconds) {
         return seconds ? std::optional<double>(*seconds * 1e6) : std::nullopt;
     };
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "задержка p99, мкс")), number(micro(c.a.latencyP99Seconds), 1),
-               number(micro(c.b.latencyP99Seconds), 1),
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "задержка p99, мкс")),
+               number(micro(c.a.latencyP99Seconds), 1), number(micro(c.b.latencyP99Seconds), 1),
                change(c.a.latencyP99Seconds, c.b.latencyP99Seconds));
-    out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее по порциям, сек.:")) + QLatin1Char('\n');
+    out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее по порциям, сек.:")) +
+           QLatin1Char('\n');
     for (const RunComparison::Portion& p : c.portions) {
-        out += row(QStringLiteral("  ") + text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "порция %1")).arg(p.portion), seconds(p.a), seconds(p.b),
-                   change(p.a, p.b));
+        out +=
+            row(QStringLiteral("  ") +
+                    text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "порция %1")).arg(p.portion),
+                seconds(p.a), seconds(p.b), change(p.a, p.b));
     }
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее в целом, сек.")), seconds(c.a.overallAverageSeconds),
-               seconds(c.b.overallAverageSeconds),
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее в целом, сек.")),
+               seconds(c.a.overallAverageSeconds), seconds(c.b.overallAverageSeconds),
                change(c.a.overallAverageSeconds, c.b.overallAverageSeconds));
     out += verdictText(c) + QLatin1Char('\n');
     return out;

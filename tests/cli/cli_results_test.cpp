@@ -329,10 +329,9 @@ TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
                                 QStringLiteral("1"), path(QStringLiteral("a.json"))});
     ASSERT_EQ(byId.exitCode, 0) << byId.err.toStdString();
     EXPECT_TRUE(byId.out.contains(QStringLiteral("различия в настройках: нет\n")));
-    const CliResult english =
-        run({QStringLiteral("--history"), history, QStringLiteral("--language"),
-             QStringLiteral("en"), QStringLiteral("compare"), QStringLiteral("1"),
-             path(QStringLiteral("a.json"))});
+    const CliResult english = run(
+        {QStringLiteral("--history"), history, QStringLiteral("--language"), QStringLiteral("en"),
+         QStringLiteral("compare"), QStringLiteral("1"), path(QStringLiteral("a.json"))});
     ASSERT_EQ(english.exitCode, 0) << english.err.toStdString();
     EXPECT_TRUE(english.out.contains(QStringLiteral("\nsettings that differ: none\n")));
     EXPECT_TRUE(english.out.contains(QStringLiteral("\nfiles/s median ")));
@@ -345,6 +344,19 @@ TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
     EXPECT_EQ(unknown.exitCode, 4);
     EXPECT_TRUE(
         unknown.err.contains(QStringLiteral("ни номер в истории, ни документ результатов")));
+
+    {
+        QFile notes(path(QStringLiteral("notes.json")));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("{\"runs\": []}");
+    }
+    const CliResult notADocument =
+        run({QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("compare"),
+             path(QStringLiteral("notes.json")), QStringLiteral("1")});
+    EXPECT_EQ(notADocument.exitCode, 4);
+    EXPECT_EQ(notADocument.err, QStringLiteral("tolvarin-cli: ") +
+                                    path(QStringLiteral("notes.json")) +
+                                    QStringLiteral(": not a tolvarin.run/2 document\n"));
 }
 
 TEST_F(Results, UsageErrorsOfTheNewOptionsSayWhatIsWrongInOneLine) {

@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& f) {
                           return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
                       },
-                      "tolvarin.run/2"},
+                      "notes.json: не документ tolvarin.run/2"},
         PlotUsageCase{"IdWithoutAHistory",
                       [](const QString& f) {
                           return QStringList{"plot",       "17",        "-o",

@@ -297,7 +297,7 @@ TEST_F(History, AReadOnlyDatabaseFailsTheRecordAndKeepsItsRuns) {
 TEST_F(History, SpeaksEnglishWhenTheApplicationDoes) {
     ASSERT_TRUE(useLanguage(Language::English));
     HistoryStore missing(path(), HistoryStore::Access::ReadOnly);
-    const QString missingProblem = missing.problem();
+    const QString& missingProblem = missing.problem();
     {
         HistoryStore store(path());
         store.record(withWorkload(aRun(QStringLiteral("a"))));
@@ -312,7 +312,7 @@ TEST_F(History, SpeaksEnglishWhenTheApplicationDoes) {
         file.write(QByteArray(8192, 'x'));
     }
     HistoryStore damaged(garbage);
-    const QString damagedProblem = damaged.problem();
+    const QString& damagedProblem = damaged.problem();
     ASSERT_TRUE(useLanguage(Language::Russian));
 
     EXPECT_EQ(missingProblem, path() + QStringLiteral(": no history there"));

@@ -63,9 +63,9 @@ TEST(CompareRuns, TheFasterRunWinsBeyondTheSpreadWhenTheRangesOfItsPassesDoNotMe
     const QString text = comparisonText(c);
     EXPECT_TRUE(text.contains(QStringLiteral("различия в настройках: нет\n")));
     // The labels are padded by characters, not bytes: the Russian columns line up.
-    EXPECT_TRUE(text.contains(QStringLiteral("\n  порция 3") + spaces(13) + QStringLiteral("1.100") +
-                              spaces(22) + QStringLiteral("2.200") + spaces(22) +
-                              QStringLiteral("+100.0 %\n")))
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  порция 3") + spaces(13) +
+                              QStringLiteral("1.100") + spaces(22) + QStringLiteral("2.200") +
+                              spaces(22) + QStringLiteral("+100.0 %\n")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(verdictText(c) + QLatin1Char('\n')));
 }
@@ -78,18 +78,18 @@ TEST(CompareRuns, SpeaksEnglishWhenTheApplicationDoes) {
     char* argv[] = {name, nullptr};
     const QCoreApplication application(argc, argv);
     ASSERT_TRUE(useLanguage(Language::English));
-    const RunComparison c =
-        compareRuns(run("512", 9000, 10000, 11000, {1.0}), QStringLiteral("#1"),
-                    run("4096", 4000, 5000, 6000, {2.0}), QStringLiteral("#2"));
+    const RunComparison c = compareRuns(run("512", 9000, 10000, 11000, {1.0}), QStringLiteral("#1"),
+                                        run("4096", 4000, 5000, 6000, {2.0}), QStringLiteral("#2"));
     const QString text = comparisonText(c);
-    const QString undecided =
-        verdictText(compareRuns(QJsonObject(), QStringLiteral("#1"), QJsonObject(),
-                                QStringLiteral("#2")));
+    const QString undecided = verdictText(
+        compareRuns(QJsonObject(), QStringLiteral("#1"), QJsonObject(), QStringLiteral("#2")));
     ASSERT_TRUE(useLanguage(Language::Russian));
     EXPECT_TRUE(text.startsWith(QStringLiteral("                       A")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nsettings that differ:\n  size")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\n  portion 2") + spaces(12) + QStringLiteral("1.000")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\noverall average, s") + spaces(5) + QStringLiteral("1.000")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("\n  portion 2") + spaces(12) + QStringLiteral("1.000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\noverall average, s") + spaces(5) +
+                              QStringLiteral("1.000")));
     EXPECT_TRUE(text.endsWith(
         QStringLiteral("Verdict: A (#1) is faster, 10000.0 files/s against 5000.0 (+100.0 %); "
                        "the difference exceeds the spread of the passes.\n")))
