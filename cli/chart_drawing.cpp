@@ -85,8 +85,8 @@ std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv,
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
-    // The chart's texts are the application's translations: the language chosen before the
-    // application existed is put in it now.
+    // The chart's, the results' and the history's texts are the application's translations: the
+    // language chosen before the application existed is put in it now.
     useLanguage(languageInUse());
     return application;
 }

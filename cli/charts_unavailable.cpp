@@ -40,7 +40,11 @@ int runPlotCommand(int, char**) {
 }
 
 std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool) {
-    return std::make_unique<QCoreApplication>(argc, argv);
+    auto application = std::make_unique<QCoreApplication>(argc, argv);
+    // The results' and the history's texts are the application's translations: the language
+    // chosen before the application existed is put in it now.
+    useLanguage(languageInUse());
+    return application;
 }
 
 }  // namespace tolvarin::cli

@@ -35,15 +35,19 @@ QString rateText(const std::optional<double>& rate) {
 int listRuns(HistoryStore& store) {
     const std::vector<HistoryEntry> entries = store.list();
     if (!store.problem().isEmpty()) return failure(store.problem());
-    QString out = QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
-                      .arg(QStringLiteral("id"), 6)
-                      .arg(QStringLiteral("started"), -29)
-                      .arg(QStringLiteral("drive"), -24)
-                      .arg(QStringLiteral("fs"), -8)
-                      .arg(QStringLiteral("size"), -8)
-                      .arg(QStringLiteral("files/s median"), 14)
-                      .arg(QStringLiteral("outcome"), -12)
-                      .arg(QStringLiteral("workload"));
+    const auto heading = [](const char* source) {
+        return uiText("tolvarin::cli::History", source);
+    };
+    QString out =
+        QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "№")), 6)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "начало")), -29)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "диск")), -24)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "ФС")), -8)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "размер")), -8)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "файлов/с, медиана")), 17)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "итог")), -12)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "нагрузка")));
     for (const HistoryEntry& e : entries) {
         out += QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
                    .arg(e.id, 6)
@@ -51,7 +55,7 @@ int listRuns(HistoryStore& store) {
                    .arg(e.drive, -24)
                    .arg(e.fileSystemType, -8)
                    .arg(e.size.isEmpty() ? QStringLiteral("-") : e.size, -8)
-                   .arg(rateText(e.filesPerSecondMedian), 14)
+                   .arg(rateText(e.filesPerSecondMedian), 17)
                    .arg(e.outcome, -12)
                    .arg(e.workload.isEmpty() ? QStringLiteral("-") : e.workload);
     }

@@ -56,9 +56,7 @@ void KeptResults::recordInHistory(const RunRecord& record) {
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
-    // The history's problem is its library's English sentence, and the line stays in its
-    // language.
-    warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
+    warn_(uiText("tolvarin::cli::History", "история: %1; запуск в неё не записан").arg(*problem));
 }
 
 bool KeptResults::writeDocuments() {

@@ -1,5 +1,6 @@
 #include "mpi/group_results.h"
 
+#include "language/user_language.h"
 #include "mpi/group_document.h"
 #include "results/run_document.h"
 
@@ -31,9 +32,7 @@ void GroupResults::keepRun(const std::vector<RankReport>& ranks, const Group::Ve
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
-    // The history's problem is its library's English sentence, and the line stays in its
-    // language.
-    warn_(QStringLiteral("history: ") + *problem + QStringLiteral("; the run is not recorded"));
+    warn_(uiText("tolvarin::cli::History", "история: %1; запуск в неё не записан").arg(*problem));
 }
 
 bool GroupResults::writeDocuments() const {

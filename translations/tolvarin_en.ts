@@ -277,6 +277,117 @@ File.tmp: %2</translation>
     </message>
 </context>
 <context>
+    <name>tolvarin::HistoryStore</name>
+    <message>
+        <source>1 писатель</source>
+        <translation>1 writer</translation>
+    </message>
+    <message>
+        <source>писателей: %1</source>
+        <translation>%1 writers</translation>
+    </message>
+    <message>
+        <source>%1 в папке</source>
+        <translation>%1 a folder</translation>
+    </message>
+    <message>
+        <source>предел %1 сек.</source>
+        <translation>limit %1 s</translation>
+    </message>
+    <message>
+        <source>1 проход прерван по пределу</source>
+        <translation>1 pass stonewalled</translation>
+    </message>
+    <message>
+        <source>проходов прервано по пределу: %1</source>
+        <translation>%1 passes stonewalled</translation>
+    </message>
+    <message>
+        <source>%1 — не база истории или повреждена (%2); файл оставлен как есть</source>
+        <translation>%1 is not a history database or is damaged (%2); it is left as it is</translation>
+    </message>
+    <message>
+        <source>%1: %2: база занята другой программой дольше срока ожидания (%3)</source>
+        <translation>%1: %2: the database was busy with another program past the wait (%3)</translation>
+    </message>
+    <message>
+        <source>%1: %2: база открыта только для чтения (%3)</source>
+        <translation>%1: %2: the database is read-only (%3)</translation>
+    </message>
+    <message>
+        <source>%1: %2: нет доступа к файлу или его папке, или носитель только для чтения (%3)</source>
+        <translation>%1: %2: no access to the file or its folder, or the medium is read-only (%3)</translation>
+    </message>
+    <message>
+        <source>%1: истории там нет</source>
+        <translation>%1: no history there</translation>
+    </message>
+    <message>
+        <source>%1 — не обычный файл; он оставлен как есть</source>
+        <translation>%1 is no regular file; it is left as it is</translation>
+    </message>
+    <message>
+        <source>%1: не удалось создать папку %2</source>
+        <translation>%1: cannot create the folder %2</translation>
+    </message>
+    <message>
+        <source>%1: драйвер SQLite для Qt (QSQLITE) не установлен</source>
+        <translation>%1: Qt&apos;s SQLite driver (QSQLITE) is not installed</translation>
+    </message>
+    <message>
+        <source>не удалось открыть</source>
+        <translation>cannot open</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать версию схемы</source>
+        <translation>cannot read the schema version</translation>
+    </message>
+    <message>
+        <source>%1: версия схемы %2 новее версии этой программы (%3); файл оставлен как есть</source>
+        <translation>%1 has schema version %2, newer than this program&apos;s %3; it is left as it is</translation>
+    </message>
+    <message>
+        <source>%1: запусков в ней пока нет</source>
+        <translation>%1 holds no runs yet</translation>
+    </message>
+    <message>
+        <source>не удалось включить журнал упреждающей записи</source>
+        <translation>cannot switch to a write-ahead log</translation>
+    </message>
+    <message>
+        <source>не удалось заблокировать для обновления схемы</source>
+        <translation>cannot lock for the schema update</translation>
+    </message>
+    <message>
+        <source>обновление схемы до версии %1</source>
+        <translation>schema update to version %1</translation>
+    </message>
+    <message>
+        <source>не удалось записать версию схемы</source>
+        <translation>cannot set the schema version</translation>
+    </message>
+    <message>
+        <source>не удалось завершить обновление схемы</source>
+        <translation>cannot commit the schema update</translation>
+    </message>
+    <message>
+        <source>не удалось записать запуск</source>
+        <translation>cannot record the run</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать список запусков</source>
+        <translation>cannot list the runs</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать запуск %1</source>
+        <translation>cannot read run %1</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать запуски</source>
+        <translation>cannot read the runs</translation>
+    </message>
+</context>
+<context>
     <name>tolvarin::RunChart</name>
     <message>
         <source>График</source>
@@ -349,6 +460,104 @@ File.tmp: %2</translation>
     <message>
         <source>Не удалось сохранить изображение: %1</source>
         <translation>Could not save the image: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::RunComparison</name>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>разница больше разброса проходов</source>
+        <translation>the difference exceeds the spread of the passes</translation>
+    </message>
+    <message>
+        <source>разница в пределах разброса проходов</source>
+        <translation>the difference lies within the spread of the passes</translation>
+    </message>
+    <message>
+        <source>Итог: A (%1) быстрее, %2 файлов/с против %3 (%4); %5.</source>
+        <translation>Verdict: A (%1) is faster, %2 files/s against %3 (%4); %5.</translation>
+    </message>
+    <message>
+        <source>Итог: B (%1) быстрее, %2 файлов/с против %3 (%4); %5.</source>
+        <translation>Verdict: B (%1) is faster, %2 files/s against %3 (%4); %5.</translation>
+    </message>
+    <message>
+        <source>Итог: A и B одинаково быстры.</source>
+        <translation>Verdict: A and B are equally fast.</translation>
+    </message>
+    <message>
+        <source>Итог: не определён; у запуска нет медианы файлов/с (ни одного завершённого прохода, или часы не заметили хода времени: попробуйте --precise-clock).</source>
+        <translation>Verdict: undecided; a run has no files/s median (no completed pass, or the clock saw no time pass: try --precise-clock).</translation>
+    </message>
+    <message>
+        <source>запуск</source>
+        <translation>run</translation>
+    </message>
+    <message>
+        <source>начало</source>
+        <translation>started</translation>
+    </message>
+    <message>
+        <source>диск</source>
+        <translation>drive</translation>
+    </message>
+    <message>
+        <source>часы</source>
+        <translation>clock</translation>
+    </message>
+    <message>
+        <source>различия в настройках: нет</source>
+        <translation>settings that differ: none</translation>
+    </message>
+    <message>
+        <source>различия в настройках:</source>
+        <translation>settings that differ:</translation>
+    </message>
+    <message>
+        <source>файлов/с, медиана</source>
+        <translation>files/s median</translation>
+    </message>
+    <message>
+        <source>файлов/с, мин..макс</source>
+        <translation>files/s min..max</translation>
+    </message>
+    <message>
+        <source>задержка p99, мкс</source>
+        <translation>latency p99, us</translation>
+    </message>
+    <message>
+        <source>среднее по порциям, сек.:</source>
+        <translation>average per portion, s:</translation>
+    </message>
+    <message>
+        <source>порция %1</source>
+        <translation>portion %1</translation>
+    </message>
+    <message>
+        <source>среднее в целом, сек.</source>
+        <translation>overall average, s</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::RunDocument</name>
+    <message>
+        <source>не документ результатов</source>
+        <translation>not a result document</translation>
+    </message>
+    <message>
+        <source>не документ %1</source>
+        <translation>not a %1 document</translation>
+    </message>
+    <message>
+        <source>в нём нет списка запусков</source>
+        <translation>no runs</translation>
     </message>
 </context>
 <context>
@@ -540,6 +749,42 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
     <message>
         <source>запуск %1: --no-history не оставляет истории, которую читать</source>
         <translation>run %1: --no-history leaves no history to read</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>id</translation>
+    </message>
+    <message>
+        <source>начало</source>
+        <translation>started</translation>
+    </message>
+    <message>
+        <source>диск</source>
+        <translation>drive</translation>
+    </message>
+    <message>
+        <source>ФС</source>
+        <translation>fs</translation>
+    </message>
+    <message>
+        <source>размер</source>
+        <translation>size</translation>
+    </message>
+    <message>
+        <source>файлов/с, медиана</source>
+        <translation>files/s median</translation>
+    </message>
+    <message>
+        <source>итог</source>
+        <translation>outcome</translation>
+    </message>
+    <message>
+        <source>нагрузка</source>
+        <translation>workload</translation>
+    </message>
+    <message>
+        <source>история: %1; запуск в неё не записан</source>
+        <translation>history: %1; the run is not recorded</translation>
     </message>
 </context>
 <context>

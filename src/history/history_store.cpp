@@ -2,6 +2,7 @@
 
 #include "history/history_schema.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -21,9 +22,16 @@ namespace {
 
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteCannotOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
+
+// The history's sentences in the language in use: the application's translator holds the English
+// ones. Each is marked by QT_TRANSLATE_NOOP with this context, so that lupdate finds it.
+QString text(const char* source) {
+    return QCoreApplication::translate("tolvarin::HistoryStore", source);
+}
 
 int sqliteCode(const QSqlError& error) {
     bool ok = false;
@@ -105,10 +113,12 @@ QString workloadText(const QSqlQuery& query, int first) {
     if (query.value(first).isNull()) return QString();
     QStringList parts;
     const int writers = query.value(first).toInt();
-    parts << (writers == 1 ? QStringLiteral("1 writer")
-                           : QStringLiteral("%1 writers").arg(writers));
+    parts
+        << (writers == 1
+                ? text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "1 писатель"))
+                : text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "писателей: %1")).arg(writers));
     if (const qint64 perDir = query.value(first + 1).toLongLong(); perDir > 0) {
-        parts << QStringLiteral("%1 a folder").arg(perDir);
+        parts << text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1 в папке")).arg(perDir);
     }
     if (const QString sync = query.value(first + 2).toString(); sync != QLatin1String("none")) {
         parts << sync;
@@ -117,10 +127,14 @@ QString workloadText(const QSqlQuery& query, int first) {
         parts << phases;
     }
     if (!query.value(first + 4).isNull()) {
-        parts << QStringLiteral("limit %1 s").arg(query.value(first + 4).toDouble());
+        parts << text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "предел %1 сек."))
+                     .arg(query.value(first + 4).toDouble());
         const int stonewalled = query.value(first + 5).toInt();
-        parts << (stonewalled == 1 ? QStringLiteral("1 pass stonewalled")
-                                   : QStringLiteral("%1 passes stonewalled").arg(stonewalled));
+        parts << (stonewalled == 1 ? text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                                            "1 проход прерван по пределу"))
+                                   : text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                                            "проходов прервано по пределу: %1"))
+                                         .arg(stonewalled));
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -149,10 +163,26 @@ HistoryStore::~HistoryStore() {
 }
 
 void HistoryStore::fail(const QString& what, const QSqlError& error) {
+    const int code = sqliteCode(error);
     if (isDamage(error)) {
-        problem_ =
-            QStringLiteral("%1 is not a history database or is damaged (%2); it is left as it is")
-                .arg(path_, error.databaseText());
+        problem_ = text(QT_TRANSLATE_NOOP(
+                            "tolvarin::HistoryStore",
+                            "%1 — не база истории или повреждена (%2); файл оставлен как есть"))
+                       .arg(path_, error.databaseText());
+    } else if (code == kSqliteBusy || code == kSqliteLocked) {
+        problem_ = text(QT_TRANSLATE_NOOP(
+                            "tolvarin::HistoryStore",
+                            "%1: %2: база занята другой программой дольше срока ожидания (%3)"))
+                       .arg(path_, what, error.databaseText());
+    } else if (code == kSqliteReadOnly) {
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                          "%1: %2: база открыта только для чтения (%3)"))
+                       .arg(path_, what, error.databaseText());
+    } else if (code == kSqliteCannotOpen) {
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                          "%1: %2: нет доступа к файлу или его папке, или носитель "
+                                          "только для чтения (%3)"))
+                       .arg(path_, what, error.databaseText());
     } else {
         problem_ = QStringLiteral("%1: %2: %3").arg(path_, what, error.text());
     }
@@ -161,21 +191,27 @@ void HistoryStore::fail(const QString& what, const QSqlError& error) {
 bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
     const QFileInfo file(path_);
     if (access == Access::ReadOnly && !file.exists()) {
-        problem_ = QStringLiteral("%1: no history there").arg(path_);
+        problem_ =
+            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: истории там нет")).arg(path_);
         return false;
     }
     if (file.exists() && !file.isFile()) {
-        problem_ = QStringLiteral("%1 is no regular file; it is left as it is").arg(path_);
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                          "%1 — не обычный файл; он оставлен как есть"))
+                       .arg(path_);
         return false;
     }
     if (access == Access::ReadWrite && !QDir().mkpath(file.absolutePath())) {
         problem_ =
-            QStringLiteral("%1: cannot create the folder %2").arg(path_, file.absolutePath());
+            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: не удалось создать папку %2"))
+                .arg(path_, file.absolutePath());
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     if (!db.isValid()) {
-        problem_ = QStringLiteral("%1: Qt's SQLite driver (QSQLITE) is not installed").arg(path_);
+        problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                          "%1: драйвер SQLite для Qt (QSQLITE) не установлен"))
+                       .arg(path_);
         return false;
     }
     db.setDatabaseName(path_);
@@ -183,7 +219,8 @@ bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
     if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     if (!db.open()) {
-        fail(QStringLiteral("cannot open"), db.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось открыть")),
+             db.lastError());
         return false;
     }
     // Reading the version reads the file's header first: a file that is no database fails here,
@@ -200,38 +237,46 @@ bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
             QStringLiteral("?immutable=1"));
         db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
         if (!db.open()) {
-            fail(QStringLiteral("cannot open"), db.lastError());
+            fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось открыть")),
+                 db.lastError());
             return false;
         }
         query = QSqlQuery(db);
         read = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
     }
     if (!read) {
-        fail(QStringLiteral("cannot read the schema version"), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать версию схемы")),
+             query.lastError());
         return false;
     }
     const int version = query.value(0).toInt();
     query.finish();
     if (version > schemaVersion()) {
-        problem_ = QStringLiteral(
-                       "%1 has schema version %2, newer than this program's %3; it is "
-                       "left as it is")
-                       .arg(path_)
-                       .arg(version)
-                       .arg(schemaVersion());
+        problem_ =
+            text(
+                QT_TRANSLATE_NOOP(
+                    "tolvarin::HistoryStore",
+                    "%1: версия схемы %2 новее версии этой программы (%3); файл оставлен как есть"))
+                .arg(path_)
+                .arg(version)
+                .arg(schemaVersion());
         return false;
     }
     version_ = version;
     if (access == Access::ReadOnly) {
         // An older version is read as it is: it cannot be brought up to date without writing.
         if (version == 0) {
-            problem_ = QStringLiteral("%1 holds no runs yet").arg(path_);
+            problem_ =
+                text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: запусков в ней пока нет"))
+                    .arg(path_);
             return false;
         }
         return true;
     }
     if (!execWaiting(query, QStringLiteral("PRAGMA journal_mode=WAL"), busyTimeoutMilliseconds)) {
-        fail(QStringLiteral("cannot switch to a write-ahead log"), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                    "не удалось включить журнал упреждающей записи")),
+             query.lastError());
         return false;
     }
     query.finish();
@@ -247,7 +292,9 @@ bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
     // The write lock first, then the version again: a concurrent program may have migrated in
     // the meantime.
     if (!execWaiting(query, QStringLiteral("BEGIN IMMEDIATE"), busyTimeoutMilliseconds)) {
-        fail(QStringLiteral("cannot lock for the schema update"), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                    "не удалось заблокировать для обновления схемы")),
+             query.lastError());
         return false;
     }
     const auto rollBack = [&](const QString& what, const QSqlError& error) {
@@ -256,7 +303,9 @@ bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
         return false;
     };
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        return rollBack(QStringLiteral("cannot read the schema version"), query.lastError());
+        return rollBack(
+            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать версию схемы")),
+            query.lastError());
     }
     const int version = query.value(0).toInt();
     query.finish();
@@ -264,16 +313,22 @@ bool HistoryStore::migrate(int busyTimeoutMilliseconds) {
     for (int step = version; step < static_cast<int>(steps.size()); ++step) {
         for (const QString& statement : steps[static_cast<std::size_t>(step)]) {
             if (!query.exec(statement)) {
-                return rollBack(QStringLiteral("schema update to version %1").arg(step + 1),
+                return rollBack(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                                       "обновление схемы до версии %1"))
+                                    .arg(step + 1),
                                 query.lastError());
             }
         }
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(steps.size()))) {
-        return rollBack(QStringLiteral("cannot set the schema version"), query.lastError());
+        return rollBack(
+            text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось записать версию схемы")),
+            query.lastError());
     }
     if (!query.exec(QStringLiteral("COMMIT"))) {
-        return rollBack(QStringLiteral("cannot commit the schema update"), query.lastError());
+        return rollBack(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                               "не удалось завершить обновление схемы")),
+                        query.lastError());
     }
     return true;
 }
@@ -313,7 +368,8 @@ std::optional<qint64> HistoryStore::record(const QJsonObject& run) {
     query.addBindValue(workload.timeLimitSeconds);
     query.addBindValue(workload.stonewallPasses);
     if (!query.exec()) {
-        fail(QStringLiteral("cannot record the run"), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось записать запуск")),
+             query.lastError());
         return std::nullopt;
     }
     return query.lastInsertId().toLongLong();
@@ -332,7 +388,9 @@ std::vector<HistoryEntry> HistoryStore::list() {
     if (!query.exec(QStringLiteral("SELECT id, started, started_utc, drive, fs_type, size,"
                                    " files_per_second_median, outcome, %1 FROM runs ORDER BY id")
                         .arg(workloadColumns))) {
-        fail(QStringLiteral("cannot list the runs"), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                    "не удалось прочитать список запусков")),
+             query.lastError());
         return entries;
     }
     while (query.next()) {
@@ -357,7 +415,9 @@ std::optional<QJsonObject> HistoryStore::run(qint64 id) {
     query.prepare(QStringLiteral("SELECT document FROM runs WHERE id = ?"));
     query.addBindValue(id);
     if (!query.exec()) {
-        fail(QStringLiteral("cannot read run %1").arg(id), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать запуск %1"))
+                 .arg(id),
+             query.lastError());
         return std::nullopt;
     }
     if (!query.next()) return std::nullopt;
@@ -369,7 +429,8 @@ QJsonArray HistoryStore::allRuns() {
     if (!usable_) return runs;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     if (!query.exec(QStringLiteral("SELECT document FROM runs ORDER BY id"))) {
-        fail(QStringLiteral("cannot read the runs"), query.lastError());
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось прочитать запуски")),
+             query.lastError());
         return runs;
     }
     while (query.next()) {

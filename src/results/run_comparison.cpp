@@ -1,5 +1,6 @@
 #include "results/run_comparison.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -9,6 +10,12 @@
 namespace tolvarin {
 
 namespace {
+
+// The comparison's words in the language in use: the application's translator holds the English
+// ones. Each is marked by QT_TRANSLATE_NOOP with this context, so that lupdate finds it.
+QString text(const char* source) {
+    return QCoreApplication::translate("tolvarin::RunComparison", source);
+}
 
 std::optional<double> numberAt(const QJsonObject& object, std::initializer_list<const char*> path) {
     QJsonValue value = object;
@@ -24,7 +31,8 @@ QString textOf(const QJsonValue& value) {
         case QJsonValue::Double:
             return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
         case QJsonValue::Bool:
-            return value.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+            return value.toBool() ? text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "да"))
+                                  : text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "нет"));
         default:
             return QStringLiteral("-");
     }
@@ -166,64 +174,76 @@ RunComparison compareRuns(const QJsonObject& a, const QString& labelA, const QJs
 
 QString verdictText(const RunComparison& c) {
     const QString spread =
-        c.beyondSpread ? QStringLiteral("the difference exceeds the spread of the passes")
-                       : QStringLiteral("the difference lies within the spread of the passes");
+        c.beyondSpread
+            ? text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "разница больше разброса проходов"))
+            : text(QT_TRANSLATE_NOOP("tolvarin::RunComparison",
+                                     "разница в пределах разброса проходов"));
     switch (c.verdict) {
         case RunComparison::Verdict::AFaster:
-            return QStringLiteral("Verdict: A (%1) is faster, %2 files/s against %3 (%4); %5.")
+            return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison",
+                                          "Итог: A (%1) быстрее, %2 файлов/с против %3 (%4); %5."))
                 .arg(c.a.label, number(c.a.filesPerSecondMedian, 1),
                      number(c.b.filesPerSecondMedian, 1),
                      change(c.b.filesPerSecondMedian, c.a.filesPerSecondMedian), spread);
         case RunComparison::Verdict::BFaster:
-            return QStringLiteral("Verdict: B (%1) is faster, %2 files/s against %3 (%4); %5.")
+            return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison",
+                                          "Итог: B (%1) быстрее, %2 файлов/с против %3 (%4); %5."))
                 .arg(c.b.label, number(c.b.filesPerSecondMedian, 1),
                      number(c.a.filesPerSecondMedian, 1),
                      change(c.a.filesPerSecondMedian, c.b.filesPerSecondMedian), spread);
         case RunComparison::Verdict::Equal:
-            return QStringLiteral("Verdict: A and B are equally fast.");
+            return text(
+                QT_TRANSLATE_NOOP("tolvarin::RunComparison", "Итог: A и B одинаково быстры."));
         case RunComparison::Verdict::Undecided:
             break;
     }
-    return QStringLiteral(
-        "Verdict: undecided; a run has no files/s median (no completed pass, or the clock saw no "
-        "time pass: try --precise-clock).");
+    return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison",
+                                  "Итог: не определён; у запуска нет медианы файлов/с (ни одного "
+                                  "завершённого прохода, или часы не заметили хода времени: "
+                                  "попробуйте --precise-clock)."));
 }
 
 QString comparisonText(const RunComparison& c) {
     QString out;
     out += row(QString(), QStringLiteral("A"), QStringLiteral("B"));
-    out += row(QStringLiteral("run"), c.a.label, c.b.label);
-    out += row(QStringLiteral("started"), c.a.started, c.b.started);
-    out += row(QStringLiteral("drive"), c.a.drive, c.b.drive);
-    out += row(QStringLiteral("clock"), c.a.clock, c.b.clock);
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "запуск")), c.a.label, c.b.label);
+    out +=
+        row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "начало")), c.a.started, c.b.started);
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "диск")), c.a.drive, c.b.drive);
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "часы")), c.a.clock, c.b.clock);
     if (c.differences.empty()) {
-        out += QStringLiteral("settings that differ: none\n");
+        out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках: нет")) +
+               QLatin1Char('\n');
     } else {
-        out += QStringLiteral("settings that differ:\n");
+        out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках:")) +
+               QLatin1Char('\n');
         for (const RunComparison::SettingDifference& d : c.differences) {
             out += row(QStringLiteral("  ") + d.name, d.a, d.b);
         }
     }
-    out += row(QStringLiteral("files/s median"), number(c.a.filesPerSecondMedian, 1),
-               number(c.b.filesPerSecondMedian, 1),
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, медиана")),
+               number(c.a.filesPerSecondMedian, 1), number(c.b.filesPerSecondMedian, 1),
                change(c.a.filesPerSecondMedian, c.b.filesPerSecondMedian));
     out += row(
-        QStringLiteral("files/s min..max"),
+        text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, мин..макс")),
         number(c.a.filesPerSecondMin, 1) + QStringLiteral("..") + number(c.a.filesPerSecondMax, 1),
         number(c.b.filesPerSecondMin, 1) + QStringLiteral("..") + number(c.b.filesPerSecondMax, 1));
     const auto micro = [](std::optional<double> seconds) {
         return seconds ? std::optional<double>(*seconds * 1e6) : std::nullopt;
     };
-    out += row(QStringLiteral("latency p99, us"), number(micro(c.a.latencyP99Seconds), 1),
-               number(micro(c.b.latencyP99Seconds), 1),
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "задержка p99, мкс")),
+               number(micro(c.a.latencyP99Seconds), 1), number(micro(c.b.latencyP99Seconds), 1),
                change(c.a.latencyP99Seconds, c.b.latencyP99Seconds));
-    out += QStringLiteral("average per portion, s:\n");
+    out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее по порциям, сек.:")) +
+           QLatin1Char('\n');
     for (const RunComparison::Portion& p : c.portions) {
-        out += row(QStringLiteral("  portion %1").arg(p.portion), seconds(p.a), seconds(p.b),
-                   change(p.a, p.b));
+        out +=
+            row(QStringLiteral("  ") +
+                    text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "порция %1")).arg(p.portion),
+                seconds(p.a), seconds(p.b), change(p.a, p.b));
     }
-    out += row(QStringLiteral("overall average, s"), seconds(c.a.overallAverageSeconds),
-               seconds(c.b.overallAverageSeconds),
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее в целом, сек.")),
+               seconds(c.a.overallAverageSeconds), seconds(c.b.overallAverageSeconds),
                change(c.a.overallAverageSeconds, c.b.overallAverageSeconds));
     out += verdictText(c) + QLatin1Char('\n');
     return out;

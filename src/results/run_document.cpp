@@ -4,6 +4,7 @@
 #include "results/statistics.h"
 #include "results/workload_document.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -292,6 +293,11 @@ QByteArray runDocument(const std::vector<RunRecord>& records) {
 }
 
 std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error) {
+    // Said to the user who named the file: in the language in use, from the application's
+    // translator.
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("tolvarin::RunDocument", source);
+    };
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     const auto fail = [&](const QString& why) -> std::optional<QJsonArray> {
@@ -299,13 +305,16 @@ std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error)
         return std::nullopt;
     };
     if (document.isNull()) return fail(parseError.errorString());
-    if (!document.isObject()) return fail(QStringLiteral("not a result document"));
+    if (!document.isObject())
+        return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "не документ результатов")));
     const QJsonObject root = document.object();
     const QString schema = root.value(QStringLiteral("schema")).toString();
     if (schema != kRunDocumentSchema && schema != kRunDocumentSchemaBefore) {
-        return fail(QStringLiteral("not a %1 document").arg(kRunDocumentSchema));
+        return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "не документ %1"))
+                        .arg(kRunDocumentSchema));
     }
-    if (!root.value(QStringLiteral("runs")).isArray()) return fail(QStringLiteral("no runs"));
+    if (!root.value(QStringLiteral("runs")).isArray())
+        return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "в нём нет списка запусков")));
     return root.value(QStringLiteral("runs")).toArray();
 }
 

@@ -169,11 +169,21 @@ TEST_F(Results, HistoryListsShowsAndExportsTheRecordedRuns) {
     const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].simplified(),
-              QStringLiteral("id started drive fs size files/s median outcome workload"));
+              QStringLiteral("№ начало диск ФС размер файлов/с, медиана итог нагрузка"));
     EXPECT_TRUE(lines[1].trimmed().startsWith(QStringLiteral("1 ")));
     EXPECT_TRUE(lines[1].contains(drive.path()));
     EXPECT_TRUE(lines[1].simplified().endsWith(QStringLiteral("completed -")));
     EXPECT_TRUE(lines[2].simplified().endsWith(QStringLiteral("refused -")));
+    // The outcome is the document's word, the same in every language; the headings are not.
+    const CliResult english =
+        run(withHistory + QStringList{QStringLiteral("--language"), QStringLiteral("en"),
+                                      QStringLiteral("history")});
+    ASSERT_EQ(english.exitCode, 0) << english.err.toStdString();
+    const QStringList englishLines = english.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(englishLines.size(), 3);
+    EXPECT_EQ(englishLines[0].simplified(),
+              QStringLiteral("id started drive fs size files/s median outcome workload"));
+    EXPECT_EQ(englishLines.mid(1), lines.mid(1));
 
     const CliResult shown =
         run(withHistory +
@@ -224,7 +234,7 @@ TEST_F(Results, ConcurrentRunsAllLandInTheHistory) {
     for (auto& process : processes) {
         const CliResult result = finish(*process);
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_FALSE(result.err.contains(QStringLiteral("history"))) << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains(QStringLiteral("история"))) << result.err.toStdString();
     }
     EXPECT_EQ(historyIds(history), (QStringList{QStringLiteral("1"), QStringLiteral("2"),
                                                 QStringLiteral("3"), QStringLiteral("4")}));
@@ -246,20 +256,25 @@ TEST_F(Results, ACorruptHistoryIsReportedOnceAndCostsTheRunNothing) {
     EXPECT_EQ(result.out.count(QLatin1Char('\n')), normal.out.count(QLatin1Char('\n')));
     EXPECT_TRUE(result.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
     EXPECT_EQ(result.err,
-              QStringLiteral("tolvarin-cli: history: ") + history +
-                  QStringLiteral(" is not a history database or is damaged (file is not "
-                                 "a database); it is left as it is; the run is not "
-                                 "recorded\n"));
+              QStringLiteral("tolvarin-cli: история: ") + history +
+                  QStringLiteral(" — не база истории или повреждена (file is not a database); "
+                                 "файл оставлен как есть; запуск в неё не записан\n"));
     EXPECT_EQ(bytesOf(logPath()).count("\r\n"), 3 + result.out.count(QLatin1Char('\n')) - 1);
     EXPECT_EQ(bytesOf(history), garbage);
 
-    // A preset's runs would all say the same: it is said once.
+    // A preset's runs would all say the same: it is said once, here in English.
     QFile(program.path() + QStringLiteral("/File.20GB")).open(QIODevice::WriteOnly);
     const CliResult preset =
         run(small() + QStringList{QStringLiteral("--history"), history, QStringLiteral("--preset"),
-                                  QStringLiteral("large-file")});
+                                  QStringLiteral("large-file"), QStringLiteral("--language"),
+                                  QStringLiteral("en")});
     EXPECT_EQ(preset.exitCode, 0);
-    EXPECT_EQ(preset.err.count(QStringLiteral("history:")), 1);
+    EXPECT_EQ(preset.err.count(QStringLiteral("history:")), 1) << preset.err.toStdString();
+    EXPECT_TRUE(preset.err.contains(
+        QStringLiteral("tolvarin-cli: history: ") + history +
+        QStringLiteral(" is not a history database or is damaged (file is not a database); it is "
+                       "left as it is; the run is not recorded\n")))
+        << preset.err.toStdString();
     EXPECT_EQ(bytesOf(history), garbage);
 }
 
@@ -279,7 +294,7 @@ TEST_F(Results, AReadOnlyHistoryCostsTheRunNothing) {
     const CliResult result = run(small() + QStringList{QStringLiteral("--history"), history});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
-    EXPECT_TRUE(result.err.startsWith(QStringLiteral("tolvarin-cli: history: ") + history))
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("tolvarin-cli: история: ") + history))
         << result.err.toStdString();
     EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1);
     EXPECT_EQ(bytesOf(logPath()).count("\r\n"), 3 + result.out.count(QLatin1Char('\n')) - 1);
@@ -306,20 +321,42 @@ TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
     ASSERT_EQ(compared.exitCode, 0) << compared.err.toStdString();
     const QStringList lines = compared.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(lines[1].contains(QStringLiteral("preset.json:2")));
-    EXPECT_TRUE(compared.out.contains(QStringLiteral("settings that differ:\n")));
+    EXPECT_TRUE(compared.out.contains(QStringLiteral("различия в настройках:\n")));
     EXPECT_TRUE(compared.out.contains(QStringLiteral("  preset ")));
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Verdict: ")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Итог: ")));
 
     const CliResult byId = run({QStringLiteral("--history"), history, QStringLiteral("compare"),
                                 QStringLiteral("1"), path(QStringLiteral("a.json"))});
     ASSERT_EQ(byId.exitCode, 0) << byId.err.toStdString();
-    EXPECT_TRUE(byId.out.contains(QStringLiteral("settings that differ: none\n")));
+    EXPECT_TRUE(byId.out.contains(QStringLiteral("различия в настройках: нет\n")));
+    const CliResult english = run(
+        {QStringLiteral("--history"), history, QStringLiteral("--language"), QStringLiteral("en"),
+         QStringLiteral("compare"), QStringLiteral("1"), path(QStringLiteral("a.json"))});
+    ASSERT_EQ(english.exitCode, 0) << english.err.toStdString();
+    EXPECT_TRUE(english.out.contains(QStringLiteral("\nsettings that differ: none\n")));
+    EXPECT_TRUE(english.out.contains(QStringLiteral("\nfiles/s median ")));
+    EXPECT_TRUE(english.out.contains(QStringLiteral("\nVerdict: A and B are equally fast.\n")) ||
+                english.out.contains(QStringLiteral("\nVerdict: undecided")))
+        << english.out.toStdString();
 
     const CliResult unknown = run({QStringLiteral("--history"), history, QStringLiteral("compare"),
                                    QStringLiteral("1"), path(QStringLiteral("nothing.json"))});
     EXPECT_EQ(unknown.exitCode, 4);
     EXPECT_TRUE(
         unknown.err.contains(QStringLiteral("ни номер в истории, ни документ результатов")));
+
+    {
+        QFile notes(path(QStringLiteral("notes.json")));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("{\"runs\": []}");
+    }
+    const CliResult notADocument =
+        run({QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("compare"),
+             path(QStringLiteral("notes.json")), QStringLiteral("1")});
+    EXPECT_EQ(notADocument.exitCode, 4);
+    EXPECT_EQ(notADocument.err, QStringLiteral("tolvarin-cli: ") +
+                                    path(QStringLiteral("notes.json")) +
+                                    QStringLiteral(": not a tolvarin.run/2 document\n"));
 }
 
 TEST_F(Results, UsageErrorsOfTheNewOptionsSayWhatIsWrongInOneLine) {

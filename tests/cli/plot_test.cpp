@@ -291,13 +291,13 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& f) {
                           return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
                       },
-                      "tolvarin.run/2"},
+                      "notes.json: не документ tolvarin.run/2"},
         PlotUsageCase{"IdWithoutAHistory",
                       [](const QString& f) {
                           return QStringList{"plot",       "17",        "-o",
                                              f + "/a.svg", "--history", f + "/none.sqlite"};
                       },
-                      "no history there"},
+                      "none.sqlite: истории там нет"},
         PlotUsageCase{"NeitherIdNorFile",
                       [](const QString& f) {
                           return QStringList{"plot", f + "/gone.json", "-o", f + "/a.svg"};

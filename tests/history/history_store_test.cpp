@@ -1,5 +1,6 @@
 #include "history/history_store.h"
 #include "history/history_schema.h"
+#include "language/user_language.h"
 #include "support/tmpfs_mount.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,21 @@ private:
     inline static const QString kName = QStringLiteral("other");
 };
 
+// A run of 4 writers, 1000 files a folder, fsync, stat timed, 60 s a pass, the first cut short.
+QJsonObject withWorkload(QJsonObject run) {
+    run.insert(QStringLiteral("workload"),
+               QJsonObject{{QStringLiteral("threads"), 4},
+                           {QStringLiteral("writers"), 4},
+                           {QStringLiteral("files_per_dir"), 1000},
+                           {QStringLiteral("sync"), QStringLiteral("fsync")},
+                           {QStringLiteral("phases"), QJsonArray{QStringLiteral("stat")}},
+                           {QStringLiteral("time_limit_seconds"), 60},
+                           {QStringLiteral("passes"),
+                            QJsonArray{QJsonObject{{QStringLiteral("stonewall"), true}},
+                                       QJsonObject{{QStringLiteral("stonewall"), false}}}}});
+    return run;
+}
+
 class History : public ::testing::Test {
 protected:
     QString path() const { return folder.path() + QStringLiteral("/deep/er/history.sqlite"); }
@@ -140,7 +156,7 @@ TEST_F(History, AFileThatIsNoDatabaseIsReportedWithItsPathAndNeverWritten) {
         HistoryStore store(path());
         EXPECT_FALSE(store.usable());
         EXPECT_TRUE(store.problem().contains(path()));
-        EXPECT_TRUE(store.problem().contains(QStringLiteral("is not a history database")))
+        EXPECT_TRUE(store.problem().contains(QStringLiteral("не база истории или повреждена")))
             << store.problem().toStdString();
         EXPECT_FALSE(store.record(aRun(QStringLiteral("a"))));
     }
@@ -157,7 +173,8 @@ TEST_F(History, ASchemaNewerThanTheProgramsIsLeftAlone) {
     const QByteArray before = bytesOf(path());
     HistoryStore store(path());
     EXPECT_FALSE(store.usable());
-    EXPECT_TRUE(store.problem().contains(QStringLiteral("schema version 99")));
+    EXPECT_TRUE(store.problem().contains(QStringLiteral("версия схемы 99 новее")))
+        << store.problem().toStdString();
     EXPECT_FALSE(store.record(aRun(QStringLiteral("b"))));
     EXPECT_EQ(bytesOf(path()), before);
 }
@@ -188,17 +205,7 @@ TEST_F(History, AVersionOneHistoryKeepsItsRunsAndThenTakesWorkloads) {
     }
     HistoryStore store(path());
     ASSERT_TRUE(store.usable()) << store.problem().toStdString();
-    QJsonObject run = aRun(QStringLiteral("new"));
-    run.insert(QStringLiteral("workload"),
-               QJsonObject{{QStringLiteral("threads"), 4},
-                           {QStringLiteral("writers"), 4},
-                           {QStringLiteral("files_per_dir"), 1000},
-                           {QStringLiteral("sync"), QStringLiteral("fsync")},
-                           {QStringLiteral("phases"), QJsonArray{QStringLiteral("stat")}},
-                           {QStringLiteral("time_limit_seconds"), 60},
-                           {QStringLiteral("passes"),
-                            QJsonArray{QJsonObject{{QStringLiteral("stonewall"), true}},
-                                       QJsonObject{{QStringLiteral("stonewall"), false}}}}});
+    const QJsonObject run = withWorkload(aRun(QStringLiteral("new")));
     EXPECT_EQ(store.record(run), 2);
     QJsonObject plain = aRun(QStringLiteral("plain"));
     plain.insert(QStringLiteral("workload"), QJsonValue());
@@ -208,9 +215,9 @@ TEST_F(History, AVersionOneHistoryKeepsItsRunsAndThenTakesWorkloads) {
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].fileSystemType, QStringLiteral("vfat"));
     EXPECT_TRUE(entries[0].workload.isEmpty());
-    EXPECT_EQ(
-        entries[1].workload,
-        QStringLiteral("4 writers, 1000 a folder, fsync, stat, limit 60 s, 1 pass stonewalled"));
+    EXPECT_EQ(entries[1].workload,
+              QStringLiteral("писателей: 4, 1000 в папке, fsync, stat, предел 60 сек., 1 проход "
+                             "прерван по пределу"));
     EXPECT_TRUE(entries[2].workload.isEmpty());
     EXPECT_EQ(store.run(2), run);
 
@@ -232,6 +239,8 @@ TEST_F(History, ALockHeldPastTheTimeoutFailsTheRecordAndSaysWhy) {
         HistoryStore store(path(), HistoryStore::Access::ReadWrite, 50);
         EXPECT_FALSE(store.record(aRun(QStringLiteral("b"))));
         EXPECT_TRUE(store.problem().contains(path()));
+        EXPECT_TRUE(store.problem().contains(QStringLiteral("занята другой программой")))
+            << store.problem().toStdString();
         EXPECT_TRUE(store.problem().contains(QStringLiteral("locked")))
             << store.problem().toStdString();
     }
@@ -278,7 +287,42 @@ TEST_F(History, AReadOnlyDatabaseFailsTheRecordAndKeepsItsRuns) {
     HistoryStore store(file);
     EXPECT_FALSE(store.record(aRun(QStringLiteral("b"))));
     EXPECT_TRUE(store.problem().contains(file)) << store.problem().toStdString();
+    EXPECT_TRUE(store.problem().contains(QStringLiteral("только для чтения")))
+        << store.problem().toStdString();
     EXPECT_EQ(bytesOf(file), before);
+}
+
+// The history's sentences and its list's words in English, when the application holds the
+// translation; what the database keeps is the same in every language.
+TEST_F(History, SpeaksEnglishWhenTheApplicationDoes) {
+    ASSERT_TRUE(useLanguage(Language::English));
+    HistoryStore missing(path(), HistoryStore::Access::ReadOnly);
+    const QString& missingProblem = missing.problem();
+    {
+        HistoryStore store(path());
+        store.record(withWorkload(aRun(QStringLiteral("a"))));
+    }
+    HistoryStore reader(path(), HistoryStore::Access::ReadOnly);
+    const std::vector<HistoryEntry> entries = reader.list();
+    QDir().mkpath(folder.path() + QStringLiteral("/garbage"));
+    const QString garbage = folder.path() + QStringLiteral("/garbage/history.sqlite");
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    HistoryStore damaged(garbage);
+    const QString& damagedProblem = damaged.problem();
+    ASSERT_TRUE(useLanguage(Language::Russian));
+
+    EXPECT_EQ(missingProblem, path() + QStringLiteral(": no history there"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(
+        entries[0].workload,
+        QStringLiteral("4 writers, 1000 a folder, fsync, stat, limit 60 s, 1 pass stonewalled"));
+    EXPECT_EQ(damagedProblem, garbage + QStringLiteral(" is not a history database or is damaged "
+                                                       "(file is not a database); it is left as "
+                                                       "it is"));
 }
 
 }  // namespace

@@ -350,6 +350,9 @@ class WorkloadDocuments(unittest.TestCase):
                 seconds = text_number(shown[0][len(line):-len(" сек.")], "en_US")
                 self.assertEqual(seconds, rounded(phase["seconds"]))
         listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()
+        self.assertIn("писателей: 2, 4000 в папке, fdatasync, stat,read,delete", listing[1])
+        listing = run_cli(["--language", "en", "history"],
+                          history=self.folders.history).stdout.splitlines()
         self.assertIn("2 writers, 4000 a folder, fdatasync, stat,read,delete", listing[1])
 
     def test_a_time_limit_marks_the_rest_of_the_pass_as_not_run(self):
@@ -367,7 +370,7 @@ class WorkloadDocuments(unittest.TestCase):
         self.assertIn(f"Проход 1 остановлен по лимиту времени: файлов {p['create']['files']}, "
                       f"порций {p['portions_run']} из 40.", lines)
         listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()
-        self.assertIn("limit 0.02 s, 1 pass stonewalled", listing[1])
+        self.assertIn("предел 0.02 сек., 1 проход прерван по пределу", listing[1])
 
 
 class ConcurrentProcessesShareTheHistory(unittest.TestCase):
@@ -442,12 +445,13 @@ class ConcurrentProcessesShareTheHistory(unittest.TestCase):
             lines = result.stdout.splitlines()
             self.assertEqual(self.LAST_LINE, lines[-1])
             self.assertEqual(3 + len(lines) - 1, folders.log_records())
-            warnings = [line for line in result.stderr.splitlines() if "history" in line]
+            warnings = [line for line in result.stderr.splitlines() if "история" in line]
             self.assertEqual(1, len(warnings), result.stderr)
-            self.assertTrue(warnings[0].startswith("tolvarin-cli: history: " + history),
+            self.assertTrue(warnings[0].startswith("tolvarin-cli: история: " + history),
                             warnings[0])
+            self.assertIn("база занята другой программой дольше срока ожидания", warnings[0])
             self.assertIn("locked", warnings[0])
-            self.assertTrue(warnings[0].endswith("; the run is not recorded"), warnings[0])
+            self.assertTrue(warnings[0].endswith("; запуск в неё не записан"), warnings[0])
             self.assertEqual(before, run_cli(["history"], history=history).stdout)
         finally:
             setup.remove()
@@ -475,8 +479,11 @@ class CompareRanksFileSystems(unittest.TestCase):
             for a, b, faster in (("1", "2", "A (#1)"), ("2", "1", "B (#1)")):
                 output = run_cli(["compare", a, b], history=folders.history).stdout
                 verdict = output.splitlines()[-1]
-                self.assertTrue(verdict.startswith(f"Verdict: {faster} is faster"), output)
-                self.assertIn("exceeds the spread of the passes", verdict)
+                self.assertTrue(verdict.startswith(f"Итог: {faster} быстрее"), output)
+                self.assertIn("разница больше разброса проходов", verdict)
+            output = run_cli(["--language", "en", "compare", "1", "2"],
+                             history=folders.history).stdout
+            self.assertTrue(output.splitlines()[-1].startswith("Verdict: A (#1) is faster"), output)
         finally:
             folders.remove()
 

@@ -1,5 +1,8 @@
 #include "results/run_comparison.h"
 
+#include "language/user_language.h"
+
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,8 @@ QJsonObject run(const QString& size, double min, double median, double max,
     };
 }
 
+QString spaces(int n) { return QString(n, QLatin1Char(' ')); }
+
 TEST(CompareRuns, TheFasterRunWinsBeyondTheSpreadWhenTheRangesOfItsPassesDoNotMeet) {
     const RunComparison c =
         compareRuns(run("512", 9000, 10000, 11000, {1.0, 1.1}, 0.0002), QStringLiteral("#1"),
@@ -53,11 +58,43 @@ TEST(CompareRuns, TheFasterRunWinsBeyondTheSpreadWhenTheRangesOfItsPassesDoNotMe
     EXPECT_EQ(c.a.latencyP99Seconds, 0.0002);
     EXPECT_FALSE(c.b.latencyP99Seconds);
     EXPECT_EQ(verdictText(c),
-              QStringLiteral("Verdict: A (#1) is faster, 10000.0 files/s against 5000.0 "
-                             "(+100.0 %); the difference exceeds the spread of the passes."));
+              QStringLiteral("Итог: A (#1) быстрее, 10000.0 файлов/с против 5000.0 (+100.0 %); "
+                             "разница больше разброса проходов."));
     const QString text = comparisonText(c);
-    EXPECT_TRUE(text.contains(QStringLiteral("settings that differ: none\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("различия в настройках: нет\n")));
+    // The labels are padded by characters, not bytes: the Russian columns line up.
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  порция 3") + spaces(13) +
+                              QStringLiteral("1.100") + spaces(22) + QStringLiteral("2.200") +
+                              spaces(22) + QStringLiteral("+100.0 %\n")))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith(verdictText(c) + QLatin1Char('\n')));
+}
+
+// The comparison in English, when the application holds the translation; the numbers and the
+// settings' keys are the same in every language.
+TEST(CompareRuns, SpeaksEnglishWhenTheApplicationDoes) {
+    int argc = 1;
+    char name[] = "tolvarin_results_tests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    ASSERT_TRUE(useLanguage(Language::English));
+    const RunComparison c = compareRuns(run("512", 9000, 10000, 11000, {1.0}), QStringLiteral("#1"),
+                                        run("4096", 4000, 5000, 6000, {2.0}), QStringLiteral("#2"));
+    const QString text = comparisonText(c);
+    const QString undecided = verdictText(
+        compareRuns(QJsonObject(), QStringLiteral("#1"), QJsonObject(), QStringLiteral("#2")));
+    ASSERT_TRUE(useLanguage(Language::Russian));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("                       A")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nsettings that differ:\n  size")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("\n  portion 2") + spaces(12) + QStringLiteral("1.000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\noverall average, s") + spaces(5) +
+                              QStringLiteral("1.000")));
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("Verdict: A (#1) is faster, 10000.0 files/s against 5000.0 (+100.0 %); "
+                       "the difference exceeds the spread of the passes.\n")))
+        << text.toStdString();
+    EXPECT_TRUE(undecided.startsWith(QStringLiteral("Verdict: undecided; a run has no files/s")));
 }
 
 TEST(CompareRuns, OverlappingPassesLeaveTheDifferenceWithinTheSpread) {
@@ -70,8 +107,8 @@ TEST(CompareRuns, OverlappingPassesLeaveTheDifferenceWithinTheSpread) {
     EXPECT_EQ(c.differences[0].name, QStringLiteral("size"));
     EXPECT_EQ(c.differences[0].a, QStringLiteral("512"));
     EXPECT_EQ(c.differences[0].b, QStringLiteral("4096"));
-    EXPECT_TRUE(verdictText(c).startsWith(QStringLiteral("Verdict: B (#7) is faster")));
-    EXPECT_TRUE(verdictText(c).endsWith(QStringLiteral("within the spread of the passes.")));
+    EXPECT_TRUE(verdictText(c).startsWith(QStringLiteral("Итог: B (#7) быстрее")));
+    EXPECT_TRUE(verdictText(c).endsWith(QStringLiteral("разница в пределах разброса проходов.")));
 }
 
 TEST(CompareRuns, ARunWithoutARateLeavesTheVerdictOpen) {
@@ -80,7 +117,7 @@ TEST(CompareRuns, ARunWithoutARateLeavesTheVerdictOpen) {
     const RunComparison c =
         compareRuns(noRate, QStringLiteral("#1"), run("512", 1, 2, 3, {1}), QStringLiteral("#2"));
     EXPECT_EQ(c.verdict, RunComparison::Verdict::Undecided);
-    EXPECT_TRUE(verdictText(c).startsWith(QStringLiteral("Verdict: undecided")));
+    EXPECT_TRUE(verdictText(c).startsWith(QStringLiteral("Итог: не определён")));
     EXPECT_FALSE(percentChange(std::nullopt, 1.0));
     EXPECT_FALSE(percentChange(0.0, 1.0));
 }

@@ -392,7 +392,11 @@ private slots:
         QCOMPARE(logRecordCount(programFolder_->path()), normalLog);
         const QStringList warnings = historyWarnings();
         QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings[0].contains(historyFile), qPrintable(warnings[0]));
+        QCOMPARE(warnings[0],
+                 QStringLiteral("История запусков недоступна, запуски в неё не записываются: ") +
+                     historyFile +
+                     QStringLiteral(" — не база истории или повреждена (file is not a database); "
+                                    "файл оставлен как есть."));
         QCOMPARE(services_.messages.messages.size(), 1u);
         QCOMPARE(services_.messages.messages[0].title, expected::kApplicationTitle);
 
@@ -553,7 +557,7 @@ private slots:
         const QString comparison = comparisonText(compareRuns(
             *reader.run(1), QStringLiteral("#1"), *reader.run(3), QStringLiteral("#3")));
         QCOMPARE(details->toPlainText(), comparison);
-        QVERIFY(details->toPlainText().contains(QStringLiteral("Verdict: A (#1) is faster")));
+        QVERIFY(details->toPlainText().contains(QStringLiteral("Итог: A (#1) быстрее")));
         dialog->close();
     }
 

@@ -149,6 +149,10 @@ private slots:
             QCOMPARE(control<QLabel>(russian, "Label_Run")->buddy(),
                      control<QPlainTextEdit>(russian, "Text_Run"));
             QCOMPARE(accessibleName(table), QStringLiteral("Запуски"));
+            QCOMPARE(control<QLabel>(russian, "Label_History_State")->text(),
+                     QStringLiteral("История: ") +
+                         folder.filePath(QStringLiteral("history.sqlite")) +
+                         QStringLiteral(": истории там нет"));
             checkLabelsAndNames(russian);
             RunChartWindow chart;
             QCOMPARE(chart.windowTitle(), QStringLiteral("График"));
@@ -169,9 +173,11 @@ private slots:
                      ->headerData(HistoryDialog::DriveColumn, Qt::Horizontal)
                      .toString(),
                  QStringLiteral("Drive"));
-        QVERIFY(control<QLabel>(english, "Label_History_State")
-                    ->text()
-                    .startsWith(QStringLiteral("History: ")));
+        QCOMPARE(control<QLabel>(english, "Label_History_State")->text(),
+                 QStringLiteral("History: ") + folder.filePath(QStringLiteral("history.sqlite")) +
+                     QStringLiteral(": no history there"));
+        QCOMPARE(historyWarningText(QStringLiteral("x")),
+                 QStringLiteral("The run history cannot be used, runs are not recorded in it: x."));
         english.setChartViewer([](const std::vector<QJsonObject>&) {});
         QCOMPARE(control<QPushButton>(english, "Command_Chart")->text(), QStringLiteral("Chart"));
         checkLabelsAndNames(english);
