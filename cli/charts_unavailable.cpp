@@ -20,10 +20,12 @@ void sayNoCharts() {
 
 }  // namespace
 
+struct RunPlot::TakenRuns {};
+
 RunPlot::RunPlot(QString path, bool filesPerSecond, RunProgress& progress)
-    : path_(std::move(path)),
-      quantity_(filesPerSecond ? ChartQuantity::FilesPerSecond : ChartQuantity::SecondsPerPortion),
-      progress_(progress) {}
+    : path_(std::move(path)), filesPerSecond_(filesPerSecond), progress_(progress) {}
+
+RunPlot::~RunPlot() = default;
 
 void RunPlot::runStarting(const RunSettings&) {}
 void RunPlot::runEnded(RunOutcome) {}

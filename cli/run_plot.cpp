@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/run_plot.h"
-#include "platform/terminal.h"
 
 #include "charts/chart_analysis.h"
 #include "charts/chart_data_of_run.h"
 #include "charts/chart_image.h"
+#include "charts/run_chart_data.h"
 #include "cli/chart_drawing.h"
 #include "cli/cli_run.h"
 #include "cli/named_runs.h"
@@ -12,6 +12,7 @@
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/mounts.h"
+#include "platform/terminal.h"
 #include "trap/vb_error.h"
 
 #include <CLI/CLI.hpp>
@@ -40,12 +41,19 @@ std::string help(const char* source) { return text(source).toStdString(); }
 
 }  // namespace
 
+struct RunPlot::TakenRuns {
+    std::vector<RunChartData> runs;
+};
+
 RunPlot::RunPlot(QString path, bool filesPerSecond, RunProgress& progress)
     : path_(std::move(path)),
-      quantity_(filesPerSecond ? ChartQuantity::FilesPerSecond : ChartQuantity::SecondsPerPortion),
-      progress_(progress) {
+      filesPerSecond_(filesPerSecond),
+      progress_(progress),
+      taken_(std::make_unique<TakenRuns>()) {
     if (wanted()) progress_.portionStamps.setRecording(true);
 }
+
+RunPlot::~RunPlot() = default;
 
 void RunPlot::runStarting(const RunSettings& settings) {
     if (!wanted()) return;
@@ -71,19 +79,21 @@ void RunPlot::runEnded(RunOutcome outcome) {
     if (outcome == RunOutcome::Completed && toleratedSeconds_) {
         analyseAsTheRunDoes(run, *toleratedSeconds_);
     }
-    runs_.push_back(std::move(run));
+    taken_->runs.push_back(std::move(run));
 }
 
 bool RunPlot::write() {
     if (!wanted()) return true;
-    if (runs_.empty()) {
+    if (taken_->runs.empty()) {
         say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
                                    "ни одна порция не засечена, рисовать в %1 нечего"))
                 .arg(path_));
         return true;
     }
     QString error;
-    if (drawRunsToFile(runs_, quantity_, path_, &error)) return true;
+    const ChartQuantity quantity =
+        filesPerSecond_ ? ChartQuantity::FilesPerSecond : ChartQuantity::SecondsPerPortion;
+    if (drawRunsToFile(taken_->runs, quantity, path_, &error)) return true;
     say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "не удалось нарисовать график: %1"))
             .arg(error));
     return false;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "charts/run_chart_data.h"
 #include "engine/measurement_run.h"
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
@@ -11,7 +10,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace tolvarin::cli {
 
@@ -21,6 +19,9 @@ class RunPlot {
 public:
     // No plot when `path` is empty; then the feed stays off.
     RunPlot(QString path, bool filesPerSecond, RunProgress& progress);
+    ~RunPlot();
+    RunPlot(const RunPlot&) = delete;
+    RunPlot& operator=(const RunPlot&) = delete;
 
     bool wanted() const { return !path_.isEmpty(); }
     // A run starts with `settings`; its label and tolerated difference come from them.
@@ -32,12 +33,16 @@ public:
     bool write();
 
 private:
+    // The runs taken so far, as chart values; only a build with charts has them, so this header
+    // names none of the charts' types.
+    struct TakenRuns;
+
     QString path_;
-    ChartQuantity quantity_;
+    bool filesPerSecond_;
     RunProgress& progress_;
     QString label_;
     std::optional<double> toleratedSeconds_;
-    std::vector<RunChartData> runs_;
+    std::unique_ptr<TakenRuns> taken_;
 };
 
 // `tolvarin-cli plot SOURCE... -o FILE`: draws past runs, named by their history ids or by the
