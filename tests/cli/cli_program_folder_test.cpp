@@ -2,6 +2,7 @@
 // version, its quiet mode and its language.
 
 #include "support/cli_output.h"
+#include "support/cli_process.h"
 #include "support/expected_texts.h"
 
 #include <QDir>
@@ -17,25 +18,15 @@ namespace {
 namespace expected = tolvarin::expected;
 using tolvarin::testing::kProgramFolderLineStart;
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;  // as written, the program folder line included
-};
+using tolvarin::testing::CliResult;
 
+// Standard error as written, the program folder line included.
 CliResult runCli(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    QProcessEnvironment environment = tolvarin::testing::englishEnvironment();
     environment.remove(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"));
     environment.remove(QStringLiteral("TOLVARIN_LANGUAGE"));
     for (const QString& name : extra.keys()) environment.insert(name, extra.value(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments, environment);
 }
 
 QProcessEnvironment variable(const QString& name, const QString& value) {

@@ -1,4 +1,5 @@
 #include "support/cli_output.h"
+#include "support/cli_process.h"
 #include "support/expected_texts.h"
 #include "support/folder_contents.h"
 
@@ -18,28 +19,15 @@ using tolvarin::testing::withoutProgramFolderLine;
 
 const QByteArray kOldLog = "\"old record\"\r\n";
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-void prepare(QProcess& process, const QString& workingFolder) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    process.setProcessEnvironment(environment);
-    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
-}
+using tolvarin::testing::CliResult;
 
 // Runs tolvarin-cli to its end, numbers read with a point.
 CliResult runCli(const QStringList& arguments, const QString& workingFolder = QString()) {
-    QProcess process;
-    prepare(process, workingFolder);
-    process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
+    CliResult result =
+        tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments,
+                                      tolvarin::testing::englishEnvironment(), workingFolder);
+    result.err = withoutProgramFolderLine(result.err);
+    return result;
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -105,7 +93,7 @@ TEST(CommandLineFolders, ASecondRunWithTheSameProgramFolderIsRefusedWhileTheFirs
     QTemporaryDir secondDrive;
     // The defaults make millions of copies: the first run lasts until it is ended here.
     QProcess first;
-    prepare(first, QString());
+    first.setProcessEnvironment(tolvarin::testing::englishEnvironment());
     first.start(QStringLiteral(TOLVARIN_CLI_PATH),
                 {QStringLiteral("--size"), QStringLiteral("0"), QStringLiteral("--drive"),
                  firstDrive.path(), QStringLiteral("--program-folder"), program.path()});

@@ -1,4 +1,5 @@
 #include "support/cli_output.h"
+#include "support/cli_process.h"
 #include "support/expected_texts.h"
 
 #include <QDir>
@@ -16,23 +17,14 @@ namespace {
 namespace expected = tolvarin::expected;
 using tolvarin::testing::withoutProgramFolderLine;
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using tolvarin::testing::CliResult;
 
 // Runs tolvarin-cli in the C locale's neighbour en_US, so that numbers read with a point.
 CliResult runCli(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
+    CliResult result = tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments,
+                                                     tolvarin::testing::englishEnvironment());
+    result.err = withoutProgramFolderLine(result.err);
+    return result;
 }
 
 class CommandLineFolders {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/chart_checks.h"
 #include "support/cli_output.h"
+#include "support/cli_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,27 +25,20 @@ using tolvarin::chart_testing::documentOfTwoRuns;
 using tolvarin::chart_testing::strokedPaths;
 using tolvarin::chart_testing::SvgPath;
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using tolvarin::testing::CliResult;
 
 // Runs tolvarin-cli as from a console without any display: no DISPLAY, no WAYLAND_DISPLAY and
 // no Qt platform named, unless `environment` adds some.
 CliResult runCli(const QStringList& arguments, const std::map<QString, QString>& environment = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = tolvarin::testing::englishEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         env.remove(QString::fromLatin1(name));
     }
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     for (const auto& [name, value] : environment) env.insert(name, value);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
+    CliResult result =
+        tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments, env);
+    result.err = withoutProgramFolderLine(result.err);
+    return result;
 }
 
 QString readText(const QString& path) {
