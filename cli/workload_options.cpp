@@ -1,5 +1,7 @@
 #include "cli/workload_options.h"
 
+#include "language/user_language.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -12,33 +14,46 @@ namespace {
 // More writers than this only measure the scheduler.
 constexpr int kMostThreads = 1024;
 
+std::string str(const QString& text) { return text.toStdString(); }
+
 }  // namespace
 
 void addWorkloadOptions(CLI::App& app, WorkloadOptionValues& values) {
-    const char* group = "Workloads (each off by default)";
+    const std::string group =
+        str(uiText("tolvarin::cli::WorkloadOptions", "Нагрузки (каждая выключена по умолчанию)"));
     app.add_option("--threads", values.threads,
-                   "N writers, each copying its share of every portion into a folder of its own; "
-                   "a portion ends when the slowest has finished it")
+                   str(uiText("tolvarin::cli::WorkloadOptions",
+                              "N писателей, каждый копирует свою долю каждой порции в свою папку; "
+                              "порция кончается, когда её закончил самый медленный")))
         ->group(group);
-    app.add_option("--files-per-dir", values.filesPerDir,
-                   "spread the copies of a pass over folders of at most N files each, made "
-                   "before the timed copies")
+    app.add_option(
+           "--files-per-dir", values.filesPerDir,
+           str(uiText("tolvarin::cli::WorkloadOptions",
+                      "разложить копии прохода по папкам не более чем из N файлов, созданным "
+                      "до отмеряемого копирования")))
         ->group(group);
     app.add_flag("--time-mkdir", values.timeMkdir,
-                 "make the folders of --files-per-dir inside the timed copies")
+                 str(uiText("tolvarin::cli::WorkloadOptions",
+                            "создавать папки --files-per-dir внутри отмеряемого копирования")))
         ->group(group);
-    app.add_option("--sync", values.sync,
-                   "none, fsync or fdatasync after each copy, or syncfs at each portion's end; "
-                   "timed inside the portion")
+    app.add_option(
+           "--sync", values.sync,
+           str(uiText("tolvarin::cli::WorkloadOptions",
+                      "none, fsync или fdatasync после каждой копии либо syncfs в конце каждой "
+                      "порции; отмеряется внутри порции")))
         ->check(CLI::IsMember({"none", "fsync", "fdatasync", "syncfs"}))
         ->capture_default_str()
         ->group(group);
-    app.add_option("--phases", values.phases,
-                   "timed phases of every pass, from create,stat,read,delete: after the copies, "
-                   "stat each, read each whole, delete each")
+    app.add_option(
+           "--phases", values.phases,
+           str(uiText("tolvarin::cli::WorkloadOptions",
+                      "отмеряемые фазы каждого прохода из create,stat,read,delete: после копий "
+                      "stat каждого, чтение каждого целиком, удаление каждого")))
         ->group(group);
-    app.add_option("--time-limit", values.timeLimitSeconds,
-                   "end a pass after SECONDS even if not all portions are done")
+    app.add_option(
+           "--time-limit", values.timeLimitSeconds,
+           str(uiText("tolvarin::cli::WorkloadOptions",
+                      "закончить проход через SECONDS секунд, даже если не все порции сделаны")))
         ->group(group);
 }
 
@@ -87,6 +102,28 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
         settings.timeLimitSeconds = values.timeLimitSeconds;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings) {
+    std::vector<std::string> given;
+    if (settings.threads > 0) given.emplace_back("--threads");
+    if (settings.filesPerDir > 0) given.emplace_back("--files-per-dir");
+    if (settings.timeMkdir) given.emplace_back("--time-mkdir");
+    if (settings.sync != SyncMode::None) given.emplace_back("--sync");
+    if (settings.anyPhase()) given.emplace_back("--phases");
+    if (settings.timeLimitSeconds > 0) given.emplace_back("--time-limit");
+    return given;
+}
+
+std::optional<std::string> workloadOptionsRefused(const WorkloadSettings& settings) {
+    const std::vector<std::string> given = workloadOptionsGiven(settings);
+    if (given.empty()) return std::nullopt;
+    std::string names;
+    for (const std::string& name : given) names += (names.empty() ? "" : ", ") + name;
+    return uiText("tolvarin::cli::WorkloadOptions",
+                  "параметры нагрузок есть только у tolvarin-cli: %1")
+        .arg(QString::fromStdString(names))
+        .toStdString();
 }
 
 }  // namespace tolvarin::cli

@@ -1,5 +1,7 @@
 #include "mpi/mpi_options.h"
 
+#include "cli/workload_options.h"
+
 #include "platform/mounts.h"
 #include "platform/real_path.h"
 
@@ -28,6 +30,11 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
             return std::string("runs only: the history and compare are tolvarin-cli's");
         }
         if (options.results.latency) return std::string("--latency is tolvarin-cli's alone");
+        // The processes meet at every portion of the one copy loop; the workloads' writers and
+        // phases have no such meeting, so a group would time them apart and call it one run.
+        if (auto refused = cli::workloadOptionsRefused(options.workload)) {
+            return refused;
+        }
         if (drives->empty()) return std::nullopt;
         if (drives->size() != static_cast<std::size_t>(ranks)) {
             return "--drive-per-rank names " + std::to_string(drives->size()) + " folders for " +

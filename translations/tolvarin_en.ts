@@ -411,4 +411,39 @@ Every text is taken as typed and read in the user's locale, as the window reads 
         <translation>pass %1/%2, portion %3/%4</translation>
     </message>
 </context>
+<context>
+    <name>tolvarin::cli::WorkloadOptions</name>
+    <message>
+        <source>Нагрузки (каждая выключена по умолчанию)</source>
+        <translation>Workloads (each off by default)</translation>
+    </message>
+    <message>
+        <source>N писателей, каждый копирует свою долю каждой порции в свою папку; порция кончается, когда её закончил самый медленный</source>
+        <translation>N writers, each copying its share of every portion into a folder of its own; a portion ends when the slowest has finished it</translation>
+    </message>
+    <message>
+        <source>разложить копии прохода по папкам не более чем из N файлов, созданным до отмеряемого копирования</source>
+        <translation>spread the copies of a pass over folders of at most N files each, made before the timed copies</translation>
+    </message>
+    <message>
+        <source>создавать папки --files-per-dir внутри отмеряемого копирования</source>
+        <translation>make the folders of --files-per-dir inside the timed copies</translation>
+    </message>
+    <message>
+        <source>none, fsync или fdatasync после каждой копии либо syncfs в конце каждой порции; отмеряется внутри порции</source>
+        <translation>none, fsync or fdatasync after each copy, or syncfs at each portion's end; timed inside the portion</translation>
+    </message>
+    <message>
+        <source>отмеряемые фазы каждого прохода из create,stat,read,delete: после копий stat каждого, чтение каждого целиком, удаление каждого</source>
+        <translation>timed phases of every pass, from create,stat,read,delete: after the copies, stat each, read each whole, delete each</translation>
+    </message>
+    <message>
+        <source>закончить проход через SECONDS секунд, даже если не все порции сделаны</source>
+        <translation>end a pass after SECONDS even if not all portions are done</translation>
+    </message>
+    <message>
+        <source>параметры нагрузок есть только у tolvarin-cli: %1</source>
+        <translation>the workload options are tolvarin-cli's alone: %1</translation>
+    </message>
+</context>
 </TS>

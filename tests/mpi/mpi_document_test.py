@@ -200,6 +200,27 @@ class GroupDocument(unittest.TestCase):
                 self.assertEqual(job.stderr.count("tolvarin-mpi: "), 1, job.stderr)
                 self.assertEqual(job.stdout, "")
 
+    def test_the_workload_options_are_usage_errors_that_name_them(self):
+        # The processes meet at every portion of the one copy loop only; an explicit
+        # "--sync none" or "--phases create" asks for no workload and runs.
+        for arguments, named in ((["--threads", "2"], "--threads"),
+                                 (["--files-per-dir", "3", "--time-mkdir"],
+                                  "--files-per-dir, --time-mkdir"),
+                                 (["--sync", "fdatasync"], "--sync"),
+                                 (["--phases", "create,stat"], "--phases"),
+                                 (["--time-limit", "5"], "--time-limit")):
+            with self.subTest(arguments=arguments):
+                job = run_job(2, self.small() + arguments + ["--drive", self.path("drive")],
+                              self.path("tmp"))
+                self.assertEqual(job.returncode, 2, job.stderr)
+                self.assertEqual(job.stderr.count("tolvarin-mpi: "), 1, job.stderr)
+                self.assertIn("tolvarin-cli: " + named + "\n", job.stderr)
+                self.assertEqual(job.stdout, "")
+                self.assertEqual(os.listdir(self.path("drive")), [])
+        job = run_job(2, self.small() + ["--sync", "none", "--phases", "create", "--drive",
+                                         self.path("drive"), "--no-history"], self.path("tmp"))
+        self.assertEqual(job.returncode, 0, job.stderr)
+
 
 def main():
     global MPI, MPIEXEC, SCHEMA, LEAKS
