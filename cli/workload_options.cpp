@@ -104,6 +104,14 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
     return std::nullopt;
 }
 
+void hideWorkloadOptions(CLI::App& app) {
+    for (const char* name :
+         {"--threads", "--files-per-dir", "--time-mkdir", "--sync", "--phases", "--time-limit"}) {
+        // An option of no group is left out of the help.
+        app.get_option(name)->group("");
+    }
+}
+
 std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings) {
     std::vector<std::string> given;
     if (settings.threads > 0) given.emplace_back("--threads");

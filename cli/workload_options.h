@@ -30,6 +30,9 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
                                                  const WorkloadOptionValues& values,
                                                  WorkloadSettings& settings);
 
+// Leaves the workload options out of the help of a program that refuses them; they are still
+// read, so that a command line that gives one is refused by name (workloadOptionsRefused).
+void hideWorkloadOptions(CLI::App& app);
 // The workload options among `settings` that were given, as the command line names them, in
 // the order of its help; empty for a run as it always was.
 std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings);

@@ -19,6 +19,7 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
     extra.out = &out;
     extra.err = &err;
     extra.add = [drives](CLI::App& app) {
+        cli::hideWorkloadOptions(app);
         app.add_option("--drive-per-rank", *drives,
                        "one folder for each process of the job, comma-separated: process k "
                        "copies below the k-th instead of --drive")

@@ -220,6 +220,13 @@ class GroupDocument(unittest.TestCase):
         job = run_job(2, self.small() + ["--sync", "none", "--phases", "create", "--drive",
                                          self.path("drive"), "--no-history"], self.path("tmp"))
         self.assertEqual(job.returncode, 0, job.stderr)
+        # Its help shows none of them; tolvarin-cli's help has them all.
+        job = run_job(1, ["--help"], self.path("tmp"))
+        self.assertEqual(job.returncode, 0, job.stderr)
+        self.assertIn("--drive-per-rank", job.stdout)
+        for option in ("--threads", "--files-per-dir", "--time-mkdir", "--sync ", "--phases",
+                       "--time-limit"):
+            self.assertNotIn(option, job.stdout)
 
 
 def main():
