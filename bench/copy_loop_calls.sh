@@ -58,8 +58,8 @@ allocs_per_file() { # short stem, long stem
         awk -v f="$files" '{ printf "%.4f first thread, %.4f other threads", ($3 - $1) / f, ($4 - $2) / f }'
 }
 
-printf 'calls a file, %s-byte copies, portions of %s, in %s (%s):\n' 512 "$FILES" "$parent" \
-    "$(findmnt -n -o FSTYPE -T "$parent" | tail -n 1)"
+printf 'a file, %s-byte copies, 3 portions of %s and of %s files, in %s (%s):\n' 512 "$FILES" \
+    $((FILES * 2)) "$parent" "$(findmnt -n -o FSTYPE -T "$parent" | tail -n 1)"
 i=0
 for options in "" "--threads 1" "--threads 4" "--threads 4 --files-per-dir 1000" \
     "--threads 4 --files-per-dir 1000 --time-mkdir" "--sync fsync" "--sync fdatasync" \
