@@ -252,9 +252,9 @@ PY
 # as a tolvarin pass does, names of about tolvarin's length (22 bytes). Its loop 1 is left out as
 # tolvarin's portion 1 is; the rate is the other loops' files over their summed times.
 fsmark_rate() { # loops, fs_mark options (-t, -n, -S, -d ...)
-    local loops=$1
+    local iterations=$1
     shift
-    (cd "$tmp_dir" && fs_mark -s "$SIZE" -w "$SIZE" -L "$loops" -k -p 22 -r 6 \
+    (cd "$tmp_dir" && fs_mark -s "$SIZE" -w "$SIZE" -L "$iterations" -k -p 22 -r 6 \
         -l "$tmp_dir/fs_mark.log" "$@") >"$tmp_dir/fs_mark.out" 2>&1 || {
         note "fs_mark failed:"
         cat "$tmp_dir/fs_mark.out" >&2

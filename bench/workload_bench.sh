@@ -223,6 +223,7 @@ threads_mode() { # label, folder
                 run_rounds "$1: $what" "$2" cli_writers fsmark_writers
                 r=$(round_ratio cli_writers fsmark_writers)
                 # One line a round of cli_writers, in the rounds' order.
+                # shellcheck disable=SC2034  # read through rates_of's eval
                 mapfile -t rates_cli_mean <"$tmp_dir/mean_rates"
                 m=$(round_ratio cli_mean fsmark_writers)
                 printf '\n%s, %s (%s files a writer a portion, %s portions):\n' "$1" "$what" \
