@@ -177,7 +177,9 @@ make_btrfs() { # bytes
 make_exfat() { # bytes
     install_package exfatprogs mkfs.exfat || { note "no mkfs.exfat (exfatprogs): no exFAT"; return; }
     install_package exfat-fuse mount.exfat-fuse || { note "no exfat-fuse: no exFAT"; return; }
-    make_loop_fs exFAT exfat "$1" mkfs.exfat
+    # Clusters of 4 KiB, as the other file systems' blocks: mkfs.exfat's default for a volume of
+    # this size is 32 KiB a cluster, and a pass of small copies would fill the image.
+    make_loop_fs exFAT exfat "$1" mkfs.exfat -c 4K
 }
 
 fresh_folder() { mktemp -d "$1/rXXXX"; }
@@ -191,7 +193,8 @@ run_cli() { # drive folder, files a portion, portions, passes, extra options...
     local prog="$tmp_dir/program"
     rm -rf -- "$prog"
     mkdir -p "$prog"
-    if ! "${cli_locale[@]}" "$cli" --precise-clock --size "$SIZE" --files-portion "$fp" \
+    # --no-history: a benchmark's runs are no user's.
+    if ! "${cli_locale[@]}" "$cli" --no-history --precise-clock --size "$SIZE" --files-portion "$fp" \
         --portion-count "$pc" --passes "$passes" --drive "$drive" --program-folder "$prog" "$@" \
         >"$tmp_dir/cli.out" 2>"$tmp_dir/cli.err"; then
         note "tolvarin-cli failed:"
@@ -225,13 +228,33 @@ cli_rate() { # files a portion
     awk -v f="$1" -v t="$avg" 'BEGIN { print f / t }'
 }
 
+# By fs_mark's rule, from tolvarin's result document: the files of portions 2 and up over the sum
+# of their mean writer times (each portion's writers' own seconds, averaged).
+writers_mean_rate() { # result document
+    python3 - "$1" <<'PY'
+import json, sys
+files = seconds = 0.0
+for run in json.load(open(sys.argv[1], encoding="utf-8"))["runs"]:
+    for p in (run.get("workload") or {}).get("passes", []):
+        writers = p["writers"]
+        for k, portion in enumerate(p["portions"]):
+            if k == 0 or not portion["run"] or not writers:
+                continue
+            files += portion["files"]
+            seconds += sum(w["portions"][k]["seconds"] for w in writers) / len(writers)
+if seconds <= 0:
+    sys.exit(1)
+print(files / seconds)
+PY
+}
+
 # fs_mark over loops of `files` per thread, files kept between loops so that the folders fill up
 # as a tolvarin pass does, names of about tolvarin's length (22 bytes). Its loop 1 is left out as
 # tolvarin's portion 1 is; the rate is the other loops' files over their summed times.
 fsmark_rate() { # loops, fs_mark options (-t, -n, -S, -d ...)
-    local loops=$1
+    local iterations=$1
     shift
-    (cd "$tmp_dir" && fs_mark -s "$SIZE" -w "$SIZE" -L "$loops" -k -p 22 -r 6 \
+    (cd "$tmp_dir" && fs_mark -s "$SIZE" -w "$SIZE" -L "$iterations" -k -p 22 -r 6 \
         -l "$tmp_dir/fs_mark.log" "$@") >"$tmp_dir/fs_mark.out" 2>&1 || {
         note "fs_mark failed:"
         cat "$tmp_dir/fs_mark.out" >&2

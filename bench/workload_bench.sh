@@ -6,6 +6,11 @@
 # - several writers: tolvarin-cli --threads N against fs_mark -t N, without sync (-S 0) and with
 #   fsync before close (-S 1, --sync fsync), each in one folder a writer and with subfolders
 #   (fs_mark -D/-N, tolvarin --files-per-dir).
+#   The two count a portion's time differently: tolvarin from the moment every writer may start
+#   to the moment the slowest has finished, fs_mark over the mean of its threads' own times
+#   (files / mean thread time), which a thread that the scheduler holds back counts only in part.
+#   So tolvarin's rate is printed twice: by its own rule, and by fs_mark's rule from the writers'
+#   own portion times in its result document; the ratio of the second compares like with like.
 #
 # Usage: bench/workload_bench.sh [OPTIONS] [BUILD_DIR]
 #   --fs LIST        file systems from tmpfs,ext4 (default: both); both are made for the run and
@@ -129,14 +134,18 @@ per_writer() { if [[ $SYNC -eq 1 ]]; then echo $(((SYNC_FILES + WRITERS - 1) / W
 portions() { if [[ $SYNC -eq 1 ]]; then echo "$SYNC_PORTIONS"; else echo "$PORTIONS"; fi; }
 
 cli_writers() {
-    local drive per portion options=(--no-log-full --threads "$WRITERS")
+    local drive per portion options=(--no-log-full --threads "$WRITERS" --json "$tmp_dir/cli.json")
     per=$(per_writer)
     portion=$((per * WRITERS))
     [[ $SYNC -eq 1 ]] && options+=(--sync fsync)
     [[ $LAYOUT == dirs ]] && options+=(--files-per-dir $((per * $(portions) / 10)))
     drive=$(fresh_folder "$1")
-    run_cli "$drive" "$portion" "$(portions)" 1 "${options[@]}"
+    if ! run_cli "$drive" "$portion" "$(portions)" 1 "${options[@]}"; then
+        echo >>"$tmp_dir/mean_rates"
+        return 1
+    fi
     rm -rf --one-file-system -- "$drive"
+    writers_mean_rate "$tmp_dir/cli.json" >>"$tmp_dir/mean_rates" || echo >>"$tmp_dir/mean_rates"
     cli_rate "$portion"
 }
 fsmark_writers() {
@@ -163,6 +172,7 @@ run_rounds() { # label, parent folder, contenders...
     shift 2
     local names=("$@") round i name rate order
     for name in "${names[@]}"; do eval "rates_$name=()"; done
+    : >"$tmp_dir/mean_rates"
     for ((round = 1; round <= ROUNDS; round++)); do
         order=("${names[@]}")
         if ((round % 2 == 0)); then
@@ -203,7 +213,7 @@ single_mode() { # label, folder
 }
 
 threads_mode() { # label, folder
-    local n r
+    local n r m
     for n in "${thread_counts[@]}"; do
         for SYNC in 0 1; do
             for LAYOUT in flat dirs; do
@@ -212,12 +222,18 @@ threads_mode() { # label, folder
                 what=${what/sync 1/fsync}
                 run_rounds "$1: $what" "$2" cli_writers fsmark_writers
                 r=$(round_ratio cli_writers fsmark_writers)
+                # One line a round of cli_writers, in the rounds' order.
+                # shellcheck disable=SC2034  # read through rates_of's eval
+                mapfile -t rates_cli_mean <"$tmp_dir/mean_rates"
+                m=$(round_ratio cli_mean fsmark_writers)
                 printf '\n%s, %s (%s files a writer a portion, %s portions):\n' "$1" "$what" \
                     "$(per_writer)" "$(portions)"
                 printf '  %-34s %9s files/s   [%s]\n' "tolvarin-cli" "$(rate_cell cli_writers)" "$(rounds_cell cli_writers)"
                 printf '  %-34s %9s files/s   [%s]\n' "fs_mark -t $n -S $SYNC" "$(rate_cell fsmark_writers)" "$(rounds_cell fsmark_writers)"
+                printf '  %-34s %9s files/s   [%s]\n' "tolvarin-cli, by fs_mark's rule" "$(rate_cell cli_mean)" "$(rounds_cell cli_mean)"
                 printf '  %-34s %9s\n' "tolvarin-cli / fs_mark" "$(fmt_ratio "$r")"
-                summary+=("| $1 | $what | $(rate_cell cli_writers) | fs_mark $(rate_cell fsmark_writers) | $(fmt_ratio "$r") |")
+                printf '  %-34s %9s\n' "by fs_mark's rule / fs_mark" "$(fmt_ratio "$m")"
+                summary+=("| $1 | $what | $(rate_cell cli_writers) / $(rate_cell cli_mean) | fs_mark $(rate_cell fsmark_writers) | $(fmt_ratio "$r") / $(fmt_ratio "$m") |")
             done
         done
     done
@@ -234,6 +250,8 @@ done
 
 echo
 echo "Summary (medians over $ROUNDS rounds; $(($(date +%s) - started)) s):"
+echo "One writer: tolvarin-cli / --threads 1 against the raw loop. Several: tolvarin by its own rule"
+echo "(the slowest writer ends a portion) / by fs_mark's (files over the writers' mean time)."
 echo "| file system | workload | tolvarin files/s | reference files/s | ratio |"
 echo "|---|---|---:|---:|---:|"
 printf '%s\n' "${summary[@]}"

@@ -131,4 +131,34 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
     return std::nullopt;
 }
 
+void hideWorkloadOptions(CLI::App& app) {
+    for (const char* name :
+         {"--threads", "--files-per-dir", "--time-mkdir", "--sync", "--phases", "--time-limit"}) {
+        // An option of no group is left out of the help.
+        app.get_option(name)->group("");
+    }
+}
+
+std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings) {
+    std::vector<std::string> given;
+    if (settings.threads > 0) given.emplace_back("--threads");
+    if (settings.filesPerDir > 0) given.emplace_back("--files-per-dir");
+    if (settings.timeMkdir) given.emplace_back("--time-mkdir");
+    if (settings.sync != SyncMode::None) given.emplace_back("--sync");
+    if (settings.anyPhase()) given.emplace_back("--phases");
+    if (settings.timeLimitSeconds > 0) given.emplace_back("--time-limit");
+    return given;
+}
+
+std::optional<std::string> workloadOptionsRefused(const WorkloadSettings& settings) {
+    const std::vector<std::string> given = workloadOptionsGiven(settings);
+    if (given.empty()) return std::nullopt;
+    std::string names;
+    for (const std::string& name : given) names += (names.empty() ? "" : ", ") + name;
+    return uiText("tolvarin::cli::WorkloadOptions",
+                  "параметры нагрузок есть только у tolvarin-cli: %1")
+        .arg(QString::fromStdString(names))
+        .toStdString();
+}
+
 }  // namespace tolvarin::cli

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -28,5 +29,15 @@ void addWorkloadOptions(CLI::App& app, WorkloadOptionValues& values);
 std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
                                                  const WorkloadOptionValues& values,
                                                  WorkloadSettings& settings);
+
+// Leaves the workload options out of the help of a program that refuses them; they are still
+// read, so that a command line that gives one is refused by name (workloadOptionsRefused).
+void hideWorkloadOptions(CLI::App& app);
+// The workload options among `settings` that were given, as the command line names them, in
+// the order of its help; empty for a run as it always was.
+std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings);
+// The usage error of a program that runs no workload, naming the options given; none when
+// `settings` asks for no workload.
+std::optional<std::string> workloadOptionsRefused(const WorkloadSettings& settings);
 
 }  // namespace tolvarin::cli

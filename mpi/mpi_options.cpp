@@ -1,5 +1,6 @@
 #include "mpi/mpi_options.h"
 
+#include "cli/workload_options.h"
 #include "language/user_language.h"
 #include "platform/mounts.h"
 #include "platform/real_path.h"
@@ -19,19 +20,6 @@ namespace {
 // that lupdate finds it.
 QString text(const char* source) { return uiText("tolvarin::mpi::Options", source); }
 
-// The first workload option that asks for something, or none. The workloads' copies meet no
-// other process at the portion boundaries, so a portion's stamp would be one process's own and
-// the group's table of durations would not be the group's: the group runs the single copy loop.
-// "--sync none" and "--phases create" ask for nothing and pass.
-std::optional<std::string> workloadOptionGiven(const WorkloadSettings& workload) {
-    if (workload.threads > 0) return std::string("--threads");
-    if (workload.filesPerDir > 0) return std::string("--files-per-dir");
-    if (workload.sync != SyncMode::None) return std::string("--sync");
-    if (workload.anyPhase()) return std::string("--phases");
-    if (workload.timeLimitSeconds > 0) return std::string("--time-limit");
-    return std::nullopt;
-}
-
 }  // namespace
 
 cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks, std::ostream& out,
@@ -41,6 +29,7 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
     extra.out = &out;
     extra.err = &err;
     extra.add = [drives](CLI::App& app) {
+        cli::hideWorkloadOptions(app);
         app.add_option("--drive-per-rank", *drives,
                        text(QT_TRANSLATE_NOOP(
                                 "tolvarin::mpi::Options",
@@ -62,14 +51,9 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
                                           "--latency есть только у tolvarin-cli"))
                 .toStdString();
         }
-        if (const std::optional<std::string> workload = workloadOptionGiven(options.workload)) {
-            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
-                                          "%1 не для tolvarin-mpi: при нагрузках каждый процесс "
-                                          "отмерял бы порции сам, а не вся группа (только в "
-                                          "tolvarin-cli)"))
-                .arg(QString::fromStdString(*workload))
-                .toStdString();
-        }
+        // The processes meet at every portion of the one copy loop; the workloads' writers and
+        // phases have no such meeting, so a group would time them apart and call it one run.
+        if (auto refused = cli::workloadOptionsRefused(options.workload)) return refused;
         if (drives->empty()) return std::nullopt;
         if (drives->size() != static_cast<std::size_t>(ranks)) {
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",

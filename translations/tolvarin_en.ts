@@ -1138,6 +1138,10 @@ N-th run).</translation>
         <source>--time-limit принимает число секунд больше 0</source>
         <translation>--time-limit takes a number of seconds above 0</translation>
     </message>
+    <message>
+        <source>параметры нагрузок есть только у tolvarin-cli: %1</source>
+        <translation>the workload options are tolvarin-cli&apos;s alone: %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::mpi::Group</name>
@@ -1183,10 +1187,6 @@ N-th run).</translation>
     <message>
         <source>--drive-per-rank: нет такой папки: %1</source>
         <translation>--drive-per-rank: no such folder: %1</translation>
-    </message>
-    <message>
-        <source>%1 не для tolvarin-mpi: при нагрузках каждый процесс отмерял бы порции сам, а не вся группа (только в tolvarin-cli)</source>
-        <translation>%1 is not for tolvarin-mpi: under a workload each process would time its portions alone, not the whole group (tolvarin-cli only)</translation>
     </message>
 </context>
 <context>

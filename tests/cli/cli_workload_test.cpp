@@ -125,8 +125,15 @@ TEST(CommandLineWorkload, PhasesPrintTheirLinesAfterThePassesPortionLines) {
 }
 
 // A file system that refuses the copies, as tolvarin-cli meets it.
+enum class Refuser {
+    FullTmpfs,     // a tmpfs of 1 MiB and 40 inodes, full in the first portion
+    Ext4FewLinks,  // an ext4 without dir_nlink: at most 64998 subfolders a folder
+    FullExfatThroughFuse,
+};
+
 struct RefusalCase {
     const char* name;
+    Refuser refuser;
     int error;    // what the system says
     int threads;  // 0: one writer in the pass's folder
     const char* size;
@@ -139,8 +146,8 @@ class RefusingFileSystemTest : public ::testing::TestWithParam<RefusalCase> {
 protected:
     // Mounts the case's file system on `drive`, or says why it cannot.
     QString mount(const QString& drive) {
-        const std::string name = GetParam().name;
-        if (name == "FullTmpfs") {
+        const Refuser refuser = GetParam().refuser;
+        if (refuser == Refuser::FullTmpfs) {
             tmpfs_ = std::make_unique<TmpfsMount>(drive.toStdString(), "size=1m,nr_inodes=40");
             return tmpfs_->mounted() ? QString() : QStringLiteral("needs root to mount a tmpfs");
         }
@@ -149,7 +156,7 @@ protected:
         holder_ = std::make_unique<TmpfsMount>(images_.path().toStdString(), "size=300m");
         if (!holder_->mounted()) return QStringLiteral("needs root to mount a tmpfs");
         const QString image = images_.path() + QStringLiteral("/image");
-        if (name == "Ext4FolderOfTooManyFolders") {
+        if (refuser == Refuser::Ext4FewLinks) {
             // Without dir_nlink a folder holds at most 65000 links: 64998 subfolders, each with its
             // copy.
             image_ = std::make_unique<ImageMount>(
@@ -209,10 +216,45 @@ TEST_P(RefusingFileSystemTest, EndsInTheCopyFailureWithTheSystemsReasonBeforeIt)
 INSTANTIATE_TEST_SUITE_P(
     CommandLineWorkload, RefusingFileSystemTest,
     ::testing::Values(
-        RefusalCase{"FullTmpfs", ENOSPC, 4, "512", {}},
+        RefusalCase{"FullTmpfs", Refuser::FullTmpfs, ENOSPC, 4, "512", {}},
+        // Every option on its own meets the full device too: none of them lets the failure
+        // pass for a result, whether it comes in the copies, in the folders made before them,
+        // or with a sync or a phase or a limit waiting behind them.
+        RefusalCase{"FullTmpfsOneWriter", Refuser::FullTmpfs, ENOSPC, 1, "512", {}},
         RefusalCase{
-            "Ext4FolderOfTooManyFolders", EMLINK, 0, "0", {"--files-per-dir", "1", "--time-mkdir"}},
-        RefusalCase{"FullExfatThroughFuse", ENOSPC, 2, "512", {}}),
+            "FullTmpfsFolders", Refuser::FullTmpfs, ENOSPC, 0, "512", {"--files-per-dir", "100"}},
+        RefusalCase{"FullTmpfsTimedFolders",
+                    Refuser::FullTmpfs,
+                    ENOSPC,
+                    2,
+                    "512",
+                    {"--files-per-dir", "100", "--time-mkdir"}},
+        RefusalCase{"FullTmpfsFsync", Refuser::FullTmpfs, ENOSPC, 0, "512", {"--sync", "fsync"}},
+        RefusalCase{
+            "FullTmpfsFdatasync", Refuser::FullTmpfs, ENOSPC, 2, "512", {"--sync", "fdatasync"}},
+        RefusalCase{"FullTmpfsSyncfs", Refuser::FullTmpfs, ENOSPC, 0, "512", {"--sync", "syncfs"}},
+        RefusalCase{"FullTmpfsPhases",
+                    Refuser::FullTmpfs,
+                    ENOSPC,
+                    0,
+                    "512",
+                    {"--phases", "create,stat,read,delete"}},
+        RefusalCase{
+            "FullTmpfsTimeLimit", Refuser::FullTmpfs, ENOSPC, 0, "512", {"--time-limit", "600"}},
+        RefusalCase{"FullTmpfsEveryOption",
+                    Refuser::FullTmpfs,
+                    ENOSPC,
+                    3,
+                    "512",
+                    {"--files-per-dir", "7", "--time-mkdir", "--sync", "fsync", "--phases",
+                     "stat,read,delete", "--time-limit", "600"}},
+        RefusalCase{"Ext4FolderOfTooManyFolders",
+                    Refuser::Ext4FewLinks,
+                    EMLINK,
+                    0,
+                    "0",
+                    {"--files-per-dir", "1", "--time-mkdir"}},
+        RefusalCase{"FullExfatThroughFuse", Refuser::FullExfatThroughFuse, ENOSPC, 2, "512", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

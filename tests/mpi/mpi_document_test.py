@@ -223,6 +223,34 @@ class GroupDocument(unittest.TestCase):
                 self.assertEqual(own_lines(job.stderr), 1, job.stderr)
                 self.assertEqual(job.stdout, "")
 
+    def test_the_workload_options_are_usage_errors_that_name_them(self):
+        # The processes meet at every portion of the one copy loop only; an explicit
+        # "--sync none" or "--phases create" asks for no workload and runs.
+        for arguments, named in ((["--threads", "2"], "--threads"),
+                                 (["--files-per-dir", "3", "--time-mkdir"],
+                                  "--files-per-dir, --time-mkdir"),
+                                 (["--sync", "fdatasync"], "--sync"),
+                                 (["--phases", "create,stat"], "--phases"),
+                                 (["--time-limit", "5"], "--time-limit")):
+            with self.subTest(arguments=arguments):
+                job = run_job(2, self.small() + arguments + ["--drive", self.path("drive")],
+                              self.path("tmp"))
+                self.assertEqual(job.returncode, 2, job.stderr)
+                self.assertEqual(job.stderr.count("tolvarin-mpi: "), 1, job.stderr)
+                self.assertIn("tolvarin-cli: " + named + "\n", job.stderr)
+                self.assertEqual(job.stdout, "")
+                self.assertEqual(os.listdir(self.path("drive")), [])
+        job = run_job(2, self.small() + ["--sync", "none", "--phases", "create", "--drive",
+                                         self.path("drive"), "--no-history"], self.path("tmp"))
+        self.assertEqual(job.returncode, 0, job.stderr)
+        # Its help shows none of them; tolvarin-cli's help has them all.
+        job = run_job(1, ["--help"], self.path("tmp"))
+        self.assertEqual(job.returncode, 0, job.stderr)
+        self.assertIn("--drive-per-rank", job.stdout)
+        for option in ("--threads", "--files-per-dir", "--time-mkdir", "--sync ", "--phases",
+                       "--time-limit"):
+            self.assertNotIn(option, job.stdout)
+
 
 class InheritedOptions(unittest.TestCase):
     """The options tolvarin-mpi shares with tolvarin-cli either hold on every process, with rank 0
@@ -251,7 +279,7 @@ class InheritedOptions(unittest.TestCase):
     def test_workloads_are_refused_before_any_process_starts(self):
         # Their copies meet no other process at a portion's end: the stamps would not be the
         # group's.
-        ru, en = "не для tolvarin-mpi", "is not for tolvarin-mpi"
+        ru, en = "параметры нагрузок есть только у tolvarin-cli", "the workload options are tolvarin-cli's alone"
         cases = (("--threads", "2", "ru", ru), ("--files-per-dir", "5", "ru", ru),
                  ("--sync", "fsync", "ru", ru), ("--sync", "syncfs", "en", en),
                  ("--phases", "create,stat", "ru", ru), ("--phases", "delete", "ru", ru),
@@ -262,7 +290,7 @@ class InheritedOptions(unittest.TestCase):
         for (option, value, _, said), job in zip(cases, jobs):
             with self.subTest(option=option, value=value):
                 self.assertEqual(job.returncode, 2, job.stderr)
-                self.assertTrue(job.stderr.startswith(f"tolvarin-mpi: {option} {said}"),
+                self.assertTrue(job.stderr.startswith(f"tolvarin-mpi: {said}: {option}\n"),
                                 job.stderr)
                 self.assertEqual(own_lines(job.stderr), 1, job.stderr)
                 self.assert_nothing_started(job)
