@@ -2,6 +2,7 @@
 // file system that refuses the copies ends the run: the copy failure, with the system's reason
 // on standard error before it.
 #include "support/cli_output.h"
+#include "support/cli_process.h"
 #include "support/expected_texts.h"
 #include "support/image_mount.h"
 #include "support/tmpfs_mount.h"
@@ -27,23 +28,14 @@ namespace expected = tolvarin::expected;
 using tolvarin::testing::ImageMount;
 using tolvarin::testing::TmpfsMount;
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using tolvarin::testing::CliResult;
 
 // In en_US, so that numbers read and print with a point, and the system's reasons in English.
 CliResult runCli(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOLVARIN_CLI_PATH), arguments);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            withoutProgramFolderLine(QString::fromUtf8(process.readAllStandardError()))};
+    CliResult result = tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments,
+                                                     tolvarin::testing::englishEnvironment());
+    result.err = withoutProgramFolderLine(result.err);
+    return result;
 }
 
 QStringList small(const QString& drive, const QString& program) {
