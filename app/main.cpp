@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program. On a machine without a display it hands over to the command-line
 // front-end with the options it was given; with none, that runs with the window's defaults.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A preloaded library that counts the heap allocations of a program, apart for its first thread
 // and for every other thread together, and prints both when the program ends:
 //   allocations: first thread <N>, other threads <M>

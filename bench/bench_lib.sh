@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared parts of the workload benchmarks (workload_bench.sh, fs_matrix.sh): file systems made
 # for a run and removed on every way out, the programs, tolvarin-cli's rate from its own average
 # line, fs_mark's rate, medians and ratios. Sourced, not run; the sourcing script sets

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What tolvarin-cli's copies cost the system and the heap, per file, for each workload option:
 # the system calls under `strace -c -f` and the heap allocations (allocation_census.cpp,
 # preloaded), each taken from two runs of 3 portions, of FILES and of 2 x FILES files a portion,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tolvarin's workloads over several file systems: ext4, XFS, btrfs (loop images) and exFAT
 # through FUSE, each made for the run, and a table of files a second per workload. The copies of
 # one run on each file system are kept and checked to be real data: the fill byte in every copy

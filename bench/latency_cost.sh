@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What timing every copy (tolvarin-cli --latency) costs: the creation rate with and without it,
 # run after run in turns on the same file system, and their ratio. The timed copies should keep
 # at least 95 % of the rate; the script says whether they did and exits 1 when they did not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes and the time a pass's table of target names takes, built as a run builds it: per
 // name a re-seed of the generator, a fraction drawn and written, the index, and the name stored.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference "raw loop": the least work a single thread can do to create small files, timed
 // the way tolvarin times its copies, so that its rate is the ceiling for tolvarin on the same
 // file system.

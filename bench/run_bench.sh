@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares tolvarin's file-creation rate with the bare openat/write/close loop and with fs_mark
 # on the same file system, in one run of alternating rounds, and prints the ratios.
 #

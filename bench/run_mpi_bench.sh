@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Aggregate files a second of tolvarin-mpi with 1, 2, 4 and 8 processes beside fs_mark with as
 # many threads, on the same file system, and the ratios.
 #

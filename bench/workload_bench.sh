@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tolvarin's workloads side by side with their references on the same file system, in one run
 # of alternating rounds, as ratios:
 # - one writer: tolvarin-cli as it is and with its workload engine (--threads 1) against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/result_options.h"
 
 #include "history/history_store.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build rules every target of the project follows: the warnings, and the one folder of headers
 # each library shows to what links it.
 

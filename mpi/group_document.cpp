@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/group_document.h"
 
 #include "cli/cli_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_run.h"
 #include "cli/run_plot.h"
 #include "language/user_language.h"

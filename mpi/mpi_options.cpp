@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/mpi_options.h"
 
 #include "cli/workload_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/rank_prompt.h"
 
 #include "trap/error_report.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Keeps the bash completion in step with tolvarin-cli's own --help: the same long options, a value
 # awaited after every option that takes one (and only after those), and the preset names the
 # program accepts; the same for the options of `tolvarin-cli plot`, and the subcommands the help

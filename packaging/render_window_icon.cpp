@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: writes the window's own icon as the PNG files of a hicolor icon theme, so the
 // desktop shows the picture the window carries.
 //

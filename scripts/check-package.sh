@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what Tolvarin installs and the Debian package made of it: installs into a scratch
 # folder, validates the desktop entry, the AppStream metainfo, the man pages, the icons and the
 # bash completion, builds the .deb, unpacks it into a scratch root and runs the programs from

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building and testing Tolvarin need, when any is missing.
 # Extra arguments name further packages to install the same way (CI adds its checking tools).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test. Extra arguments go to cmake's
 # configure step (for instance -DTOLVARIN_SANITIZE=ON with BUILD_DIR set elsewhere).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/measurement_run.h"
 
 #include "engine/fill_byte.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/preset_runs.h"
 
 #include "trap/error_trap.h"

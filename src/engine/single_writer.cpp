@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/single_writer.h"
 
 #include "engine/text_format.h"

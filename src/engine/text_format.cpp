@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/text_format.h"
 
 #include "platform/date_value.h"

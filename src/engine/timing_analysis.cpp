@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/timing_analysis.h"
 
 #include "engine/number_conversion.h"

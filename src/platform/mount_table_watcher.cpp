@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mount_table_watcher.h"
 
 #include <QSocketNotifier>

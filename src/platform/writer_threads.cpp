@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/writer_threads.h"
 
 #include "trap/vb_error.h"

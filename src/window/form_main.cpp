@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/form_main.h"
 
 #include "charts/chart_data_of_run.h"

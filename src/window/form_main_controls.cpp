@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's look: its 25 controls with their texts, tooltips, places and keyboard order.
 
 #include "engine/settings_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/gui_thread_prompt.h"
 
 #include "window/gui_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's own options around a run: where its files go and how it says so, its
 // version, its quiet mode and its language.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/cli_output.h"
 #include "support/cli_process.h"
 #include "support/expected_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workload options of tolvarin-cli: what it refuses, what a run with them prints, and how a
 // file system that refuses the copies ends the run: the copy failure, with the system's reason
 // on standard error before it.

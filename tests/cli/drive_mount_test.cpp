@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's drive is taken on the mount it is on when the options are read; a run
 // starts only while it is still there, so that none writes beneath a drive unmounted meanwhile.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's standard streams in the states a script or a service manager may hand
 // over: a full device, a closed descriptor.
 

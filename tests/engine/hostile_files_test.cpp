@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs that meet, in the places where they write, files they did not make: links, second names,
 // pipes, folders mounted inside the destination. Nothing but the run's own files is written.
 #include "fakes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs that share one program folder write one log: every block arrives whole, whatever the
 // others do at the same time and however full the disk is.
 #include "engine/run_log.h"

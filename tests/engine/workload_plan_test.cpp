@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a workload's pass stamps its portions: exactly where the single copy loop stamps, for
 // whole and fractional files per portion, and how the writers share a portion's files.
 #include "engine/workload_plan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs under a workload: several writers, copies spread over folders, sync modes, timed phases
 // and a time limit, on real folders. The lines of the run stay those of the single copy loop;
 // only the phases and a pass ended by the limit add lines of their own.

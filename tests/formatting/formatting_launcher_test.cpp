@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formatting/formatting_launcher.h"
 #include "formatting/module_process.h"
 #include "platform/file_system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_store.h"
 #include "history/history_schema.h"
 #include "language/user_language.h"

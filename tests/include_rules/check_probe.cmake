@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles one include probe with the command line of compile_commands.json, syntax only, and
 # checks the outcome.
 #   COMMANDS  the build's compile_commands.json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A relative include ("../window/x.h") would walk around the include folders that keep the
 # libraries apart; every include names its library's folder instead.
 #   ROOT  the source tree

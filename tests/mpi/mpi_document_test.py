@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Real tolvarin-mpi jobs under the machine's mpirun give one result document and one history
 record of the group: valid against the schema, with every process's files adding up to what the
 job left on the drive, and the group's outcome when one process fails. Mounting needs root:

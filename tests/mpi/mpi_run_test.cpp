@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi_job.h"
 #include "support/expected_texts.h"
 #include "support/ext4_loop_mount.h"

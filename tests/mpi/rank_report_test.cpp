@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/rank_report.h"
 
 #include "language/user_language.h"

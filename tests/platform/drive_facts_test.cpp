@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/drive_facts.h"
 #include "platform/machine_facts.h"
 #include "support/tmpfs_mount.h"

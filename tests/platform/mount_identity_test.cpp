@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which mount a folder is on, and whether a listed mount is still mounted: what keeps a run off
 // the file system beneath a drive that was unmounted.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/private_folder.h"
 #include "temp_folder.h"
 #include "trap/vb_error.h"

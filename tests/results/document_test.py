@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Real tolvarin-cli runs give result documents that validate against the schema and whose
 numbers are the ones the result lines show, whatever the locale; runs of processes that finish
 together all land in one history; compare ranks a tmpfs run ahead of one on ext4 mounted with

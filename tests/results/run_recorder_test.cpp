@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/run_recorder.h"
 #include "engine/run_texts.h"
 #include "fakes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workload in a result document: its settings, each writer's and each portion's files and
 // times, the phases, and a pass the time limit ended, whose portions past the limit are marked as
 // not run and whose rates count the files the portions really hold.

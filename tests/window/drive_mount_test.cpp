@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive list and its guard against the mount table: a drive unmounted after start is no
 // longer ready, a run never writes on the file system beneath it, and a drive mounted after
 // start appears. Mounting needs root; without it every test here skips.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/preset_runs.h"
 #include "formatting/formatting_launcher.h"
 #include "language/user_language.h"

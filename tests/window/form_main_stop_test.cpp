@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keyboard and mouse around a run: the stop button and Esc, Enter on a focused
 // button, and input that comes during a run's closing tone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's run history: every run the window starts lands in a real SQLite database, one that
 // cannot be used costs no run and is told once, and the history dialog lists, sorts, shows,
 // exports and compares the runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Qt itself shows in the window: its standard buttons and folder dialog in Russian once its
 // translations are installed, and the window's tooltips as paragraphs no wider than the screen.
 // Run on the default screen and on a wide one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in the languages it speaks, and what assistive tools read of it.
 
 #include "charts/run_chart_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built window program's command line: --help and --version are answered without a window,
 // and without a display every option goes on to tolvarin-cli.
 
