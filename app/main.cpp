@@ -27,7 +27,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 
 namespace {
@@ -163,8 +162,8 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
         return answer;
     }
     tolvarin::ignoreBrokenPipe();
-    std::cout << (help ? app.help() : std::string("tolvarin " TOLVARIN_VERSION "\n"));
-    const int outputErrno = tolvarin::flushStandardOutput();
+    const int outputErrno = tolvarin::writeStandardOutput(
+        help ? app.help() : std::string("tolvarin " TOLVARIN_VERSION "\n"));
     // A reader that went away (`tolvarin --help | head -1`) chose to stop reading.
     answer.exitCode = 0;
     if (outputErrno == 0 || outputErrno == EPIPE) return answer;
