@@ -19,6 +19,7 @@
 #   --image-dir DIR  folder of the ext4 loop image (default: /var/tmp, a disk)
 #   --mode MODE      single, threads or all (default: all)
 #   --threads LIST   writer counts (default: 4,8)
+#   --sync LIST      sync rows of the threads mode from none,fsync (default: both)
 #   --rounds N       alternating rounds (default: 2); medians are taken over the rounds
 #   --size BYTES     file size (default: 512)
 #   --files N        files a writer copies in a portion without sync (default: 10000)
@@ -37,6 +38,7 @@ FS_LIST=tmpfs,ext4
 IMAGE_DIR=/var/tmp
 MODE=all
 THREADS=4,8
+SYNC_LIST=none,fsync
 ROUNDS=2
 SIZE=512
 FILES=10000
@@ -52,6 +54,7 @@ while [[ $# -gt 0 ]]; do
         --image-dir) IMAGE_DIR=${2:?--image-dir takes a folder}; shift ;;
         --mode) MODE=${2:?--mode takes single, threads or all}; shift ;;
         --threads) THREADS=${2:?--threads takes a list}; shift ;;
+        --sync) SYNC_LIST=${2:?--sync takes a list}; shift ;;
         --rounds) ROUNDS=$(count_arg "$1" "${2:-}"); shift ;;
         --size) SIZE=$(count_arg "$1" "${2:-}"); shift ;;
         --files) FILES=$(count_arg "$1" "${2:-}"); shift ;;
@@ -70,6 +73,16 @@ for n in "${thread_counts[@]}"; do
     [[ "$n" =~ ^[0-9]+$ && $n -ge 1 ]] || die "--threads: not a writer count: $n"
     # tolvarin takes portions of 10000 files or more.
     [[ $((FILES * n)) -ge 10000 ]] || die "--files x $n writers must be at least 10000"
+done
+
+IFS=, read -r -a sync_names <<<"$SYNC_LIST"
+sync_values=()
+for name in "${sync_names[@]}"; do
+    case "$name" in
+        none) sync_values+=(0) ;;
+        fsync) sync_values+=(1) ;;
+        *) die "--sync: not a sync row: $name (none, fsync)" ;;
+    esac
 done
 
 build_dir=${positional[0]:-$script_dir/../build}
@@ -216,7 +229,7 @@ single_mode() { # label, folder
 threads_mode() { # label, folder
     local n r m
     for n in "${thread_counts[@]}"; do
-        for SYNC in 0 1; do
+        for SYNC in "${sync_values[@]}"; do
             for LAYOUT in flat dirs; do
                 WRITERS=$n
                 local what="--threads $n, sync ${SYNC/0/none}, $LAYOUT"
