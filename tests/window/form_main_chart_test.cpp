@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart_window_test_support.h"
 #include "charts/run_chart.h"
 #include "charts/run_chart_window.h"
 #include "engine/number_conversion.h"
@@ -36,9 +37,13 @@
 using namespace tolvarin;
 using tolvarin::chart_testing::lineSeries;
 using tolvarin::chart_testing::passesDrawnAt;
+using tolvarin::testing::asList;
+using tolvarin::testing::chartWindow;
+using tolvarin::testing::completedRunDocument;
 using tolvarin::testing::control;
 using tolvarin::testing::waitForJobEnd;
 using tolvarin::testing::WindowServices;
+using tolvarin::testing::yValues;
 
 namespace {
 
@@ -99,23 +104,6 @@ std::vector<std::vector<double>> durationsOfTheStamps(const std::vector<double>&
     return durations;
 }
 
-RunChartWindow* chartWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<RunChartWindow*>(widget)) return window;
-    }
-    return nullptr;
-}
-
-QList<double> yValues(const QLineSeries* series) {
-    QList<double> values;
-    for (const QPointF& point : series->points()) values.append(point.y());
-    return values;
-}
-
-QList<double> asList(const std::vector<double>& values) {
-    return QList<double>(values.begin(), values.end());
-}
-
 // Some pixel within `radius` of `at` has the hue of `colour`: a thin line blends with the white
 // beneath it to a lighter colour of the same hue, and the grey of the grid has none.
 bool hueNear(const QImage& image, QPointF at, const QColor& colour, int radius) {
@@ -131,30 +119,6 @@ bool hueNear(const QImage& image, QPointF at, const QColor& colour, int radius) 
         }
     }
     return false;
-}
-
-// A completed run as the history keeps it: its result document's object, made by the results
-// library from the record of the run.
-QJsonObject pastRun(const QString& drive, const QString& type, const QDateTime& started,
-                    const std::vector<std::vector<double>>& seconds) {
-    RunRecord record;
-    record.started = started;
-    record.drivePath = drive;
-    record.drive.mountPoint = drive;
-    record.drive.fileSystemType = type;
-    const int portions = static_cast<int>(seconds.front().size());
-    record.shape = RunShape{10000, static_cast<int>(seconds.size()), portions, 10000.0 * portions};
-    record.maxDifferenceSeconds = 0.05;
-    for (std::size_t p = 0; p < seconds.size(); ++p) {
-        record.passes.push_back(
-            {static_cast<int>(p), 46378.0 + static_cast<double>(p), seconds[p]});
-    }
-    for (int k = 2; k <= portions; ++k) {
-        double sum = 0;
-        for (const auto& pass : seconds) sum += pass[static_cast<std::size_t>(k - 1)];
-        record.analysis.push_back({k, sum / static_cast<double>(seconds.size()), 0, false});
-    }
-    return runToJson(record);
 }
 
 }  // namespace
@@ -287,9 +251,10 @@ private slots:
         const std::vector<std::vector<double>> disk = {{0.10, 0.11, 0.12}, {0.14, 0.15, 0.13}};
         const QDateTime morning(QDate(2026, 12, 21), QTime(9, 30), Qt::OffsetFromUTC, 3600);
         form_->showPastRunsInChart(
-            {pastRun(QStringLiteral("/media/card"), QStringLiteral("vfat"), morning, card),
-             pastRun(QStringLiteral("/mnt/disk"), QStringLiteral("ext4"), morning.addDays(1),
-                     disk)});
+            {completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"), morning,
+                                  card, 10000),
+             completedRunDocument(QStringLiteral("/mnt/disk"), QStringLiteral("ext4"),
+                                  morning.addDays(1), disk, 10000)});
         RunChartWindow* window = chartWindow();
         QVERIFY(window != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(window));

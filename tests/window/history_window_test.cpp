@@ -3,6 +3,7 @@
 // cannot be used costs no run and is told once, and the history dialog lists, sorts, shows,
 // exports and compares the runs.
 
+#include "chart_window_test_support.h"
 #include "charts/run_chart.h"
 #include "charts/run_chart_window.h"
 #include "history/history_store.h"
@@ -50,9 +51,14 @@
 
 using namespace tolvarin;
 using tolvarin::chart_testing::lineSeries;
+using tolvarin::testing::asList;
+using tolvarin::testing::chartWindow;
+using tolvarin::testing::completedRunDocument;
 using tolvarin::testing::control;
 using tolvarin::testing::waitForJobEnd;
 using tolvarin::testing::WindowServices;
+using tolvarin::testing::xValues;
+using tolvarin::testing::yValues;
 
 namespace {
 
@@ -123,61 +129,6 @@ QJsonObject storedRun(const QString& started, const QString& drive, double files
         {QStringLiteral("passes"), QJsonArray{}},
         {QStringLiteral("outcome"),
          QJsonObject{{QStringLiteral("result"), QStringLiteral("completed")}}}};
-}
-
-// A completed run with its passes' durations, as the results library writes it from the record of
-// the run: the averages over the passes, and a warning on the portions in `warned`.
-QJsonObject runWithPasses(const QString& drive, const QString& type, const QDateTime& started,
-                          const std::vector<std::vector<double>>& seconds,
-                          const std::vector<int>& warned) {
-    RunRecord record;
-    record.id = drive + started.toString(Qt::ISODate);
-    record.frontEnd = QStringLiteral("window");
-    record.chainId = record.id;
-    record.started = started;
-    record.ended = started.addSecs(60);
-    record.drivePath = drive;
-    record.drive.mountPoint = drive;
-    record.drive.fileSystemType = type;
-    const int portions = static_cast<int>(seconds.front().size());
-    record.shape = RunShape{1000, static_cast<int>(seconds.size()), portions, 1000.0 * portions};
-    record.maxDifferenceSeconds = 0.05;
-    for (std::size_t p = 0; p < seconds.size(); ++p) {
-        record.passes.push_back(
-            {static_cast<int>(p), 46378.0 + static_cast<double>(p), seconds[p]});
-    }
-    for (int k = 2; k <= portions; ++k) {
-        double sum = 0;
-        for (const auto& pass : seconds) sum += pass[static_cast<std::size_t>(k - 1)];
-        const bool warning = std::find(warned.begin(), warned.end(), k) != warned.end();
-        record.analysis.push_back({k, sum / static_cast<double>(seconds.size()), 0, warning});
-    }
-    return runToJson(record);
-}
-
-RunChartWindow* chartWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<RunChartWindow*>(widget)) return window;
-    }
-    return nullptr;
-}
-
-QList<double> yValues(const QLineSeries* series) {
-    QList<double> values;
-    if (series == nullptr) return values;
-    for (const QPointF& point : series->points()) values.append(point.y());
-    return values;
-}
-
-QList<double> xValues(const QLineSeries* series) {
-    QList<double> values;
-    if (series == nullptr) return values;
-    for (const QPointF& point : series->points()) values.append(point.x());
-    return values;
-}
-
-QList<double> asList(const std::vector<double>& values) {
-    return QList<double>(values.begin(), values.end());
 }
 
 // The windows a modal window keeps from input just now, as Qt tells them (a window, or its
@@ -577,12 +528,12 @@ private slots:
         {
             HistoryStore store(historyFile);
             for (const QJsonObject& run :
-                 {runWithPasses(QStringLiteral("/media/card"), QStringLiteral("vfat"), morning,
-                                card, {3}),
-                  runWithPasses(QStringLiteral("/mnt/disk"), QStringLiteral("ext4"),
-                                morning.addDays(1), disk, {}),
-                  runWithPasses(QStringLiteral("/dev/shm"), QStringLiteral("tmpfs"),
-                                morning.addDays(2).addSecs(3600), memory, {})}) {
+                 {completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"),
+                                       morning, card, 1000, {3}),
+                  completedRunDocument(QStringLiteral("/mnt/disk"), QStringLiteral("ext4"),
+                                       morning.addDays(1), disk, 1000),
+                  completedRunDocument(QStringLiteral("/dev/shm"), QStringLiteral("tmpfs"),
+                                       morning.addDays(2).addSecs(3600), memory, 1000)}) {
                 QVERIFY2(store.record(run).has_value(), qPrintable(store.problem()));
             }
         }
