@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared parts of the workload benchmarks (workload_bench.sh, fs_matrix.sh): file systems made
-# for a run and removed on every way out, the programs, tolvarin-cli's rate from its own average
-# line, fs_mark's rate, medians and ratios. Sourced, not run; the sourcing script sets
+# Shared parts of the benchmarks (run_bench.sh, run_mpi_bench.sh, workload_bench.sh,
+# fs_matrix.sh): file systems made for a run and removed on every way out, the programs,
+# tolvarin-cli's rate from its own average line, fs_mark's rate, medians and ratios. Sourced, not run; the sourcing script sets
 # `set -euo pipefail`, SIZE, and calls bench_init with its build folder.
 # shellcheck shell=bash
 
@@ -184,6 +184,12 @@ make_exfat() { # bytes
 }
 
 fresh_folder() { mktemp -d "$1/rXXXX"; }
+
+# Writes out everything the previous contender left: its deletions on the file system measured
+# and, for a loop image, the image's own dirty pages on the disk below. Without it the next
+# contender's fsyncs wait behind that write-back, and whoever runs second in a round pays for
+# the first one's clean-up.
+settle_file_systems() { sync; }
 
 # ---- contenders ----------------------------------------------------------------------------
 

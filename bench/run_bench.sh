@@ -31,14 +31,11 @@
 # figures of one invocation, and raise --rounds for steadier medians.
 set -euo pipefail
 shopt -s inherit_errexit
-# tolvarin-cli keeps the caller's locale, as a user would run it; the script's own sorting and
-# arithmetic read numbers with a point.
-if [[ -n "${LC_ALL+set}" ]]; then
-    cli_locale=(env "LC_ALL=$LC_ALL")
-else
-    cli_locale=(env -u LC_ALL)
-fi
-export LC_ALL=C
+BENCH_NAME=run_bench
+script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_dir=$(dirname "$script_dir")
+# shellcheck source=bench/bench_lib.sh
+source "$script_dir/bench_lib.sh"
 
 SIZE=512
 FILES_PORTION=10000
@@ -55,20 +52,7 @@ BIG_PORTION=10000
 # 200000 names in one pass: the name table the window builds with its default settings.
 MEMORY_FILES=200000
 
-script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-repo_dir=$(dirname "$script_dir")
-
-note() { echo "run_bench: $*" >&2; }
-die() {
-    note "$*"
-    exit 2
-}
 usage() { sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; }
-
-count_arg() { # option, value
-    [[ "$2" =~ ^[0-9]+$ ]] || die "$1 takes a whole number, not \"$2\""
-    printf '%s' "$2"
-}
 
 positional=()
 while [[ $# -gt 0 ]]; do
@@ -116,67 +100,11 @@ fi
 
 build_dir=${positional[0]:-}
 [[ -n "$build_dir" ]] || build_dir="$repo_dir/build"
-[[ -d "$build_dir" ]] || die "build folder not found: $build_dir"
-build_dir=$(cd "$build_dir" && pwd)
 folders=("${positional[@]:1}")
 if [[ ${#folders[@]} -gt 0 && "$FS_LIST" == "tmpfs,ext4" ]]; then
     FS_LIST=none
 fi
-is_root=0
-[[ $(id -u) -eq 0 ]] && is_root=1
-
-# Everything made here is listed for the trap, which undoes it in reverse order on every way out.
-tmp_dir=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-bench.XXXXXX")
-scratch=() # one work folder on each measured file system; the contenders' folders lie inside
-mounts=()
-loops=()
-images=()
-# shellcheck disable=SC2317  # called through the trap
-cleanup() {
-    local item i
-    for item in "${scratch[@]}"; do
-        [[ -n "$item" && -d "$item" ]] && rm -rf --one-file-system -- "$item"
-    done
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        umount -- "${mounts[i]}" 2>/dev/null || umount -l -- "${mounts[i]}" 2>/dev/null || true
-        rmdir -- "${mounts[i]}" 2>/dev/null || true
-    done
-    for item in "${loops[@]}"; do losetup -d "$item" 2>/dev/null || true; done
-    for item in "${images[@]}"; do rm -f -- "$item"; done
-    rm -rf -- "$tmp_dir"
-    return 0
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-install_package() { # package, the command it brings
-    command -v "$2" >/dev/null 2>&1 && return 0
-    if [[ $is_root -eq 1 ]] && command -v apt-get >/dev/null 2>&1; then
-        note "installing $1"
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$1" >/dev/null 2>&1 ||
-            { apt-get update -qq >/dev/null 2>&1 &&
-                DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$1" >/dev/null 2>&1; } ||
-            true
-    fi
-    command -v "$2" >/dev/null 2>&1
-}
-
-cli=""
-for candidate in "${TOLVARIN_CLI:-}" "$build_dir/cli/tolvarin-cli" "$build_dir/tolvarin-cli"; do
-    if [[ -n "$candidate" && -x "$candidate" ]]; then
-        cli=$candidate
-        break
-    fi
-done
-[[ -n "$cli" ]] || die "tolvarin-cli not found in $build_dir/cli (build it, or set TOLVARIN_CLI)"
-
-# The reference loop; built here from its one source file when the build folder lacks it.
-raw_loop="$build_dir/bench/tolvarin-bench-raw-loop"
-if [[ ! -x "$raw_loop" ]]; then
-    raw_loop="$tmp_dir/tolvarin-bench-raw-loop"
-    note "building the raw loop into $tmp_dir"
-    "${CXX:-c++}" -std=c++17 -O2 -o "$raw_loop" "$script_dir/raw_create_loop.cpp"
-fi
+bench_init "$build_dir"
 
 have_fsmark=0
 if [[ $PORTION_MODE -eq 0 && $WANT_FSMARK -eq 1 ]]; then
@@ -196,34 +124,9 @@ fi
 
 # ---- numbers -------------------------------------------------------------------------------
 
-median() { # values...
-    printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1}
-        END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2];
-              else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-ratio() {
-    awk -v a="$1" -v b="$2" \
-        'BEGIN { if (a == "" || b == "" || b == 0) print ""; else printf "%.3f", a / b }'
-}
 plural() { if [[ $1 -eq 1 ]]; then printf '1 %s' "$2"; else printf '%s %s' "$1" "$3"; fi; }
-fmt_rate() { awk -v r="$1" 'BEGIN { if (r == "") print "n/a"; else printf "%.0f", r }'; }
-fmt_ratio() { [[ -n "$1" ]] && printf '%s' "$1" || printf 'n/a'; }
 join_rates() { printf '%s\n' "$@" | awk '{printf "%s%.0f", (NR > 1 ? " " : ""), $1}'; }
 join_ratios() { printf '%s\n' "$@" | awk '{printf "%s%s", (NR > 1 ? " " : ""), $1}'; }
-
-# The average line gives seconds rounded to 3 decimals with the locale's separator: "0,123" or
-# "0.123". Prints the number with a point.
-parse_average() { # cli stdout file
-    sed -n 's/^Усредненное время создания порциЙ: *\(.*\) сек\.$/\1/p' "$1" | tail -n 1 |
-        awk '{
-            gsub(/[ \302\240]/, "")            # group separators, if any
-            if (index($0, ",") && index($0, ".")) {
-                if (index($0, ",") < index($0, ".")) gsub(/,/, ""); else gsub(/\./, "")
-            }
-            gsub(/,/, ".")
-            if ($0 ~ /^[0-9]*\.?[0-9]+$/) print $0
-        }'
-}
 
 # ---- file systems --------------------------------------------------------------------------
 
@@ -240,53 +143,18 @@ block_bytes=$(((SIZE + 4095) / 4096 * 4096))
 [[ $block_bytes -gt 0 ]] || block_bytes=4096
 fs_bytes=$((most_files * (block_bytes + 1024) * 3 / 2 + 512 * 1024 * 1024))
 
-# "label|folder|own": an own folder is a mount made here, measured at its root and dropped whole.
-targets=()
-make_tmpfs() {
-    if [[ $is_root -eq 0 ]]; then
-        note "not root: tmpfs is /dev/shm instead of a fresh mount"
-        targets+=("tmpfs (/dev/shm)|/dev/shm|")
-        return
-    fi
-    local point
-    point=$(mktemp -d "${TMPDIR:-/tmp}/tvb-t.XXXXXX")
-    mount -t tmpfs -o "size=$fs_bytes,mode=0700" tolvarin-bench "$point"
-    mounts+=("$point")
-    targets+=("tmpfs|$point|own")
-}
-make_ext4() {
-    if [[ $is_root -eq 0 ]]; then
-        note "not root: no loop-mounted ext4"
-        return
-    fi
-    [[ -d "$IMAGE_DIR" ]] || die "--image-dir: no such folder: $IMAGE_DIR"
-    local image point loop inodes
-    image=$(mktemp "$IMAGE_DIR/tolvarin-bench-ext4.XXXXXX.img")
-    images+=("$image")
-    truncate -s "$fs_bytes" "$image"
-    inodes=$((most_files * 3 / 2 + 10000))
-    # 256-byte inodes for nanosecond timestamps; tables written now so that no background
-    # initialisation runs during the measurement.
-    mkfs.ext4 -q -F -I 256 -N "$inodes" -E lazy_itable_init=0,lazy_journal_init=0 "$image"
-    loop=$(losetup --find --show "$image")
-    loops+=("$loop")
-    point=$(mktemp -d "${TMPDIR:-/tmp}/tvb-e.XXXXXX")
-    mount -t ext4 "$loop" "$point"
-    mounts+=("$point")
-    local image_fs
-    image_fs=$(findmnt -n -o FSTYPE -T "$IMAGE_DIR" | tail -n 1)
-    targets+=("ext4 (loop, image in $IMAGE_DIR, $image_fs)|$point|own")
-}
-
 IFS=, read -r -a fs_names <<<"$FS_LIST"
 for name in "${fs_names[@]}"; do
     case "$name" in
-        tmpfs) make_tmpfs ;;
-        ext4) make_ext4 ;;
+        tmpfs) make_tmpfs "$fs_bytes" ;;
+        ext4) make_ext4 "$fs_bytes" $((most_files * 3 / 2 + 10000)) ;;
         none | "") ;;
         *) die "--fs: unknown file system \"$name\" (tmpfs, ext4)" ;;
     esac
 done
+# "label|folder|own": an own folder is one made here for the run (a mount, or a scratch folder
+# in /dev/shm), measured at its root and dropped whole.
+targets=("${targets[@]/%/|own}")
 for folder in "${folders[@]}"; do
     [[ -d "$folder" ]] || die "not a folder: $folder"
     fstype=$(findmnt -n -o FSTYPE -T "$folder" 2>/dev/null | tail -n 1)
@@ -296,26 +164,6 @@ done
 
 # ---- contenders ----------------------------------------------------------------------------
 # Each prints one rate in files a second on standard output; its own output goes to $tmp_dir.
-
-# A fresh, empty folder inside the work folder, removed by the caller or with the work folder.
-fresh_folder() { mktemp -d "$1/r.XXXXXX"; }
-
-run_cli() { # drive folder, files a portion, portions, passes, extra options...
-    local drive=$1 fp=$2 pc=$3 passes=$4
-    shift 4
-    local prog="$tmp_dir/program"
-    rm -rf -- "$prog"
-    mkdir -p "$prog"
-    # --no-history: a benchmark's runs are no user's, and the history keeps no part of its figures.
-    if ! "${cli_locale[@]}" "$cli" --no-history --precise-clock --size "$SIZE" \
-        --files-portion "$fp" --portion-count "$pc" --passes "$passes" --drive "$drive" \
-        --program-folder "$prog" "$@" \
-        >"$tmp_dir/cli.out" 2>"$tmp_dir/cli.err"; then
-        note "tolvarin-cli failed:"
-        cat "$tmp_dir/cli.err" >&2
-        return 1
-    fi
-}
 
 # tolvarin's own figure: files a portion over its average portion time, portion 1 left out.
 cli_rate_from_lines() { # files a portion

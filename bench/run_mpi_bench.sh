@@ -24,7 +24,11 @@
 #   fs_mark -d xN   N folders with one thread each: the layout tolvarin-mpi writes
 set -euo pipefail
 shopt -s inherit_errexit
-export LC_ALL=C
+BENCH_NAME=run_mpi_bench
+script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_dir=$(dirname "$script_dir")
+# shellcheck source=bench/bench_lib.sh
+source "$script_dir/bench_lib.sh"
 
 SIZE=512
 FILES_PORTION=10000
@@ -35,19 +39,7 @@ RANKS=1,2,4,8
 FS_LIST=tmpfs,ext4
 IMAGE_DIR=/var/tmp
 
-script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-repo_dir=$(dirname "$script_dir")
-
-note() { echo "run_mpi_bench: $*" >&2; }
-die() {
-    note "$*"
-    exit 2
-}
 usage() { sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; }
-count_arg() {
-    [[ "$2" =~ ^[0-9]+$ ]] || die "$1 takes a whole number, not \"$2\""
-    printf '%s' "$2"
-}
 
 positional=()
 while [[ $# -gt 0 ]]; do
@@ -85,32 +77,9 @@ if [[ ${#folders[@]} -gt 0 && "$FS_LIST" == "tmpfs,ext4" ]]; then FS_LIST=none; 
 mpi_program="$build_dir/mpi/tolvarin-mpi"
 [[ -x "$mpi_program" ]] || die "tolvarin-mpi not found in $build_dir/mpi (is MPI installed?)"
 command -v mpirun >/dev/null || die "mpirun not found (Debian package openmpi-bin)"
-command -v fs_mark >/dev/null || die "fs_mark not found (Debian package fsmark)"
-is_root=0
-[[ $(id -u) -eq 0 ]] && is_root=1
+install_package fsmark fs_mark || die "fs_mark not found (Debian package fsmark)"
 mpirun_options=(--oversubscribe)
 [[ $is_root -eq 1 ]] && mpirun_options+=(--allow-run-as-root)
-
-tmp_dir=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-mpi-bench.XXXXXX")
-scratch=()
-mounts=()
-images=()
-# shellcheck disable=SC2317  # called through the trap
-cleanup() {
-    local item i
-    for item in "${scratch[@]}"; do
-        [[ -n "$item" && -d "$item" ]] && rm -rf --one-file-system -- "$item"
-    done
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        umount -- "${mounts[i]}" 2>/dev/null || umount -l -- "${mounts[i]}" 2>/dev/null || true
-        rmdir -- "${mounts[i]}" 2>/dev/null || true
-    done
-    for item in "${images[@]}"; do rm -f -- "$item"; done
-    rm -rf -- "$tmp_dir"
-    return 0
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 # Room for the most files any contender keeps at once: fs_mark keeps all its loops' files.
 most_files=$((most_ranks * FILES_PORTION * PORTION_COUNT))
@@ -118,33 +87,11 @@ block_bytes=$(((SIZE + 4095) / 4096 * 4096))
 [[ $block_bytes -gt 0 ]] || block_bytes=4096
 fs_bytes=$((most_files * (block_bytes + 1024) * 3 / 2 + 512 * 1024 * 1024))
 
-targets=()
-make_tmpfs() {
-    [[ $is_root -eq 1 ]] || { note "not root: no tmpfs of its own"; return; }
-    local point
-    point=$(mktemp -d "${TMPDIR:-/tmp}/tvm-t.XXXXXX")
-    mount -t tmpfs -o "size=$fs_bytes,mode=0700" tolvarin-bench "$point"
-    mounts+=("$point")
-    targets+=("tmpfs|$point")
-}
-make_ext4() {
-    [[ $is_root -eq 1 ]] || { note "not root: no loop-mounted ext4"; return; }
-    local image point
-    image=$(mktemp "$IMAGE_DIR/tolvarin-mpi-bench-ext4.XXXXXX.img")
-    images+=("$image")
-    truncate -s "$fs_bytes" "$image"
-    mkfs.ext4 -q -F -I 256 -N $((most_files * 3 / 2 + 10000)) \
-        -E lazy_itable_init=0,lazy_journal_init=0 "$image"
-    point=$(mktemp -d "${TMPDIR:-/tmp}/tvm-e.XXXXXX")
-    mount -o loop "$image" "$point"
-    mounts+=("$point")
-    targets+=("ext4 (loop, image in $IMAGE_DIR)|$point")
-}
 IFS=, read -r -a fs_names <<<"$FS_LIST"
 for name in "${fs_names[@]}"; do
     case "$name" in
-        tmpfs) make_tmpfs ;;
-        ext4) make_ext4 ;;
+        tmpfs) make_tmpfs "$fs_bytes" ;;
+        ext4) make_ext4 "$fs_bytes" $((most_files * 3 / 2 + 10000)) ;;
         none | "") ;;
         *) die "--fs: unknown file system \"$name\" (tmpfs, ext4)" ;;
     esac
@@ -157,15 +104,6 @@ for folder in "${folders[@]}"; do
     targets+=("$(findmnt -n -o FSTYPE -T "$folder" | tail -n 1) ($folder)|$work")
 done
 [[ ${#targets[@]} -gt 0 ]] || die "nothing to measure"
-
-median() {
-    printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1}
-        END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2];
-              else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "n/a";
-    else printf "%.3f", a / b }'; }
-fmt_rate() { awk -v r="$1" 'BEGIN { if (r == "") print "n/a"; else printf "%.0f", r }'; }
 
 # tolvarin-mpi with N processes: N times the files a portion over its average portion time.
 mpi_rate() { # parent folder, processes
@@ -189,7 +127,7 @@ mpi_rate() { # parent folder, processes
 }
 
 # fs_mark's rate over its loops after the first: files over their summed times.
-fsmark_rate() { # parent folder, threads, "shared" or "own"
+fsmark_passes_rate() { # parent folder, threads, "shared" or "own"
     local base args=() i rate pass
     : >"$tmp_dir/fs_mark.rows"
     for ((pass = 1; pass <= PASSES; pass++)); do
@@ -226,14 +164,14 @@ for target in "${targets[@]}"; do
         for ((round = 1; round <= ROUNDS; round++)); do
             note "$label: $n writers, round $round/$ROUNDS"
             m=$(mpi_rate "$folder" "$n")
-            s=$(fsmark_rate "$folder" "$n" shared)
-            o=$(fsmark_rate "$folder" "$n" own)
+            s=$(fsmark_passes_rate "$folder" "$n" shared)
+            o=$(fsmark_passes_rate "$folder" "$n" own)
             mpi+=("$m") shared+=("$s") own+=("$o")
             to_shared+=("$(ratio "$m" "$s")") to_own+=("$(ratio "$m" "$o")")
         done
         summary+=("| $label | $n | $(fmt_rate "$(median "${mpi[@]}")") |\
  $(fmt_rate "$(median "${shared[@]}")") | $(fmt_rate "$(median "${own[@]}")") |\
- $(median "${to_shared[@]}") | $(median "${to_own[@]}") |")
+ $(fmt_ratio "$(median "${to_shared[@]}")") | $(fmt_ratio "$(median "${to_own[@]}")") |")
     done
 done
 

@@ -21,6 +21,10 @@
 #   --threads LIST   writer counts (default: 4,8)
 #   --sync LIST      sync rows of the threads mode from none,fsync (default: both)
 #   --rounds N       alternating rounds (default: 2); medians are taken over the rounds
+#   --warm-up N      rounds run before them and not counted (default: 1): the first heavy use
+#                    of a fresh loop image (its blocks taken on the disk below for the first
+#                    time) and the previous workload's state are paid for there, not by
+#                    whichever contender happens to run first
 #   --size BYTES     file size (default: 512)
 #   --files N        files a writer copies in a portion without sync (default: 10000)
 #   --sync-files N   files a portion with fsync, all writers together (default: 10000)
@@ -40,6 +44,7 @@ MODE=all
 THREADS=4,8
 SYNC_LIST=none,fsync
 ROUNDS=2
+WARM_UP=1
 SIZE=512
 FILES=10000
 SYNC_FILES=10000
@@ -56,6 +61,7 @@ while [[ $# -gt 0 ]]; do
         --threads) THREADS=${2:?--threads takes a list}; shift ;;
         --sync) SYNC_LIST=${2:?--sync takes a list}; shift ;;
         --rounds) ROUNDS=$(count_arg "$1" "${2:-}"); shift ;;
+        --warm-up) WARM_UP=$(count_arg "$1" "${2:-}"); shift ;;
         --size) SIZE=$(count_arg "$1" "${2:-}"); shift ;;
         --files) FILES=$(count_arg "$1" "${2:-}"); shift ;;
         --sync-files) SYNC_FILES=$(count_arg "$1" "${2:-}"); shift ;;
@@ -180,11 +186,19 @@ fsmark_writers() {
 
 summary=()
 
-# Runs the contenders in alternating order for ROUNDS rounds; rates land in rates_<name>.
+# Runs the contenders WARM_UP times uncounted, then in alternating order for ROUNDS rounds;
+# rates land in rates_<name>.
 run_rounds() { # label, parent folder, contenders...
     local label=$1 parent=$2
     shift 2
     local names=("$@") round i name rate order
+    for ((round = 1; round <= WARM_UP; round++)); do
+        for name in "${names[@]}"; do
+            note "  $label, warm-up $round/$WARM_UP: $name"
+            settle_file_systems
+            "$name" "$parent" >/dev/null || true
+        done
+    done
     for name in "${names[@]}"; do eval "rates_$name=()"; done
     : >"$tmp_dir/mean_rates"
     for ((round = 1; round <= ROUNDS; round++)); do
@@ -195,6 +209,7 @@ run_rounds() { # label, parent folder, contenders...
         fi
         for name in "${order[@]}"; do
             note "  $label, round $round/$ROUNDS: $name"
+            settle_file_systems
             rate=$("$name" "$parent") || rate=""
             eval "rates_$name+=(\"\$rate\")"
         done
@@ -263,7 +278,7 @@ for target in "${targets[@]}"; do
 done
 
 echo
-echo "Summary (medians over $ROUNDS rounds; $(($(date +%s) - started)) s):"
+echo "Summary (medians over $ROUNDS rounds after $WARM_UP uncounted; $(($(date +%s) - started)) s):"
 echo "One writer: tolvarin-cli / --threads 1 against the raw loop. Several: tolvarin by its own rule"
 echo "(the slowest writer ends a portion) / by fs_mark's (files over the writers' mean time)."
 echo "| file system | workload | tolvarin files/s | reference files/s | ratio |"

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Keeps the bash completion in step with tolvarin-cli's own --help: the same long options, a value
-# awaited after every option that takes one (and only after those), and the preset names the
-# program accepts; the same for the options of `tolvarin-cli plot`, and the subcommands the help
-# names.
-# Usage: check-completion.sh COMPLETION_SCRIPT TOLVARIN_CLI
+# Keeps the bash completion in step with a program's own --help (tolvarin-cli or tolvarin-mpi):
+# the same long options, a value awaited after every option that takes one (and only after those),
+# and the preset names the program accepts; the subcommands the help names, and for tolvarin-cli
+# the options of `tolvarin-cli plot`.
+# Usage: check-completion.sh COMPLETION_SCRIPT PROGRAM
 set -euo pipefail
 completion="$1"
 cli="$2"
+program="$(basename "$cli")"
 
 # shellcheck source=/dev/null
 source "$completion"
 
 complete_words() {
-    COMP_WORDS=("tolvarin-cli" "$@")
+    COMP_WORDS=("$program" "$@")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMPREPLY=()
     _tolvarin_cli
@@ -60,12 +61,20 @@ offered_presets="$(complete_words --preset "")"
 help_commands="$(sed -nE 's/^ +(history|compare|show|export) +.*/\1/p' <<<"$help_text" | sort)"
 [[ "$(grep -cx -e history -e compare <<<"$help_commands")" == 2 ]] ||
     fail "--help lists no history and compare subcommands"
-grep -q "tolvarin-cli plot" <<<"$help_text" || fail "--help names no plot command"
+# plot is the program's own command only where the help names it after the program's name;
+# tolvarin-mpi's help points to tolvarin-cli's.
+expected_commands="$(printf '%s\n' compare history)"
+has_plot=0
+if grep -q "^Прошлые запуски: $program plot\|^Past runs: $program plot" <<<"$help_text"; then
+    has_plot=1
+    expected_commands="$(printf '%s\n' compare history plot)"
+fi
 offered_commands="$(complete_words h; complete_words c; complete_words p)"
-[[ "$(sort <<<"$offered_commands")" == "$(printf '%s\n' compare history plot)" ]] ||
+[[ "$(sed '/^$/d' <<<"$offered_commands" | sort)" == "$expected_commands" ]] ||
     fail "the commands offered are '$(paste -sd' ' <<<"$offered_commands")'"
 [[ "$(complete_words history s)" == "show" && "$(complete_words history e)" == "export" ]] ||
     fail "history's own commands show and export are not offered after it"
+((has_plot)) || exit "$failed"
 
 # tolvarin-cli plot: its own options after the word plot.
 plot_help="$("$cli" plot --help)"

@@ -66,6 +66,12 @@ completion="$stage/usr/share/bash-completion/completions/tolvarin-cli"
 bash -n "$completion" || fail "the completion script does not parse"
 bash "$root/packaging/check-completion.sh" "$completion" "$stage/usr/bin/tolvarin-cli" ||
     fail "the completion does not follow tolvarin-cli --help"
+if [[ "$mpi_built" == ON ]]; then
+    mpi_completion="$stage/usr/share/bash-completion/completions/tolvarin-mpi"
+    [[ -f "$mpi_completion" ]] || fail "no bash completion for tolvarin-mpi"
+    bash "$root/packaging/check-completion.sh" "$mpi_completion" "$stage/usr/bin/tolvarin-mpi" ||
+        fail "the completion does not follow tolvarin-mpi --help"
+fi
 
 if [[ "$window_built" != OFF ]]; then
     step "desktop entry and AppStream metainfo"
