@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared parts of the benchmarks (run_bench.sh, run_mpi_bench.sh, workload_bench.sh,
 # fs_matrix.sh): file systems made for a run and removed on every way out, the programs,
-# tolvarin-cli's rate from its own average line, fs_mark's rate, medians and ratios. Sourced, not run; the sourcing script sets
-# `set -euo pipefail`, SIZE, and calls bench_init with its build folder.
+# tolvarin-cli's rate from its own average line, fs_mark's rate, medians and ratios. Sourced,
+# not run; the sourcing script sets `set -euo pipefail` and SIZE, and calls bench_init with its
+# build folder (run_mpi_bench.sh, which runs no tolvarin-cli, finds its program itself).
 # shellcheck shell=bash
 
 note() { echo "${BENCH_NAME:-bench}: $*" >&2; }

@@ -83,9 +83,6 @@ private:
     void makeTables();
     PassEnd runPass(double p);
     QString prepareDestinationFolder(int pass);
-    double secondsSince(std::int64_t monotonicStart) const {
-        return nanosecondsToSeconds(monotonicNanoseconds() - monotonicStart);
-    }
     void buildTargetNames();
     void writeSourceFile();
     void synchroniseWithClock();
@@ -267,19 +264,20 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     const QString folder = prepareDestinationFolder(pass);
     std::int64_t stretchStart = monotonicNanoseconds();
     buildTargetNames();
-    env_.observer.untimedStretch(pass, UntimedStretch::Names, secondsSince(stretchStart));
+    env_.observer.untimedStretch(pass, UntimedStretch::Names, monotonicSecondsSince(stretchStart));
     line_ = 52;
     if (!flags_.test20GB_Mode) {
         stretchStart = monotonicNanoseconds();
         writeSourceFile();
-        env_.observer.untimedStretch(pass, UntimedStretch::SourceFile, secondsSince(stretchStart));
+        env_.observer.untimedStretch(pass, UntimedStretch::SourceFile,
+                                     monotonicSecondsSince(stretchStart));
     }
     if (!env_.sync.passStarting(pass)) throw StopRequested{};
     double syncSeconds = -1;
     if (p == 0) {
         stretchStart = monotonicNanoseconds();
         synchroniseWithClock();
-        syncSeconds = secondsSince(stretchStart);
+        syncSeconds = monotonicSecondsSince(stretchStart);
     }
     const PassEnd copied = env_.workload.active() ? workloadCopies(p, folder) : copyLoop(p, folder);
     // Told only now: the copies begin at the turn of the second that the synchronisation waited
@@ -303,7 +301,7 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
         stretchStart = monotonicNanoseconds();
         env_.fileSystem.DeleteFolder(folder);
         env_.observer.untimedStretch(pass, UntimedStretch::FolderDeletion,
-                                     secondsSince(stretchStart));
+                                     monotonicSecondsSince(stretchStart));
     }
     createdFolder_.clear();
     line_ = 97;
@@ -332,7 +330,7 @@ QString MeasurementRun::prepareDestinationFolder(int pass) {
             const std::int64_t deletionStart = monotonicNanoseconds();
             env_.fileSystem.DeleteFolder(folder);
             env_.observer.untimedStretch(pass, UntimedStretch::FolderDeletion,
-                                         secondsSince(deletionStart));
+                                         monotonicSecondsSince(deletionStart));
             line_ = 42;
             detailed(texts::kDeletingFolder);
         }

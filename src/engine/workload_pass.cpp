@@ -196,7 +196,7 @@ bool WorkloadPassRun::prepare() {
         }
     }
     const bool made = makeSubFolders();
-    folderSetupSeconds_ = nanosecondsToSeconds(monotonicNanoseconds() - setupStart);
+    folderSetupSeconds_ = monotonicSecondsSince(setupStart);
     return made;
 }
 
@@ -280,7 +280,7 @@ void WorkloadPassRun::copies(int w) {
             }
             ++made;
         }
-        figures.portionSeconds[k] = nanosecondsToSeconds(monotonicNanoseconds() - started);
+        figures.portionSeconds[k] = monotonicSecondsSince(started);
         figures.portionFiles[k] = file - share.first;
         if (!barrier_->arriveAndWait([this, k] { completeRound(k + 1); })) return;
         if (copiesOver_.load(std::memory_order_acquire)) break;
@@ -339,8 +339,7 @@ void WorkloadPassRun::phases(int w) {
         }
         const std::int64_t started = monotonicNanoseconds();
         walkPhase(w, phase);
-        figures_[static_cast<std::size_t>(w)].phaseSeconds[p] =
-            nanosecondsToSeconds(monotonicNanoseconds() - started);
+        figures_[static_cast<std::size_t>(w)].phaseSeconds[p] = monotonicSecondsSince(started);
         if (!barrier_->arriveAndWait([this, p] {
                 phaseEnd_[p] = monotonicNanoseconds();
                 phaseRun_[p] = true;

@@ -19,4 +19,9 @@ inline double nanosecondsToSeconds(std::int64_t nanoseconds) {
     return static_cast<double>(nanoseconds) / 1e9;
 }
 
+// The seconds from `start`, a reading of monotonicNanoseconds(), to now.
+inline double monotonicSecondsSince(std::int64_t start) {
+    return nanosecondsToSeconds(monotonicNanoseconds() - start);
+}
+
 }  // namespace tolvarin

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/cli_output.h"
+#include "support/cli_process.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -20,13 +21,9 @@
 
 namespace {
 
+using tolvarin::testing::CliResult;
+using tolvarin::testing::englishEnvironment;
 using tolvarin::testing::withoutProgramFolderLine;
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -38,9 +35,7 @@ QJsonObject documentOf(const QByteArray& json) { return QJsonDocument::fromJson(
 class Results : public ::testing::Test {
 protected:
     Results() {
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        environment = englishEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
         environment.remove(QStringLiteral("TOLVARIN_HISTORY"));
     }

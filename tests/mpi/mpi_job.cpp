@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi_job.h"
 
+#include "support/cli_process.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,9 +11,7 @@
 namespace tolvarin::testing {
 
 MpiJob::MpiJob(int processes, const QStringList& arguments, const QString& tmpDir) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    QProcessEnvironment environment = englishEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), tmpDir);
     // Rank 0 records every run in the history: the job's own, never the user's.
     environment.insert(QStringLiteral("TOLVARIN_HISTORY"),
