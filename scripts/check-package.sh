@@ -97,7 +97,7 @@ deb="$(find "$scratch/cpack" -maxdepth 1 -name '*.deb' | head -n 1)"
 }
 dpkg-deb --info "$deb"
 depends="$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | awk '{ print $1 }')"
-expected_depends=(libqt6core6 libqt6sql6 libqt6sql6-sqlite libasound2 libstdc++6)
+expected_depends=(libqt6core6 libqt6sql6 libqt6sql6-sqlite libasound2 libudev1 libstdc++6)
 [[ "$window_built" != OFF ]] && expected_depends+=(libqt6gui6 libqt6widgets6 libqt6charts6 libqt6svg6
     qt6-qpa-plugins qt6-translations-l10n)
 [[ "$mpi_built" == ON ]] && expected_depends+=(libopenmpi3 openmpi-bin)

@@ -11,6 +11,8 @@ packages=(
     qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
     libgtest-dev libgmock-dev libcli11-dev
     libopenmpi-dev openmpi-bin
+    # The drive's device by udev's names; udev's hardware database names the tests' devices.
+    libudev-dev udev
     fonts-dejavu-core help2man python3 python3-jsonschema
     # The chart tests draw under a real X server and open their SVG in a real renderer.
     xvfb xauth librsvg2-bin

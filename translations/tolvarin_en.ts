@@ -11,6 +11,34 @@
         <source>Другая папка</source>
         <translation>Other folder</translation>
     </message>
+    <message>
+        <source>Файловая система: %1 (%2)</source>
+        <translation>File system: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Блочного устройства нет</source>
+        <translation>No block device</translation>
+    </message>
+    <message>
+        <source>Устройство: %1</source>
+        <translation>Device: %1</translation>
+    </message>
+    <message>
+        <source>Производитель: %1</source>
+        <translation>Vendor: %1</translation>
+    </message>
+    <message>
+        <source>Модель: %1</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <source>Шина: %1</source>
+        <translation>Bus: %1</translation>
+    </message>
+    <message>
+        <source>Серийный номер: %1</source>
+        <translation>Serial number: %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::Form_Main</name>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/drive_facts.h"
 
+#include "platform/udev_report.h"
+
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
-#include <fstream>
 #include <memory>
 
 namespace tolvarin {
@@ -24,51 +25,24 @@ bool isUnder(const std::string& mountPoint, const std::string& path) {
            (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
 }
 
-std::optional<std::string> firstLineOf(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line)) return std::nullopt;
-    const std::size_t end = line.find_last_not_of(" \t\r\n");
-    line.resize(end == std::string::npos ? 0 : end + 1);
-    if (line.empty()) return std::nullopt;
-    return line;
-}
-
-std::optional<QString> sysText(const std::string& path) {
-    const std::optional<std::string> line = firstLineOf(path);
-    if (!line) return std::nullopt;
-    return QString::fromUtf8(line->c_str());
-}
-
-// "major:minor" of the block device behind a mount: the source's, when it names a device node,
-// else the mount's own (a file system on one device reports that device there).
-std::optional<std::string> blockDeviceNumber(const MountEntry& mount) {
+// The block device behind a mount: the source's, when it names a device node, else the mount's
+// own (a file system on one device reports that device there); major 0 is no device's.
+std::optional<dev_t> blockDeviceNumber(const MountEntry& mount) {
     struct stat st;
     if (mount.source.rfind("/dev/", 0) == 0 && stat(mount.source.c_str(), &st) == 0 &&
         S_ISBLK(st.st_mode)) {
-        return std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+        return st.st_rdev;
     }
-    if (mount.deviceNumber.empty() || mount.deviceNumber.rfind("0:", 0) == 0) return std::nullopt;
-    return mount.deviceNumber;
+    if (mount.deviceNumber.empty() || major(mount.device) == 0) return std::nullopt;
+    return mount.device;
 }
 
 std::optional<DeviceFacts> probeDevice(const MountEntry& mount) {
-    const std::optional<std::string> number = blockDeviceNumber(mount);
+    const std::optional<dev_t> number = blockDeviceNumber(mount);
     if (!number) return std::nullopt;
-    const std::string link = "/sys/dev/block/" + *number;
-    struct stat st;
-    if (stat(link.c_str(), &st) != 0) return std::nullopt;
-    const std::string folder = canonicalPath(link);
-    DeviceFacts facts;
-    facts.name = QString::fromUtf8(folder.substr(folder.find_last_of('/') + 1).c_str());
-    // A partition's model, vendor and queue belong to the disk that holds it.
-    std::string disk = folder;
-    if (stat((folder + "/partition").c_str(), &st) == 0) disk = folder.substr(0, folder.rfind('/'));
-    facts.model = sysText(disk + "/device/model");
-    facts.vendor = sysText(disk + "/device/vendor");
-    const std::optional<std::string> rotational = firstLineOf(disk + "/queue/rotational");
-    if (rotational == "0" || rotational == "1") facts.rotational = *rotational == "1";
-    return facts;
+    const std::optional<DeviceReport> report = readDeviceReport(*number);
+    if (!report) return std::nullopt;
+    return deviceFactsOf(*report);
 }
 
 }  // namespace

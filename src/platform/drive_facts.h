@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/device_facts.h"
 #include "platform/mount_table.h"
 
 #include <QString>
@@ -12,22 +13,14 @@
 
 namespace tolvarin {
 
-// The block device under a mount, as far as the kernel tells.
-struct DeviceFacts {
-    QString name;  // "sda1", "loop0", "nvme0n1p2"
-    std::optional<QString> model;
-    std::optional<QString> vendor;
-    std::optional<bool> rotational;
-};
-
 // The mount that holds a drive's folder.
 struct DriveFacts {
     QString mountPoint;
     QString fileSystemType;
-    QString source;        // "/dev/sda1", "tmpfs"
-    QString options;       // the mount's own options
-    QString superOptions;  // the file system's options
-    std::optional<DeviceFacts> device;
+    QString source;                     // "/dev/sda1", "tmpfs"
+    QString options;                    // the mount's own options
+    QString superOptions;               // the file system's options
+    std::optional<DeviceFacts> device;  // none for a file system on no device (tmpfs, FUSE)
 };
 
 // Free room of the file system that holds a folder; empty where it cannot be asked.

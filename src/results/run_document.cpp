@@ -109,7 +109,9 @@ QJsonObject environment(const RunRecord& r) {
                         {QStringLiteral("model"), text(d.model)},
                         {QStringLiteral("vendor"), text(d.vendor)},
                         {QStringLiteral("rotational"),
-                         d.rotational ? QJsonValue(*d.rotational) : QJsonValue(QJsonValue::Null)}};
+                         d.rotational ? QJsonValue(*d.rotational) : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("bus"), text(d.bus)},
+                        {QStringLiteral("serial"), text(d.serial)}};
     }
     const QJsonObject drive{{QStringLiteral("path"), r.drivePath},
                             {QStringLiteral("mount_point"), r.drive.mountPoint},

@@ -2,7 +2,9 @@
 #include "window/drive_selector.h"
 
 #include "language/user_language.h"
+#include "platform/drive_facts.h"
 #include "platform/mount_table_watcher.h"
+#include "window/drive_tool_tip.h"
 
 #include <QDir>
 #include <QEvent>
@@ -33,6 +35,11 @@ void setIdentity(QComboBox& list, int index, const std::optional<MountIdentity>&
                      kMountIdRole);
     list.setItemData(index, identity ? QVariant(qulonglong(identity->device)) : QVariant(),
                      kDeviceRole);
+}
+
+// The drive's file system and device, as they are now, on hovering its item.
+void setDriveToolTip(QComboBox& list, int index, const QString& drive) {
+    list.setItemData(index, driveToolTip(probeDrive(drive)), Qt::ToolTipRole);
 }
 
 std::optional<MountIdentity> identityAt(const QComboBox& list, int index) {
@@ -94,12 +101,14 @@ void DriveSelector::insertMount(int index, const MountedDrive& drive) {
     insertItem(index, mountText(drive), drive.mountPoint);
     setItemData(index, false, kFolderRole);
     setIdentity(*this, index, drive.identity);
+    setDriveToolTip(*this, index, drive.mountPoint);
 }
 
 void DriveSelector::insertFolder(int index, const QString& folder) {
     insertItem(index, folder, folder);
     setItemData(index, true, kFolderRole);
     setIdentity(*this, index, mountIdentityOf(folder));
+    setDriveToolTip(*this, index, folder);
 }
 
 void DriveSelector::takeAsChosen(int index) {
@@ -126,6 +135,7 @@ void DriveSelector::addFolderDrive(const QString& folder) {
     const int listed = indexOfDrive(clean);
     if (listed >= 0 && itemData(listed, kFolderRole).toBool()) {
         setIdentity(*this, listed, mountIdentityOf(clean));
+        setDriveToolTip(*this, listed, clean);
         if (listed == shownIndex_) takeAsChosen(listed);
     }
     setCurrentDrive(clean);

@@ -102,6 +102,14 @@ inline const QString kDriveGuardPermissionReport =
 inline const QString kReportEndLine30 = QStringLiteral("строка 30\n");
 inline const QString kSystemDrive = QStringLiteral("/");
 inline const QString kOtherFolderEntry = QStringLiteral("Другая папка…");
+// The beginnings of the lines of a drive's tooltip in the drive list, and its line for a file
+// system on no device.
+inline const QString kDriveToolTipFileSystem = QStringLiteral("Файловая система: ");
+inline const QString kDriveToolTipDevice = QStringLiteral("Устройство: ");
+inline const QString kDriveToolTipVendor = QStringLiteral("Производитель: ");
+inline const QString kDriveToolTipModel = QStringLiteral("Модель: ");
+inline const QString kDriveToolTipBus = QStringLiteral("Шина: ");
+inline const QString kDriveToolTipNoDevice = QStringLiteral("Блочного устройства нет");
 inline const QString kLogFileName = QStringLiteral("Лог.txt");
 inline const QString kDestinationBaseFolder = QStringLiteral("Результат");
 

@@ -107,6 +107,18 @@ private slots:
         form_.reset();
     }
 
+    // A folder on a tmpfs added as a drive tells its file system and that no device is under it.
+    void folderDriveOnATmpfsTellsItHasNoDevice() {
+        const TmpfsMount tmpfs(source().toStdString(), "size=1m");
+        if (!tmpfs.mounted()) QSKIP("mounting needs root");
+        makeForm();
+        drive()->addFolderDrive(source());
+        QCOMPARE(drive()->currentDrive(), source());
+        QCOMPARE(drive()->currentData(Qt::ToolTipRole).toString(),
+                 expected::kDriveToolTipFileSystem + QStringLiteral("tmpfs (tolvarin-test)\n") +
+                     expected::kDriveToolTipNoDevice);
+    }
+
     // Unmounted while the window is open: the list follows the mount table, and the guard
     // takes the drive that is gone back to the system drive with its message.
     void unmountedDriveFallsBackToTheSystemDrive() {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/drive_facts.h"
 #include "platform/mounts.h"
 #include "support/expected_texts.h"
 #include "window/drive_selector.h"
@@ -242,6 +243,35 @@ private slots:
         QCOMPARE(drive->currentDrive(), folder.path());
         QCOMPARE(drive->itemText(drive->count() - 1), expected::kOtherFolderEntry);
         QVERIFY(services_->messages.messages.empty());
+    }
+
+    // Hovering a drive names its file system and the device under it as udev does; the
+    // folder chooser's entry is no drive and tells nothing.
+    void driveItemsTellTheirFileSystemAndDevice() {
+        Form_Main form(services());
+        auto* drive = control<DriveSelector>(form, "Drive");
+        const int root = int(drive->drives().indexOf(QStringLiteral("/")));
+        QVERIFY(root >= 0);
+        const QStringList lines =
+            drive->itemData(root, Qt::ToolTipRole).toString().split(QLatin1Char('\n'));
+        const DriveFacts facts = probeDrive(QStringLiteral("/"));
+        QCOMPARE(lines.value(0), expected::kDriveToolTipFileSystem + facts.fileSystemType +
+                                     QStringLiteral(" (") + facts.source + QLatin1Char(')'));
+        if (!facts.device) {
+            QCOMPARE(lines.value(1), expected::kDriveToolTipNoDevice);
+        } else {
+            QCOMPARE(lines.value(1), expected::kDriveToolTipDevice + facts.device->name);
+            if (facts.device->vendor) {
+                QVERIFY(lines.contains(expected::kDriveToolTipVendor + *facts.device->vendor));
+            }
+            if (facts.device->model) {
+                QVERIFY(lines.contains(expected::kDriveToolTipModel + *facts.device->model));
+            }
+            if (facts.device->bus) {
+                QVERIFY(lines.contains(expected::kDriveToolTipBus + *facts.device->bus));
+            }
+        }
+        QVERIFY(drive->itemData(drive->count() - 1, Qt::ToolTipRole).toString().isEmpty());
     }
 
     void keyboardOrderFollowsTheTabColumn() {
