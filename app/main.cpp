@@ -2,6 +2,8 @@
 // The window program. On a machine without a display it hands over to the command-line
 // front-end with the options it was given; with none, that runs with the window's defaults.
 
+#include "command_line/help_formatter.h"
+#include "command_line/usage_error.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/clock.h"
@@ -27,6 +29,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -106,10 +109,7 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
                "запускается tolvarin-cli с заданными здесь параметрами; см. tolvarin-cli --help.")
             .toStdString()};
     app.allow_extras();
-    app.get_formatter()->label("Usage",
-                               uiText("tolvarin::WindowProgram", "Использование").toStdString());
-    app.get_formatter()->label("OPTIONS",
-                               uiText("tolvarin::WindowProgram", "ПАРАМЕТРЫ").toStdString());
+    app.formatter(std::make_shared<tolvarin::HelpFormatter>());
     app.option_defaults()->group(uiText("tolvarin::WindowProgram", "Параметры").toStdString());
     app.set_help_flag(
         "-h,--help",
@@ -135,7 +135,7 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         help = true;
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "tolvarin: %s%s\n", error.what(),
+        std::fprintf(stderr, "tolvarin: %s%s\n", tolvarin::usageErrorText(error, app).c_str(),
                      uiText("tolvarin::WindowProgram", " (см. --help)").toLocal8Bit().constData());
         answer.exitCode = 2;
         return answer;

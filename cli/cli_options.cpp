@@ -4,6 +4,9 @@
 
 #include "cli/workload_options.h"
 
+#include "command_line/help_formatter.h"
+#include "command_line/usage_error.h"
+
 #include "engine/settings_table.h"
 #include "language/user_language.h"
 #include "platform/mounts.h"
@@ -16,6 +19,7 @@
 #include <QFileInfo>
 
 #include <iostream>
+#include <memory>
 #include <vector>
 
 namespace tolvarin::cli {
@@ -84,13 +88,8 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
                             "Каждый текст берётся как набран и читается в локали пользователя, как "
                             "его читает окно.")
                          .arg(QString::fromStdString(program)))};
+    app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(34);
-    app.get_formatter()->label("Usage", str(uiText("tolvarin::cli::Options", "Использование")));
-    app.get_formatter()->label("OPTIONS", str(uiText("tolvarin::cli::Options", "ПАРАМЕТРЫ")));
-    app.get_formatter()->label("Positionals",
-                               str(uiText("tolvarin::cli::Options", "Позиционные параметры")));
-    app.get_formatter()->label("REQUIRED", str(uiText("tolvarin::cli::Options", "ОБЯЗАТЕЛЬНО")));
-    app.get_formatter()->label("SUBCOMMAND", str(uiText("tolvarin::cli::Options", "ПОДКОМАНДА")));
     app.option_defaults()->group(str(uiText("tolvarin::cli::Options", "Параметры")));
     app.set_help_flag("-h,--help",
                       str(uiText("tolvarin::cli::Options", "показать эту справку и выйти")));
@@ -163,7 +162,7 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         result.exitCode = 0;
         return result;
     } catch (const CLI::ParseError& error) {
-        err << program << ": " << error.what()
+        err << program << ": " << usageErrorText(error, app)
             << str(uiText("tolvarin::cli::Options", " (см. --help)")) << "\n";
         result.exitCode = 2;
         return result;

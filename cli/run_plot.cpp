@@ -8,6 +8,8 @@
 #include "cli/chart_drawing.h"
 #include "cli/cli_run.h"
 #include "cli/named_runs.h"
+#include "command_line/help_formatter.h"
+#include "command_line/usage_error.h"
 #include "engine/number_conversion.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -112,15 +114,8 @@ int runPlotCommand(int argc, char** argv) {
         "документ результатов (FILE.json, как его пишет --json: все его запуски; FILE.json:N:\n"
         "его N-й запуск)."))};
     app.name("tolvarin-cli plot");
+    app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(34);
-    app.get_formatter()->label("Usage",
-                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Использование")));
-    app.get_formatter()->label("OPTIONS",
-                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "ПАРАМЕТРЫ")));
-    app.get_formatter()->label(
-        "Positionals", help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Позиционные параметры")));
-    app.get_formatter()->label("REQUIRED",
-                               help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "ОБЯЗАТЕЛЬНО")));
     app.option_defaults()->group(help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot", "Параметры")));
     app.set_help_flag("-h,--help", help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
                                                           "показать эту справку и выйти")));
@@ -151,7 +146,7 @@ int runPlotCommand(int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         return withStandardOutputChecked(writeStandardOutput(app.help()), kExitCompleted);
     } catch (const CLI::ParseError& error) {
-        std::cerr << "tolvarin-cli plot: " << error.what()
+        std::cerr << "tolvarin-cli plot: " << usageErrorText(error, app)
                   << help(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
                                             " (см. tolvarin-cli plot --help)"))
                   << "\n";
@@ -174,9 +169,11 @@ int runPlotCommand(int argc, char** argv) {
         QString error;
         const std::optional<std::vector<NamedRun>> found =
             findRuns(QString::fromStdString(source), historyFile, true, &error);
+        // As the history's commands and compare: the history or a document could not give
+        // the run asked for.
         if (!found) {
             say(QStringLiteral("plot: ") + error);
-            return kExitUsage;
+            return kExitErrorReport;
         }
         for (const NamedRun& named : *found) runs.push_back(chartDataOfRun(named.run));
     }

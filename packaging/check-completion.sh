@@ -21,7 +21,8 @@ complete_words() {
     printf '%s\n' "${COMPREPLY[@]}" | sort
 }
 
-help_text="$("$cli" --help)"
+# The English help, as the man pages are made from: its value types are CLI11's words.
+help_text="$("$cli" --language en --help)"
 option_lines="$(grep -E '^ +(-[a-zA-Z],)?--[a-z]' <<<"$help_text")"
 help_options="$(grep -oE -- '--[a-z][a-z-]*' <<<"$option_lines" | awk '!seen[$0]++' | sort)"
 # An option that takes a value shows its type (TEXT, INT, ...) after the name.

@@ -2,6 +2,113 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>tolvarin::CommandLine</name>
+    <message>
+        <source>Использование</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>ПАРАМЕТРЫ</source>
+        <translation>OPTIONS</translation>
+    </message>
+    <message>
+        <source>Позиционные параметры</source>
+        <translation>Positionals</translation>
+    </message>
+    <message>
+        <source>ОБЯЗАТЕЛЬНО</source>
+        <translation>REQUIRED</translation>
+    </message>
+    <message>
+        <source>ПОДКОМАНДА</source>
+        <translation>SUBCOMMAND</translation>
+    </message>
+    <message>
+        <source>ПОДКОМАНДЫ</source>
+        <translation>SUBCOMMANDS</translation>
+    </message>
+    <message>
+        <source>Переменная</source>
+        <translation>Env</translation>
+    </message>
+    <message>
+        <source>Требует</source>
+        <translation>Needs</translation>
+    </message>
+    <message>
+        <source>Исключает</source>
+        <translation>Excludes</translation>
+    </message>
+    <message>
+        <source>ТЕКСТ</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>ЦЕЛОЕ</source>
+        <translation>INT</translation>
+    </message>
+    <message>
+        <source>НАТУРАЛЬНОЕ</source>
+        <translation>UINT</translation>
+    </message>
+    <message>
+        <source>ЧИСЛО</source>
+        <translation>FLOAT</translation>
+    </message>
+    <message>
+        <source>нет такого параметра: %1</source>
+        <translation>no such option: %1</translation>
+    </message>
+    <message>
+        <source>нет такой подкоманды: %1</source>
+        <translation>no such subcommand: %1</translation>
+    </message>
+    <message>
+        <source>лишний аргумент: %1</source>
+        <translation>unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>требуется %1</source>
+        <translation>%1 is required</translation>
+    </message>
+    <message>
+        <source>%1 и %2 исключают друг друга</source>
+        <translation>%1 and %2 exclude each other</translation>
+    </message>
+    <message>
+        <source>%1 требует %2</source>
+        <translation>%1 requires %2</translation>
+    </message>
+    <message>
+        <source>%1 принимает целое число, а не &quot;%2&quot;</source>
+        <translation>%1 takes a whole number, not &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 принимает число, а не &quot;%2&quot;</source>
+        <translation>%1 takes a number, not &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 не принимает значения &quot;%2&quot;</source>
+        <translation>%1 takes no value &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 принимает одно из: %2, а не &quot;%3&quot;</source>
+        <translation>%1 takes one of: %2, not &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>%1 требует значения</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>%1 можно задать только один раз</source>
+        <translation>%1 may be given only once</translation>
+    </message>
+    <message>
+        <source>командная строка не понята</source>
+        <translation>the command line was not understood</translation>
+    </message>
+</context>
+<context>
     <name>tolvarin::DriveSelector</name>
     <message>
         <source>Другая папка…</source>
@@ -716,14 +823,6 @@ File.tmp: %2</translation>
 Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs tolvarin-cli with the options given here instead; see tolvarin-cli --help.</translation>
     </message>
     <message>
-        <source>Использование</source>
-        <translation>Usage</translation>
-    </message>
-    <message>
-        <source>ПАРАМЕТРЫ</source>
-        <translation>OPTIONS</translation>
-    </message>
-    <message>
         <source>Параметры</source>
         <translation>Options</translation>
     </message>
@@ -836,14 +935,6 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
 Every text is taken as typed and read in the user&apos;s locale, as the window reads it.</translation>
     </message>
     <message>
-        <source>Использование</source>
-        <translation>Usage</translation>
-    </message>
-    <message>
-        <source>ПАРАМЕТРЫ</source>
-        <translation>OPTIONS</translation>
-    </message>
-    <message>
         <source>Параметры</source>
         <translation>Options</translation>
     </message>
@@ -886,18 +977,6 @@ Every text is taken as typed and read in the user&apos;s locale, as the window r
     <message>
         <source> (см. --help)</source>
         <translation> (see --help)</translation>
-    </message>
-    <message>
-        <source>Позиционные параметры</source>
-        <translation>Positionals</translation>
-    </message>
-    <message>
-        <source>ОБЯЗАТЕЛЬНО</source>
-        <translation>REQUIRED</translation>
-    </message>
-    <message>
-        <source>ПОДКОМАНДА</source>
-        <translation>SUBCOMMAND</translation>
     </message>
     <message>
         <source>после прогона нарисовать его порции в FILE.svg или FILE.png</source>
@@ -945,22 +1024,6 @@ SOURCE — номер запуска в истории (как их перечи
 SOURCE is the id of a run in the history (as tolvarin-cli history lists them) or a
 result document (FILE.json as --json writes it: every run it holds; FILE.json:N: its
 N-th run).</translation>
-    </message>
-    <message>
-        <source>Использование</source>
-        <translation>Usage</translation>
-    </message>
-    <message>
-        <source>ПАРАМЕТРЫ</source>
-        <translation>OPTIONS</translation>
-    </message>
-    <message>
-        <source>Позиционные параметры</source>
-        <translation>Positionals</translation>
-    </message>
-    <message>
-        <source>ОБЯЗАТЕЛЬНО</source>
-        <translation>REQUIRED</translation>
     </message>
     <message>
         <source>Параметры</source>

@@ -120,12 +120,12 @@ TEST_P(SettingOptions, HelpListsTheOptionWithTheWindowsDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, SettingOptions,
-    ::testing::Values(SettingOptionCase{"Combination", "--combination TEXT=10100101"},
-                      SettingOptionCase{"Size", "--size TEXT=512"},
-                      SettingOptionCase{"FilesPortion", "--files-portion TEXT=10000"},
-                      SettingOptionCase{"PortionCount", "--portion-count TEXT=20"},
-                      SettingOptionCase{"Passes", "--passes TEXT=16"},
-                      SettingOptionCase{"MaxDifference", "--max-difference TEXT=2"},
+    ::testing::Values(SettingOptionCase{"Combination", "--combination ТЕКСТ=10100101"},
+                      SettingOptionCase{"Size", "--size ТЕКСТ=512"},
+                      SettingOptionCase{"FilesPortion", "--files-portion ТЕКСТ=10000"},
+                      SettingOptionCase{"PortionCount", "--portion-count ТЕКСТ=20"},
+                      SettingOptionCase{"Passes", "--passes ТЕКСТ=16"},
+                      SettingOptionCase{"MaxDifference", "--max-difference ТЕКСТ=2"},
                       SettingOptionCase{"FolderConst", "--folder-const"},
                       SettingOptionCase{"NoFolderErase", "--no-folder-erase"},
                       SettingOptionCase{"LogErase", "--log-erase"},

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -238,6 +239,20 @@ TEST_F(CommandLinePlot, PastRunsComeByHistoryIdAsTheirDocumentsHoldThem) {
     for (const auto& [colour, paths] : passes) EXPECT_EQ(paths, 3) << std::hex << colour;
     const QString label = drive.path() + QStringLiteral(", ");
     EXPECT_TRUE(drawing.contains(label)) << drawing.left(2000).toStdString();
+
+    // An id the history does not hold fails as `history show` of it does, and draws nothing.
+    const QString none = file(QStringLiteral("none.svg"));
+    result = runCli(withHistory({QStringLiteral("plot"), QStringLiteral("1"), QStringLiteral("3"),
+                                 QStringLiteral("-o"), none}));
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral(": запуска 3 нет в истории")))
+        << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(none));
+    EXPECT_EQ(runCli(withHistory(
+                         {QStringLiteral("history"), QStringLiteral("show"), QStringLiteral("3")}))
+                  .exitCode,
+              4);
 }
 
 // A plot that cannot be made: the arguments after "plot", given a folder to put files in.
@@ -245,6 +260,9 @@ struct PlotUsageCase {
     const char* name;
     std::function<QStringList(const QString& folder)> arguments;
     const char* said;  // part of the one line on standard error
+    // 2 for a usage error; 4 when the history or a document could not give a run, as for the
+    // history's commands.
+    int exitCode = 2;
 };
 
 void PrintTo(const PlotUsageCase& c, std::ostream* out) { *out << c.name; }
@@ -256,7 +274,7 @@ TEST_P(PlotUsageErrors, SayWhatIsWrongInOneLine) {
     ASSERT_TRUE(writeText(folder.filePath(QStringLiteral("run.json")), documentOfTwoRuns()));
     ASSERT_TRUE(writeText(folder.filePath(QStringLiteral("notes.json")), "{\"runs\": []}"));
     const CliResult result = runCli(GetParam().arguments(folder.path()));
-    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
     EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(GetParam().said)))
         << result.err.toStdString();
@@ -285,23 +303,23 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& f) {
                           return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
                       },
-                      "notes.json: не документ tolvarin.run/2"},
+                      "notes.json: не документ tolvarin.run/2", 4},
         PlotUsageCase{"IdWithoutAHistory",
                       [](const QString& f) {
                           return QStringList{"plot",       "17",        "-o",
                                              f + "/a.svg", "--history", f + "/none.sqlite"};
                       },
-                      "none.sqlite: истории там нет"},
+                      "none.sqlite: истории там нет", 4},
         PlotUsageCase{"NeitherIdNorFile",
                       [](const QString& f) {
                           return QStringList{"plot", f + "/gone.json", "-o", f + "/a.svg"};
                       },
-                      "ни номер в истории, ни документ результатов"},
+                      "ни номер в истории, ни документ результатов", 4},
         PlotUsageCase{"NoSuchRunOfADocument",
                       [](const QString& f) {
                           return QStringList{"plot", f + "/run.json:3", "-o", f + "/a.svg"};
                       },
-                      "запуска 3 нет"},
+                      "запуска 3 нет", 4},
         PlotUsageCase{"RunPictureOfAnotherFormat",
                       [](const QString& f) {
                           return QStringList{"--drive", f, "--plot", f + "/a.gif"};

@@ -311,6 +311,15 @@ class InheritedOptions(unittest.TestCase):
         job = run_job(2, ["--language", "en", "--drive", self.path("missing")], self.path("tmp"))
         self.assertEqual(job.returncode, 2)
         self.assertEqual(job.stderr.count("no such folder"), 1, job.stderr)
+        # CLI11's refusals too, said once for the job.
+        job = run_job(2, ["--bogus"], self.path("tmp"))
+        self.assertEqual(job.returncode, 2)
+        self.assertEqual(job.stderr.count("tolvarin-mpi: нет такого параметра: --bogus (см. --help)"),
+                         1, job.stderr)
+        job = run_job(2, ["--passes"], self.path("tmp"), {"TOLVARIN_LANGUAGE": "en"})
+        self.assertEqual(job.returncode, 2)
+        self.assertEqual(job.stderr.count("tolvarin-mpi: --passes needs a value (see --help)"), 1,
+                         job.stderr)
 
     def test_quiet_plot_and_the_program_folder_variable_on_rank_zero(self):
         chart = self.path("chart.svg")
