@@ -8,6 +8,7 @@
 #include "cli/chart_drawing.h"
 #include "cli/cli_run.h"
 #include "cli/named_runs.h"
+#include "cli/result_options.h"
 #include "engine/number_conversion.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -163,6 +164,10 @@ int runPlotCommand(int argc, char** argv) {
         say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
                                    "plot: имя рисунка должно кончаться на .svg или .png: %1"))
                 .arg(path));
+        return kExitUsage;
+    }
+    if (const std::optional<std::string> refused = outputFileRefused(QStringLiteral("-o"), path)) {
+        say(QStringLiteral("plot: ") + QString::fromStdString(*refused));
         return kExitUsage;
     }
     // Before the history is opened: Qt SQL loads its driver as a plugin of the application.
