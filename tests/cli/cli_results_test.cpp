@@ -125,7 +125,6 @@ TEST_F(Results, DocumentFilesGoBesideTheLinesAndTellTheSameRun) {
                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 7);
     for (const QString& row : rows.mid(1)) EXPECT_TRUE(row.startsWith(id + QLatin1Char(',')));
-
 }
 
 // A folder that takes files when the options are read but has no inode left when the documents
@@ -138,7 +137,8 @@ TEST_F(Results, ADocumentThatCannotBeWrittenKeepsTheRunAndItsLog) {
     const CliResult unwritable =
         run(small() + QStringList{QStringLiteral("--json"), full + QStringLiteral("/run.json")});
     EXPECT_EQ(unwritable.exitCode, 5);
-    EXPECT_TRUE(unwritable.err.contains(full + QStringLiteral("/run.json: No space left on device")))
+    EXPECT_TRUE(
+        unwritable.err.contains(full + QStringLiteral("/run.json: No space left on device")))
         << unwritable.err.toStdString();
     EXPECT_TRUE(unwritable.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
     EXPECT_TRUE(QDir(full).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
@@ -395,10 +395,10 @@ TEST_F(Results, AnOutputThatCannotBeWrittenStopsTheCommandLineBeforeAnything) {
              QStringLiteral(": не обычный файл, а канал (FIFO)\n")},
     };
     if (mount.mounted()) {
-        cases.push_back({small() + QStringList{QStringLiteral("--csv"),
-                                               readOnly + QStringLiteral("/run.csv")},
-                         QStringLiteral("tolvarin-cli: --csv: в папку нельзя писать: ") +
-                             readOnly + QStringLiteral(": Read-only file system\n")});
+        cases.push_back(
+            {small() + QStringList{QStringLiteral("--csv"), readOnly + QStringLiteral("/run.csv")},
+             QStringLiteral("tolvarin-cli: --csv: в папку нельзя писать: ") + readOnly +
+                 QStringLiteral(": Read-only file system\n")});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
