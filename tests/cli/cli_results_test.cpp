@@ -142,6 +142,13 @@ TEST_F(Results, ADocumentThatCannotBeWrittenKeepsTheRunAndItsLog) {
         << unwritable.err.toStdString();
     EXPECT_TRUE(unwritable.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
     EXPECT_TRUE(QDir(full).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    const CliResult exported = run(
+        {QStringLiteral("history"), QStringLiteral("export"), full + QStringLiteral("/all.csv")});
+    EXPECT_EQ(exported.exitCode, 5);
+    EXPECT_EQ(exported.err, QStringLiteral("tolvarin-cli: ") + full +
+                                QStringLiteral("/all.csv: No space left on device\n"));
+    EXPECT_TRUE(QDir(full).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST_F(Results, TheHistoryLiesWhereTheUserSaysAndNowhereWithoutIt) {
