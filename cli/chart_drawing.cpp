@@ -5,11 +5,13 @@
 #include "charts/run_chart.h"
 #include "cli/run_plot.h"
 #include "language/user_language.h"
+#include "platform/whole_file.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace tolvarin::cli {
 
@@ -73,7 +75,8 @@ bool drawRunsToFile(std::vector<RunChartData> runs, ChartQuantity quantity, cons
     distinguishLabels(runs);
     OffscreenChart chart(QSize(kPlotWidth, kPlotHeight));
     chart.draw(runs, quantity);
-    return saveChartImage(chart.chart(), path, error);
+    const std::optional<QByteArray> bytes = chartImageBytes(chart.chart(), path, error);
+    return bytes && writeWholeFile(path, *bytes, error);
 }
 
 std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool drawsCharts) {

@@ -183,6 +183,12 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         result.exitCode = 2;
         return result;
     };
+    // Before any folder is made: a file that cannot be written is said now, not after the runs.
+    if (extra.writesFiles) {
+        if (const auto error = outputFilesRefused(app, resultValues, plot)) {
+            return usageError(*error);
+        }
+    }
 
     CliOptions options;
     RunSettings& s = options.settings;

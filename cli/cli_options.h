@@ -60,6 +60,9 @@ struct ExtraOptions {
     std::function<std::optional<std::string>(CliOptions&)> check;
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
+    // False where this process writes none of the files the options name (an MPI job's other
+    // processes, whose hosts need not have their folders): then they are not looked at.
+    bool writesFiles = true;
 };
 
 // `program` names the program in its help and in its usage errors.

@@ -108,8 +108,10 @@ int runHistoryCommand(const CliOptions& options) {
                                          ? runDocument(runs)
                                          : runsToCsv(runs);
             QString error;
-            if (!writeWholeFile(path, bytes, &error)) return failure(error);
-            return kExitCompleted;
+            if (writeWholeFile(path, bytes, &error)) return kExitCompleted;
+            // A document that could not be written, as with --json.
+            failure(error);
+            return kExitOutputFailed;
         }
         case Command::Run:
         case Command::Compare:

@@ -3,6 +3,7 @@
 
 #include "history/history_store.h"
 #include "language/user_language.h"
+#include "platform/whole_file.h"
 
 #include <CLI/CLI.hpp>
 
@@ -130,6 +131,31 @@ std::optional<std::string> finishResultOptions(const CLI::App& app,
         command.command = Command::Compare;
         command.compareA = QString::fromStdString(values.compareA);
         command.compareB = QString::fromStdString(values.compareB);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> outputFileRefused(const QString& option, const QString& path) {
+    const std::optional<OutputPathProblem> problem = outputPathProblem(path);
+    if (!problem) return std::nullopt;
+    return QStringLiteral("%1: %2")
+        .arg(option, uiText(kOutputPathContext, problem->text).arg(problem->subject))
+        .toStdString();
+}
+
+std::optional<std::string> outputFilesRefused(const CLI::App& app, const ResultOptionValues& values,
+                                              const std::string& plot) {
+    const CLI::App* history = app.get_subcommand("history");
+    const bool exports = history->parsed() && history->get_subcommand("export")->parsed();
+    for (const auto& [option, path] :
+         {std::pair{"--json", &values.json}, std::pair{"--csv", &values.csv},
+          std::pair{"history export", exports ? &values.exportFile : nullptr},
+          std::pair{"--plot", &plot}}) {
+        if (path == nullptr || path->empty()) continue;
+        if (auto refused =
+                outputFileRefused(QString::fromLatin1(option), QString::fromStdString(*path))) {
+            return refused;
+        }
     }
     return std::nullopt;
 }

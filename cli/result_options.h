@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace CLI {
 class App;
@@ -53,5 +54,14 @@ void addResultOptions(CLI::App& app, ResultOptionValues& values);
 std::optional<std::string> finishResultOptions(const CLI::App& app,
                                                const ResultOptionValues& values,
                                                ResultOptions& results, CommandOptions& command);
+
+// Whether the file `path` that `option` names can be written, looked at before anything is made
+// (its folder there and writable, its name no folder, device, FIFO or socket): a usage error's
+// message naming the option, or nothing.
+std::optional<std::string> outputFileRefused(const QString& option, const QString& path);
+// The same for every file the parsed command line asks to write: --json, --csv, history
+// export's FILE and `plot` (--plot's value).
+std::optional<std::string> outputFilesRefused(const CLI::App& app, const ResultOptionValues& values,
+                                              const std::string& plot);
 
 }  // namespace tolvarin::cli

@@ -10,6 +10,7 @@
 #include "cli/named_runs.h"
 #include "command_line/help_formatter.h"
 #include "command_line/usage_error.h"
+#include "cli/result_options.h"
 #include "engine/number_conversion.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -158,6 +159,10 @@ int runPlotCommand(int argc, char** argv) {
         say(text(QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
                                    "plot: имя рисунка должно кончаться на .svg или .png: %1"))
                 .arg(path));
+        return kExitUsage;
+    }
+    if (const std::optional<std::string> refused = outputFileRefused(QStringLiteral("-o"), path)) {
+        say(QStringLiteral("plot: ") + QString::fromStdString(*refused));
         return kExitUsage;
     }
     // Before the history is opened: Qt SQL loads its driver as a plugin of the application.

@@ -29,6 +29,8 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
     cli::ExtraOptions extra;
     extra.out = &out;
     extra.err = &err;
+    // Rank 0 writes the documents and the picture.
+    extra.writesFiles = rank == 0;
     extra.add = [drives](CLI::App& app) {
         cli::hideWorkloadOptions(app);
         app.add_option("--drive-per-rank", *drives,

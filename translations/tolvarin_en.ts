@@ -523,6 +523,33 @@ File.tmp: %2</translation>
     </message>
 </context>
 <context>
+    <name>tolvarin::OutputPath</name>
+    <message>
+        <source>%1: не обычный файл, а папка</source>
+        <translation>%1: a folder, not a regular file</translation>
+    </message>
+    <message>
+        <source>%1: не обычный файл, а устройство</source>
+        <translation>%1: a device, not a regular file</translation>
+    </message>
+    <message>
+        <source>%1: не обычный файл, а канал (FIFO)</source>
+        <translation>%1: a FIFO, not a regular file</translation>
+    </message>
+    <message>
+        <source>%1: не обычный файл, а сокет</source>
+        <translation>%1: a socket, not a regular file</translation>
+    </message>
+    <message>
+        <source>нет такой папки: %1</source>
+        <translation>no such folder: %1</translation>
+    </message>
+    <message>
+        <source>в папку нельзя писать: %1</source>
+        <translation>the folder cannot be written to: %1</translation>
+    </message>
+</context>
+<context>
     <name>tolvarin::RunChart</name>
     <message>
         <source>График</source>

@@ -3,11 +3,11 @@
 
 #include "charts/run_chart.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace tolvarin {
@@ -41,20 +41,21 @@ QImage chartImage(QChart& chart) {
 
 bool isChartImageName(const QString& path) { return isSvgName(path) || isPngName(path); }
 
-bool saveChartImage(QChart& chart, const QString& path, QString* error) {
-    const auto fail = [&](const QString& why) {
+std::optional<QByteArray> chartImageBytes(QChart& chart, const QString& path, QString* error) {
+    const auto fail = [&](const QString& why) -> std::optional<QByteArray> {
         if (error) *error = path + QStringLiteral(": ") + why;
-        return false;
+        return std::nullopt;
     };
     if (!isChartImageName(path)) return fail(QStringLiteral("the name must end in .png or .svg"));
     if (chart.scene() == nullptr) return fail(QStringLiteral("the chart is not laid out"));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     if (isSvgName(path)) {
         const QSize size = chart.size().toSize();
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         // At the resolution readers assume, the drawing opens at the chart's size in pixels.
         svg.setResolution(96);
@@ -66,12 +67,10 @@ bool saveChartImage(QChart& chart, const QString& path, QString* error) {
         painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
         paintChart(chart, painter, QRectF(QPointF(0, 0), size));
         painter.end();
-    } else if (!chartImage(chart).save(&file, "PNG")) {
-        file.cancelWriting();
+    } else if (!chartImage(chart).save(&buffer, "PNG")) {
         return fail(QStringLiteral("cannot encode the image"));
     }
-    if (!file.commit()) return fail(file.errorString());
-    return true;
+    return bytes;
 }
 
 OffscreenChart::OffscreenChart(QSize size) : chart_(new QChart) {

@@ -3,11 +3,13 @@
 
 #include "charts/run_chart_data.h"
 
+#include <QByteArray>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -20,10 +22,10 @@ namespace tolvarin {
 // a chart view's, or an OffscreenChart's.
 QImage chartImage(QChart& chart);
 
-// Writes what the chart shows to `path`: SVG when the name ends in ".svg", PNG when it ends in
-// ".png" (either case). The file is replaced as a whole or left as it was. False with `error`
-// set on failure.
-bool saveChartImage(QChart& chart, const QString& path, QString* error);
+// What the chart shows as the bytes of a picture file named `path`: SVG when the name ends in
+// ".svg", PNG when it ends in ".png" (either case). The caller writes them: this library opens no
+// file. Nothing, with `error` set, on failure.
+std::optional<QByteArray> chartImageBytes(QChart& chart, const QString& path, QString* error);
 
 // The image formats a file name asks for; false for any other name.
 bool isChartImageName(const QString& path);

@@ -93,7 +93,13 @@ void RunChartWindow::setQuantity(ChartQuantity quantity) {
 void RunChartWindow::redraw() { drawRuns(chart(), runs_, quantity_); }
 
 bool RunChartWindow::saveImage(const QString& path, QString* error) {
-    return saveChartImage(chart(), path, error);
+    const std::optional<QByteArray> bytes = chartImageBytes(chart(), path, error);
+    if (!bytes) return false;
+    if (!writeImage_) {
+        if (error) *error = path + QStringLiteral(": no writer of files is given");
+        return false;
+    }
+    return writeImage_(path, *bytes, error);
 }
 
 void RunChartWindow::saveClicked() {

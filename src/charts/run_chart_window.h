@@ -3,6 +3,7 @@
 
 #include "charts/run_chart_data.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -20,16 +21,21 @@ namespace tolvarin {
 
 // The chart window: the runs it is given, drawn as a chart that fills the window, a choice of
 // seconds per portion or files per second, and "Сохранить изображение…", which writes what is
-// shown as PNG or SVG. Closing only hides it, so that it opens again at the size the user gave
-// it; it keeps no setting beyond the program's session. It is a window of its own, so that it
-// stays usable while the main window takes no input during a run, and it never keeps the
-// program running by itself.
+// shown as PNG or SVG through the writer it is given. Closing only hides it, so that it opens again
+// at the size the user gave it; it keeps no setting beyond the program's session. It is a window of
+// its own, so that it stays usable while the main window takes no input during a run, and it never
+// keeps the program running by itself.
 class RunChartWindow final : public QWidget {
     Q_OBJECT
 
 public:
     // Asked for the file to save to; an empty answer saves nothing.
     using ImagePathChooser = std::function<QString(QWidget* parent)>;
+    // Writes a picture's bytes as the whole file `path`; false with `error` set when it could
+    // not. The charts open no file themselves: the program hands its one writer of the files
+    // the user names.
+    using ImageWriter =
+        std::function<bool(const QString& path, const QByteArray& bytes, QString* error)>;
 
     explicit RunChartWindow(QWidget* parent = nullptr);
     ~RunChartWindow() override;
@@ -43,8 +49,9 @@ public:
 
     QChart& chart();
 
-    // Writes what is shown; false, with `error` set, when it could not.
+    // Writes what is shown; false, with `error` set, when it could not (also with no writer).
     bool saveImage(const QString& path, QString* error);
+    void setImageWriter(ImageWriter writer) { writeImage_ = std::move(writer); }
     // Replaces the file dialog, for a test.
     void setImagePathChooser(ImagePathChooser chooser) { chooseImagePath_ = std::move(chooser); }
 
@@ -58,6 +65,7 @@ private:
     std::vector<RunChartData> runs_;
     ChartQuantity quantity_ = ChartQuantity::SecondsPerPortion;
     ImagePathChooser chooseImagePath_;
+    ImageWriter writeImage_;
 };
 
 }  // namespace tolvarin

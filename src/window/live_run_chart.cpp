@@ -7,6 +7,7 @@
 #include "charts/run_chart_window.h"
 #include "engine/number_conversion.h"
 #include "platform/mounts.h"
+#include "platform/whole_file.h"
 #include "trap/vb_error.h"
 #include "window/window_icon.h"
 
@@ -56,6 +57,7 @@ void LiveRunChart::open() {
 void LiveRunChart::makeWindow() {
     if (window_) return;
     window_ = std::make_unique<RunChartWindow>();
+    window_->setImageWriter(writeWholeFile);
     window_->setWindowIcon(makeWindowIcon());
     const QSize kept = keptChartWindowSize();
     if (kept.isValid()) window_->resize(kept);

@@ -4,6 +4,7 @@
 #include "charts/chart_data_of_run.h"
 #include "charts/chart_image.h"
 #include "charts/run_chart_window.h"
+#include "platform/whole_file.h"
 #include "results/run_document.h"
 #include "results/run_record.h"
 #include "support/chart_checks.h"
@@ -54,6 +55,13 @@ QList<QPointF> expectedPoints(const std::vector<double>& seconds, int firstPorti
             QPointF(static_cast<double>(firstPortion) + static_cast<double>(k), seconds[k]));
     }
     return points;
+}
+
+// The chart's picture written as the programs write it: the charts give the bytes, the
+// platform's writer puts them in the file.
+bool saveChart(QChart& chart, const QString& path, QString* error) {
+    const std::optional<QByteArray> bytes = chartImageBytes(chart, path, error);
+    return bytes && writeWholeFile(path, *bytes, error);
 }
 
 QString svgOf(const QString& path) {
@@ -230,7 +238,7 @@ private slots:
         QTemporaryDir folder;
         const QString svg = folder.filePath(QStringLiteral("chart.svg"));
         QString error;
-        QVERIFY2(saveChartImage(chart, svg, &error), qPrintable(error));
+        QVERIFY2(saveChart(chart, svg, &error), qPrintable(error));
 
         const std::vector<SvgPath> paths = strokedPaths(svgOf(svg));
         for (int p = 1; p <= 3; ++p) {
@@ -266,16 +274,16 @@ private slots:
         QTemporaryDir folder;
         const QString png = folder.filePath(QStringLiteral("Chart.PNG"));
         QString error;
-        QVERIFY2(saveChartImage(offscreen.chart(), png, &error), qPrintable(error));
+        QVERIFY2(saveChart(offscreen.chart(), png, &error), qPrintable(error));
         QImage saved(png);
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
                  chartImage(offscreen.chart()).convertToFormat(QImage::Format_RGB32));
 
-        QVERIFY(!saveChartImage(offscreen.chart(), folder.filePath(QStringLiteral("chart.jpg")),
-                                &error));
+        QVERIFY(
+            !saveChart(offscreen.chart(), folder.filePath(QStringLiteral("chart.jpg")), &error));
         QVERIFY(error.contains(QStringLiteral(".png or .svg")));
-        QVERIFY(!saveChartImage(offscreen.chart(),
-                                folder.filePath(QStringLiteral("missing/chart.svg")), &error));
+        QVERIFY(!saveChart(offscreen.chart(), folder.filePath(QStringLiteral("missing/chart.svg")),
+                           &error));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("missing"))));
     }
 
@@ -366,6 +374,10 @@ private slots:
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("shown.svg"));
+        QString error;
+        QVERIFY(!window.saveImage(path, &error));
+        QVERIFY(!QFile::exists(path));
+        window.setImageWriter(writeWholeFile);
         int asked = 0;
         window.setImagePathChooser([&](QWidget*) {
             ++asked;

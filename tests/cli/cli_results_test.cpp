@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -124,13 +125,30 @@ TEST_F(Results, DocumentFilesGoBesideTheLinesAndTellTheSameRun) {
                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 7);
     for (const QString& row : rows.mid(1)) EXPECT_TRUE(row.startsWith(id + QLatin1Char(',')));
+}
 
-    const CliResult unwritable = run(
-        small() + QStringList{QStringLiteral("--json"), path(QStringLiteral("missing/run.json"))});
+// A folder that takes files when the options are read but has no inode left when the documents
+// come: the failure shows only once the run is over, and costs it nothing.
+TEST_F(Results, ADocumentThatCannotBeWrittenKeepsTheRunAndItsLog) {
+    const QString full = path(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(full));
+    const tolvarin::testing::TmpfsMount tmpfs(full.toStdString(), "size=1m,nr_inodes=1");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "needs root to mount a tmpfs";
+    const CliResult unwritable =
+        run(small() + QStringList{QStringLiteral("--json"), full + QStringLiteral("/run.json")});
     EXPECT_EQ(unwritable.exitCode, 5);
-    EXPECT_TRUE(unwritable.err.contains(QStringLiteral("missing/run.json")))
+    EXPECT_TRUE(
+        unwritable.err.contains(full + QStringLiteral("/run.json: No space left on device")))
         << unwritable.err.toStdString();
     EXPECT_TRUE(unwritable.out.endsWith(QStringLiteral("Запись в лог - успешно.\n")));
+    EXPECT_TRUE(QDir(full).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    const CliResult exported = run(
+        {QStringLiteral("history"), QStringLiteral("export"), full + QStringLiteral("/all.csv")});
+    EXPECT_EQ(exported.exitCode, 5);
+    EXPECT_EQ(exported.err, QStringLiteral("tolvarin-cli: ") + full +
+                                QStringLiteral("/all.csv: No space left on device\n"));
+    EXPECT_TRUE(QDir(full).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST_F(Results, TheHistoryLiesWhereTheUserSaysAndNowhereWithoutIt) {
@@ -353,6 +371,55 @@ TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
     EXPECT_EQ(notADocument.err, QStringLiteral("tolvarin-cli: ") +
                                     path(QStringLiteral("notes.json")) +
                                     QStringLiteral(": not a tolvarin.run/2 document\n"));
+}
+
+// Every file the command line is to write is looked at before anything is made: one that
+// cannot be written is a usage error naming its option, and no run, log or history is left.
+TEST_F(Results, AnOutputThatCannotBeWrittenStopsTheCommandLineBeforeAnything) {
+    const QString readOnly = path(QStringLiteral("ro"));
+    const QString fifo = path(QStringLiteral("pipe.csv"));
+    ASSERT_TRUE(QDir().mkpath(readOnly) && QDir().mkpath(path(QStringLiteral("taken.json"))));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    const tolvarin::testing::TmpfsMount mount(readOnly.toStdString(), "size=64k", MS_RDONLY);
+    struct Case {
+        QStringList arguments;
+        QString said;
+    };
+    std::vector<Case> cases{
+        {small() + QStringList{QStringLiteral("--json"), QStringLiteral("/no/such/folder/x.json")},
+         QStringLiteral("tolvarin-cli: --json: нет такой папки: /no/such/folder\n")},
+        {small() + QStringList{QStringLiteral("--language"), QStringLiteral("en"),
+                               QStringLiteral("--json"), QStringLiteral("/no/such/folder/x.json")},
+         QStringLiteral("tolvarin-cli: --json: no such folder: /no/such/folder\n")},
+        {small() + QStringList{QStringLiteral("--csv"), fifo},
+         QStringLiteral("tolvarin-cli: --csv: ") + fifo +
+             QStringLiteral(": не обычный файл, а канал (FIFO)\n")},
+        {small() + QStringList{QStringLiteral("--json"), path(QStringLiteral("taken.json"))},
+         QStringLiteral("tolvarin-cli: --json: ") + path(QStringLiteral("taken.json")) +
+             QStringLiteral(": не обычный файл, а папка\n")},
+        {QStringList{QStringLiteral("history"), QStringLiteral("export"), fifo},
+         QStringLiteral("tolvarin-cli: history export: ") + fifo +
+             QStringLiteral(": не обычный файл, а канал (FIFO)\n")},
+    };
+    if (mount.mounted()) {
+        cases.push_back(
+            {small() + QStringList{QStringLiteral("--csv"), readOnly + QStringLiteral("/run.csv")},
+             QStringLiteral("tolvarin-cli: --csv: в папку нельзя писать: ") + readOnly +
+                 QStringLiteral(": Read-only file system\n")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, c.said);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_FALSE(QFile::exists(logPath()));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("data"))));
+        EXPECT_TRUE(QDir(drive.path()).isEmpty());
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(Results, UsageErrorsOfTheNewOptionsSayWhatIsWrongInOneLine) {

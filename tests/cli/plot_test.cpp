@@ -2,6 +2,7 @@
 #include "support/chart_checks.h"
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -161,14 +166,52 @@ TEST_F(CommandLinePlot, ARefusedRunHasNothingToDraw) {
 }
 
 TEST_F(CommandLinePlot, APictureThatCannotBeWrittenKeepsTheRunAndItsLog) {
-    const QString svg = file(QStringLiteral("missing/run.svg"));
-    const CliResult result = runCli(smallRun(svg));
+    // A folder that takes files when the options are read, but has no inode left when the
+    // picture comes: the failure shows only once the runs are over.
+    const QString full = file(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(full));
+    const tolvarin::testing::TmpfsMount tmpfs(full.toStdString(), "size=1m,nr_inodes=1");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "needs root to mount a tmpfs";
+    const CliResult result = runCli(smallRun(full + QStringLiteral("/run.svg")));
     EXPECT_EQ(result.exitCode, 5);
     EXPECT_TRUE(result.err.contains(QStringLiteral("не удалось нарисовать график")))
         << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("No space left on device")))
+        << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("Запись в лог - успешно.")));
     EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("Лог.txt"))));
-    EXPECT_FALSE(QDir(file(QStringLiteral("missing"))).exists());
+    EXPECT_TRUE(QDir(full).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// The picture's name is a link to a device: the link is replaced by the picture, and the
+// device, which the link's target names, stays a device.
+TEST_F(CommandLinePlot, APictureOverALinkToADeviceLeavesTheDeviceAlone) {
+    const QString device = file(QStringLiteral("full-device"));
+    if (mknod(device.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "needs root to make a device node";
+    }
+    const QString svg = file(QStringLiteral("run.svg"));
+    ASSERT_EQ(symlink(device.toLocal8Bit().constData(), svg.toLocal8Bit().constData()), 0);
+    const CliResult result = runCli(smallRun(svg));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    struct stat st;
+    ASSERT_EQ(lstat(device.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_rdev, makedev(1, 7));
+    ASSERT_EQ(lstat(svg.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(linesThrough(readText(svg), 4).size(), 3u);
+
+    // A device at the name itself is refused before the run, and stays.
+    ASSERT_TRUE(QFile::rename(device, device + QStringLiteral(".svg")));
+    const CliResult onDevice = runCli(smallRun(device + QStringLiteral(".svg")));
+    EXPECT_EQ(onDevice.exitCode, 2);
+    EXPECT_TRUE(onDevice.err.contains(QStringLiteral("--plot: ") + device +
+                                      QStringLiteral(".svg: не обычный файл, а устройство")))
+        << onDevice.err.toStdString();
+    EXPECT_FALSE(onDevice.out.contains(QStringLiteral("Запись в лог")));
+    ASSERT_EQ(lstat((device + QStringLiteral(".svg")).toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(CommandLinePlot, DocumentsOverlayWithOneColourPerRun) {
@@ -320,6 +363,16 @@ INSTANTIATE_TEST_SUITE_P(
                           return QStringList{"plot", f + "/run.json:3", "-o", f + "/a.svg"};
                       },
                       "запуска 3 нет", 4},
+        PlotUsageCase{"PictureInAMissingFolder",
+                      [](const QString& f) {
+                          return QStringList{"plot", f + "/run.json", "-o", f + "/none/a.svg"};
+                      },
+                      "plot: -o: нет такой папки: ", 2},
+        PlotUsageCase{"RunPictureInAMissingFolder",
+                      [](const QString& f) {
+                          return QStringList{"--drive", f, "--plot", f + "/none/a.svg"};
+                      },
+                      "--plot: нет такой папки: ", 2},
         PlotUsageCase{"RunPictureOfAnotherFormat",
                       [](const QString& f) {
                           return QStringList{"--drive", f, "--plot", f + "/a.gif"};

@@ -283,6 +283,22 @@ TEST_F(OneProcessFails, AMissingDriveOfOneIsAUsageErrorSaidOnce) {
     expectNothingLeftBehind();
 }
 
+TEST_F(OneProcessFails, AnUnwritableDocumentIsAUsageErrorBeforeAnyRun) {
+    const JobResult job = runMpiJob(
+        4,
+        smallRun(program_.path()) + drives() +
+            QStringList{QStringLiteral("--json"), QStringLiteral("/no/such/folder/x.json")},
+        tmp_.path());
+    ASSERT_TRUE(job.ended) << "the job hung";
+    EXPECT_EQ(job.exitCode, 2);
+    EXPECT_EQ(
+        job.err.count(QStringLiteral("tolvarin-mpi: --json: нет такой папки: /no/such/folder\n")),
+        1)
+        << job.err.toStdString();
+    EXPECT_TRUE(job.out.isEmpty());
+    expectNothingLeftBehind();
+}
+
 TEST_F(OneProcessFails, ARankKilledByASignalEndsTheJob) {
     // Long enough that the signal finds it copying: 20 portions of 10000, 16 passes.
     MpiJob job(4,

@@ -26,6 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -317,6 +321,40 @@ private slots:
         QCOMPARE(window->size(), QSize(640, 430));
         // The chart window never keeps the program running once the main window is closed.
         QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    }
+
+    // "Сохранить изображение…" of the main window's chart window writes as every file the user
+    // names is written: a link at the name is replaced, the device it names stays a device, and a
+    // device at the name itself is refused with the reason.
+    void theChartWindowSavesOverALinkAndLeavesTheDeviceAlone() {
+        QTemporaryDir folder;
+        const QByteArray device = folder.filePath(QStringLiteral("full")).toLocal8Bit();
+        if (mknod(device.constData(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+            QSKIP("needs root to make a device node");
+        }
+        const QString picture = folder.filePath(QStringLiteral("chart.svg"));
+        QCOMPARE(symlink(device.constData(), picture.toLocal8Bit().constData()), 0);
+        makeForm();
+        QTest::mouseClick(control<QPushButton>(*form_, "Command_Chart"), Qt::LeftButton);
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->setImagePathChooser([&](QWidget*) { return picture; });
+        QTest::mouseClick(control<QPushButton>(*window, "Chart_Save"), Qt::LeftButton);
+        struct stat st;
+        QCOMPARE(lstat(picture.toLocal8Bit().constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(lstat(device.constData(), &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
+        QCOMPARE(st.st_rdev, makedev(1, 7));
+
+        const QString onDevice = QString::fromLocal8Bit(device) + QStringLiteral(".svg");
+        QVERIFY(QFile::rename(QString::fromLocal8Bit(device), onDevice));
+        QString error;
+        QVERIFY(!window->saveImage(onDevice, &error));
+        QCOMPARE(error, onDevice + QStringLiteral(": не обычный файл, а устройство"));
+        QCOMPARE(lstat(onDevice.toLocal8Bit().constData(), &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
     }
 
     // The next session's window (a new main window, as after a restart) opens its chart at the
