@@ -426,6 +426,10 @@ File.tmp: %2</translation>
         <translation>Runs compared</translation>
     </message>
     <message>
+        <source>Разброс всех проходов (%1)</source>
+        <translation>Spread of all passes (%1)</translation>
+    </message>
+    <message>
         <source>Прогона ещё не было</source>
         <translation>No run yet</translation>
     </message>
