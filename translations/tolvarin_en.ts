@@ -923,6 +923,14 @@ result document (FILE.json as --json writes it: every run it holds; FILE.json:N:
 N-th run).</translation>
     </message>
     <message>
+        <source>Запуск более чем из %1 проходов рисуется не всеми линиями: первый и
+последний проходы, самый медленный и самый быстрый и другие поровну между ними,
+всего не более %1, а под ними полосой разброс всех проходов.</source>
+        <translation>A run of more than %1 passes is drawn with some of its lines: the first and
+the last pass, the slowest and the fastest and others spread evenly between, %1 at
+most, over a band of the spread of all passes.</translation>
+    </message>
+    <message>
         <source>Использование</source>
         <translation>Usage</translation>
     </message>
