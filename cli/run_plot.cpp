@@ -4,6 +4,7 @@
 #include "charts/chart_analysis.h"
 #include "charts/chart_data_of_run.h"
 #include "charts/chart_image.h"
+#include "charts/pass_thinning.h"
 #include "charts/run_chart_data.h"
 #include "cli/chart_drawing.h"
 #include "cli/cli_run.h"
@@ -108,12 +109,21 @@ int runPlotCommand(int argc, char** argv) {
     std::string history;
     bool filesPerSecond = false;
     std::string language;
-    CLI::App app{help(QT_TRANSLATE_NOOP(
-        "tolvarin::cli::Plot",
-        "tolvarin-cli plot: рисует прошлые запуски в одном графике, каждый своим цветом.\n"
-        "SOURCE — номер запуска в истории (как их перечисляет tolvarin-cli history) или\n"
-        "документ результатов (FILE.json, как его пишет --json: все его запуски; FILE.json:N:\n"
-        "его N-й запуск)."))};
+    CLI::App app{
+        help(QT_TRANSLATE_NOOP(
+            "tolvarin::cli::Plot",
+            "tolvarin-cli plot: рисует прошлые запуски в одном графике, каждый своим цветом.\n"
+            "SOURCE — номер запуска в истории (как их перечисляет tolvarin-cli history) или\n"
+            "документ результатов (FILE.json, как его пишет --json: все его запуски; FILE.json:N:\n"
+            "его N-й запуск).")) +
+        "\n" +
+        text(QT_TRANSLATE_NOOP(
+                 "tolvarin::cli::Plot",
+                 "Запуск более чем из %1 проходов рисуется не всеми линиями: первый и\n"
+                 "последний проходы, самый медленный и самый быстрый и другие поровну между ними,\n"
+                 "всего не более %1, а под ними полосой разброс всех проходов."))
+            .arg(kMostPassLines)
+            .toStdString()};
     app.name("tolvarin-cli plot");
     app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(34);

@@ -588,6 +588,10 @@ File.tmp: %2</translation>
         <translation>Runs compared</translation>
     </message>
     <message>
+        <source>Разброс всех проходов (%1)</source>
+        <translation>Spread of all passes (%1)</translation>
+    </message>
+    <message>
         <source>Прогона ещё не было</source>
         <translation>No run yet</translation>
     </message>
@@ -1051,6 +1055,14 @@ SOURCE — номер запуска в истории (как их перечи
 SOURCE is the id of a run in the history (as tolvarin-cli history lists them) or a
 result document (FILE.json as --json writes it: every run it holds; FILE.json:N: its
 N-th run).</translation>
+    </message>
+    <message>
+        <source>Запуск более чем из %1 проходов рисуется не всеми линиями: первый и
+последний проходы, самый медленный и самый быстрый и другие поровну между ними,
+всего не более %1, а под ними полосой разброс всех проходов.</source>
+        <translation>A run of more than %1 passes is drawn with some of its lines: the first and
+the last pass, the slowest and the fastest and others spread evenly between, %1 at
+most, over a band of the spread of all passes.</translation>
     </message>
     <message>
         <source>Параметры</source>

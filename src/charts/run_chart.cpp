@@ -2,6 +2,7 @@
 #include "charts/run_chart.h"
 
 #include "charts/chart_texts.h"
+#include "charts/pass_thinning.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -27,6 +28,9 @@ const QColor kRunColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28)
                               QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
 const QColor kAverageColour(0x20, 0x20, 0x20);
 const QColor kWarnedColour(0xd0, 0x00, 0x00);
+// The spread of a run's passes, where its lines are thinned: a slate apart from the tolerated
+// band's grey.
+const QColor kSpreadColour(0x50, 0x70, 0x90);
 constexpr double kPassWidth = 1.0;
 constexpr double kAverageWidth = 3.0;
 
@@ -108,37 +112,72 @@ QAreaSeries* toleratedBand(const RunChartData& run, ChartQuantity quantity, doub
     return band;
 }
 
+// A band of semi-transparent `colour` and a thin edge of it.
+void paintBand(QAreaSeries* band, QColor colour, int fillAlpha, int edgeAlpha) {
+    QColor fill = colour;
+    fill.setAlpha(fillAlpha);
+    band->setBrush(fill);
+    colour.setAlpha(edgeAlpha);
+    band->setPen(pen(colour, 0.5));
+}
+
+// From the lowest to the highest value of every pass, portion by portion.
+QAreaSeries* spreadBand(const RunChartData& run, ChartQuantity quantity) {
+    auto* upper = new QLineSeries;
+    auto* lower = new QLineSeries;
+    for (const PortionSpread& spread : spreadOfPasses(run, quantity)) {
+        upper->append(spread.portion, spread.high);
+        lower->append(spread.portion, spread.low);
+    }
+    auto* band = new QAreaSeries(upper, lower);
+    upper->setParent(band);
+    lower->setParent(band);
+    band->setName(chart_texts::spread().arg(run.passSeconds.size()));
+    return band;
+}
+
 void drawRun(QChart& chart, const RunChartData& run, int index, bool overlay,
              ChartQuantity quantity, double ceiling, QValueAxis* x, QValueAxis* y) {
     const QColor averageColour = overlay ? runColour(index) : kAverageColour;
+    const std::vector<std::size_t> drawnPasses = passesToDraw(run.passSeconds);
+    const bool thinned = drawnPasses.size() < run.passSeconds.size();
+    // The spread lowest of all, for the lines and the marks to lie on.
+    if (thinned) {
+        QAreaSeries* spread = spreadBand(run, quantity);
+        spread->setObjectName(spreadSeriesName(index + 1));
+        paintBand(spread, overlay ? runColour(index) : kSpreadColour, overlay ? 24 : 36, 110);
+        attach(chart, spread, x, y);
+        if (overlay) hideFromLegend(chart, spread);
+    }
     // The band first, so that it lies beneath the lines and the marks.
     if (run.analysed() && run.toleratedSeconds) {
         QAreaSeries* band = toleratedBand(run, quantity, ceiling);
         band->setObjectName(toleratedSeriesName(index + 1));
-        QColor fill = averageColour;
-        fill.setAlpha(overlay ? 40 : 32);
-        band->setBrush(fill);
-        QColor edge = averageColour;
-        edge.setAlpha(90);
-        band->setPen(pen(edge, 0.5));
+        paintBand(band, averageColour, overlay ? 40 : 32, 90);
         attach(chart, band, x, y);
         if (overlay) hideFromLegend(chart, band);
     }
 
     const int passes = static_cast<int>(run.passSeconds.size());
-    for (int p = 0; p < passes; ++p) {
+    for (const std::size_t drawn : drawnPasses) {
+        const int p = static_cast<int>(drawn);
         auto* series = new QLineSeries;
         series->setObjectName(passSeriesName(index + 1, p + 1));
         series->setName(overlay ? run.label : chart_texts::pass().arg(p + 1));
         series->setPen(pen(overlay ? runColour(index) : passColour(p, passes), kPassWidth));
-        const std::vector<double>& seconds = run.passSeconds[static_cast<std::size_t>(p)];
+        const std::vector<double>& seconds = run.passSeconds[drawn];
         for (std::size_t k = 0; k < seconds.size(); ++k) {
             double value = 0;
             if (!shownValue(seconds[k], run.filesPerPortion, quantity, &value)) continue;
             series->append(static_cast<double>(k + 1), value);
         }
         attach(chart, series, x, y);
-        if (overlay && p > 0) hideFromLegend(chart, series);
+        // Thinned, the legend names the first and the last pass only: their colours mark the ends
+        // of the passes' range of hues, and a legend of every line drawn would not fit.
+        const bool named =
+            overlay ? p == 0
+                    : !thinned || drawn == drawnPasses.front() || drawn == drawnPasses.back();
+        if (!named) hideFromLegend(chart, series);
     }
     if (!run.analysed()) return;
 
@@ -186,6 +225,7 @@ QString passSeriesName(int run, int pass) {
 QString averageSeriesName(int run) { return QStringLiteral("average %1").arg(run); }
 QString toleratedSeriesName(int run) { return QStringLiteral("tolerated %1").arg(run); }
 QString warnedSeriesName(int run) { return QStringLiteral("warned %1").arg(run); }
+QString spreadSeriesName(int run) { return QStringLiteral("spread %1").arg(run); }
 
 void distinguishLabels(std::vector<RunChartData>& runs) {
     QMap<QString, int> uses;

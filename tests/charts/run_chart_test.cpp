@@ -3,11 +3,13 @@
 #include "charts/chart_analysis.h"
 #include "charts/chart_data_of_run.h"
 #include "charts/chart_image.h"
+#include "charts/pass_thinning.h"
 #include "charts/run_chart_window.h"
 #include "platform/whole_file.h"
 #include "results/run_document.h"
 #include "results/run_record.h"
 #include "support/chart_checks.h"
+#include "support/past_run_document.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -62,6 +64,33 @@ QList<QPointF> expectedPoints(const std::vector<double>& seconds, int firstPorti
 bool saveChart(QChart& chart, const QString& path, QString* error) {
     const std::optional<QByteArray> bytes = chartImageBytes(chart, path, error);
     return bytes && writeWholeFile(path, *bytes, error);
+}
+
+// A past run of `passes` passes of five portions between 0.10 and 0.14 s, but for the slowest
+// pass, 4322 (0.3 s throughout), the fastest, 7778 (0.05 s), and two passes that stray at one
+// portion each without being either: 5001 to 0.9 s at portion 3, 6001 to 0.01 s at portion 2.
+RunChartData runOfManyPasses(std::size_t passes) {
+    std::vector<std::vector<double>> seconds(passes);
+    for (std::size_t p = 0; p < passes; ++p) {
+        for (std::size_t k = 0; k < 5; ++k) {
+            seconds[p].push_back(0.10 + 0.01 * static_cast<double>((p * 7 + k) % 5));
+        }
+    }
+    seconds[4321].assign(5, 0.3);
+    seconds[7777].assign(5, 0.05);
+    seconds[5000][2] = 0.9;
+    seconds[6000][1] = 0.01;
+    return chartDataOfRun(testing::completedRunDocument(
+        QStringLiteral("/srv/night"), QStringLiteral("xfs"),
+        QDateTime(QDate(2026, 12, 23), QTime(22, 0), Qt::UTC), seconds, 1000, {3}));
+}
+
+QStringList legendShown(QChart& chart) {
+    QStringList legend;
+    for (QLegendMarker* marker : chart.legend()->markers()) {
+        if (marker->isVisible()) legend.append(marker->label());
+    }
+    return legend;
 }
 
 QString svgOf(const QString& path) {
@@ -198,11 +227,65 @@ private slots:
         QCOMPARE(pointsOf(lineSeries(chart, passSeriesName(2, 2))),
                  expectedPoints(disk.passSeconds[1]));
 
-        QStringList legend;
-        for (QLegendMarker* marker : chart.legend()->markers()) {
-            if (marker->isVisible()) legend.append(marker->label());
+        QCOMPARE(legendShown(chart), (QStringList{card.label, disk.label}));
+    }
+
+    void aRunOfThousandsOfPassesDrawsSomeOverTheSpreadOfAll() {
+        const RunChartData run = runOfManyPasses(10000);
+        OffscreenChart offscreen(QSize(1200, 700));
+        offscreen.draw({run}, ChartQuantity::SecondsPerPortion);
+        QChart& chart = offscreen.chart();
+
+        // The pass lines, the spread, the tolerated band, the average and the warned marks.
+        QVERIFY(chart.series().size() <= static_cast<int>(kMostPassLines) + 4);
+        int passLines = 0;
+        for (int p = 1; p <= 10000; ++p) {
+            if (lineSeries(chart, passSeriesName(1, p)) != nullptr) ++passLines;
         }
-        QCOMPARE(legend, (QStringList{card.label, disk.label}));
+        QVERIFY(passLines >= static_cast<int>(kMostPassLines) - 2);
+        QVERIFY(passLines <= static_cast<int>(kMostPassLines));
+        for (const int kept : {1, 10000, 4322, 7778}) {
+            QLineSeries* pass = lineSeries(chart, passSeriesName(1, kept));
+            QVERIFY2(pass != nullptr, qPrintable(QString::number(kept)));
+            QCOMPARE(pointsOf(pass),
+                     expectedPoints(run.passSeconds[static_cast<std::size_t>(kept - 1)]));
+        }
+
+        // Every pass lies within the spread, and its edges are the passes' extremes.
+        auto* spread = chart.findChild<QAreaSeries*>(spreadSeriesName(1));
+        QVERIFY(spread != nullptr);
+        QCOMPARE(spread->name(), QStringLiteral("Разброс всех проходов (10000)"));
+        QCOMPARE(spread->upperSeries()->points(),
+                 (QList<QPointF>{{1, 0.3}, {2, 0.3}, {3, 0.9}, {4, 0.3}, {5, 0.3}}));
+        QCOMPARE(spread->lowerSeries()->points(),
+                 (QList<QPointF>{{1, 0.05}, {2, 0.01}, {3, 0.05}, {4, 0.05}, {5, 0.05}}));
+        const auto* y = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+        QVERIFY(y->max() >= 0.9);
+
+        // The analysis of all the passes, as the document holds it.
+        QLineSeries* average = lineSeries(chart, averageSeriesName(1));
+        QVERIFY(average != nullptr);
+        QCOMPARE(average->count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(average->at(i).y(), run.analysis[static_cast<std::size_t>(i)].averageSeconds);
+        }
+        QCOMPARE(chart.findChild<QScatterSeries*>(warnedSeriesName(1))->count(), 1);
+        QCOMPARE(legendShown(chart),
+                 (QStringList{QStringLiteral("Разброс всех проходов (10000)"),
+                              QStringLiteral("Допуск ±0.05 сек."), QStringLiteral("Проход 1"),
+                              QStringLiteral("Проход 10000"), QStringLiteral("Среднее по проходам"),
+                              QStringLiteral("Порции с предупреждением")}));
+
+        // Up to the bound, every pass has its line and its name, and there is no spread.
+        RunChartData bounded = run;
+        bounded.passSeconds.resize(kMostPassLines);
+        analyseAsTheRunDoes(bounded, 0.05);
+        offscreen.draw({bounded}, ChartQuantity::SecondsPerPortion);
+        QVERIFY(chart.findChild<QAreaSeries*>(spreadSeriesName(1)) == nullptr);
+        for (int p = 1; p <= static_cast<int>(kMostPassLines); ++p) {
+            QVERIFY(lineSeries(chart, passSeriesName(1, p)) != nullptr);
+        }
+        QVERIFY(legendShown(chart).contains(QStringLiteral("Проход %1").arg(kMostPassLines)));
     }
 
     void theRenderedImageShowsEachPassAtItsPoints() {

@@ -2,12 +2,14 @@
 #include "support/chart_checks.h"
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/past_run_document.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -235,6 +238,47 @@ TEST_F(CommandLinePlot, DocumentsOverlayWithOneColourPerRun) {
     EXPECT_TRUE(drawing.contains(QStringLiteral("/dev/shm, tmpfs, 2026-12-22 10:15")));
     EXPECT_TRUE(drawing.contains(QStringLiteral("/mnt/ext4, ext4, 2026-12-22 10:15")));
     EXPECT_TRUE(drawing.contains(QStringLiteral("Сравнение прогонов")));
+}
+
+TEST_F(CommandLinePlot, ADocumentOfTenThousandPassesDrawsTheSpreadUnderAFewOfThem) {
+    // Pass 2718 is the slowest by far at portion 4.
+    std::vector<std::vector<double>> seconds(10000);
+    for (std::size_t p = 0; p < seconds.size(); ++p) {
+        for (std::size_t k = 0; k < 6; ++k) {
+            seconds[p].push_back(0.2 + 0.001 * static_cast<double>((p + k) % 13));
+        }
+    }
+    seconds[2717][3] = 2.5;
+    const QString document = file(QStringLiteral("night.json"));
+    ASSERT_TRUE(writeText(
+        document, tolvarin::runDocument(QJsonArray{tolvarin::testing::completedRunDocument(
+                      QStringLiteral("/srv/night"), QStringLiteral("xfs"),
+                      QDateTime(QDate(2026, 12, 23), QTime(22, 0), Qt::UTC), seconds, 1000)})));
+    const QString svg = file(QStringLiteral("night.svg"));
+    const CliResult result = runCli({QStringLiteral("plot"), document, QStringLiteral("-o"), svg});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+
+    const QString drawing = readText(svg);
+    int passLines = 0;
+    for (const auto& [colour, paths] : linesThrough(drawing, 6)) passLines += paths;
+    EXPECT_GE(passLines, 20);
+    EXPECT_LE(passLines, 24);
+    EXPECT_TRUE(drawing.contains(QStringLiteral("Разброс всех проходов (10000)")));
+    EXPECT_TRUE(drawing.contains(QStringLiteral("Проход 10000")));
+    // The slowest pass is among the lines: one of them rises far above all the others.
+    std::vector<double> highest;  // per line, the least y of its points
+    for (const SvgPath& path : strokedPaths(drawing)) {
+        if (path.vertices != 6) continue;
+        double top = 1e9;
+        for (const QString& point : path.data.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            top = std::min(top, point.section(QLatin1Char(','), 1, 1).toDouble());
+        }
+        highest.push_back(top);
+    }
+    std::sort(highest.begin(), highest.end());
+    ASSERT_GE(highest.size(), 2u);
+    EXPECT_GT(highest[1] - highest[0], 300) << highest[0] << " " << highest[1];
 }
 
 // The pass lines of a drawing through `vertices` points, in the order drawn.
