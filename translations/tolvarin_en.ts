@@ -1142,6 +1142,10 @@ N-th run).</translation>
         <source>параметры нагрузок есть только у tolvarin-cli: %1</source>
         <translation>the workload options are tolvarin-cli&apos;s alone: %1</translation>
     </message>
+    <message>
+        <source>--latency несовместим с %1</source>
+        <translation>--latency cannot be combined with %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::mpi::Group</name>
