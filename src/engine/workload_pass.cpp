@@ -256,7 +256,8 @@ void WorkloadPassRun::copies(int w) {
     if (!barrier_->arriveAndWait([this] { completeRound(0); })) return;
     const std::int64_t deadline = deadline_;
     // A time limit may have ended the naming before the last file: the files not named are
-    // left to the limit as the files not reached before it are.
+    // left to the limit as the files not reached before it are. A writer's share past the last
+    // name means every later writer's share is too, as the shares follow one another.
     const std::int64_t named = job_.names.named();
     const std::int64_t perFolder = s_.filesPerDir;
     std::int64_t made = 0;
@@ -266,7 +267,13 @@ void WorkloadPassRun::copies(int w) {
         std::int64_t file = share.first;
         for (; file < share.end; ++file) {
             if (stopping()) break;
-            if (file >= named || (deadline != 0 && monotonicNanoseconds() >= deadline)) {
+            if (file >= named) {
+                // The writers before this one still copy the named files of their shares; the
+                // copies end with the portion.
+                timeLimitReached_ = true;
+                break;
+            }
+            if (deadline != 0 && monotonicNanoseconds() >= deadline) {
                 timeLimitReached_ = true;
                 stop_ = true;
                 break;
@@ -316,7 +323,7 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
             services_.progress.boundary.store(boundary, std::memory_order_relaxed);
             stampedRounds_.store(round + 1, std::memory_order_release);
         }
-        if (round > 0 && (failed || stop_ || round == portions)) {
+        if (round > 0 && (failed || stop_ || timeLimitReached_ || round == portions)) {
             runPhases_ = !failed && s_.anyPhase() && !services_.stop.load();
             // The phases go over every file made, whether or not the limit stopped the copies.
             stop_ = failed;
