@@ -253,10 +253,9 @@ void MeasurementRun::makeTables() {
     const double workloadBytes =
         env_.workload.active() ? workloadPassBytes(env_.workload, filesPerPortion_, filesPerPass_)
                                : 0;
-    requireMemory(portionTimesBytes(lastPass, lastBoundary) +
-                  targetNamesBytes(lastName, nameLength) +
-                  portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)) +
-                  workloadBytes);
+    requireMemory(
+        portionTimesBytes(lastPass, lastBoundary) + targetNamesBytes(lastName, nameLength) +
+        portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)) + workloadBytes);
     portionTimes_ = PortionTimes(lastPass, lastBoundary);
     line_ = 31;
     fileNames_.reset(toInt32(filesPerPass_), nameLength);

@@ -15,7 +15,9 @@ namespace {
 
 // The whole files of a pass: the counter runs over whole numbers up to the last file, so a
 // fractional count of files ends on the whole number below it.
-std::int64_t wholeFiles(double lastFile) { return static_cast<std::int64_t>(std::floor(lastFile)) + 1; }
+std::int64_t wholeFiles(double lastFile) {
+    return static_cast<std::int64_t>(std::floor(lastFile)) + 1;
+}
 
 std::int64_t portionsOf(std::int64_t files, std::int32_t divisor) {
     const std::int64_t step = std::abs(static_cast<std::int64_t>(divisor));
