@@ -1272,6 +1272,10 @@ most, over a band of the spread of all passes.</translation>
         <source>параметры нагрузок есть только у tolvarin-cli: %1</source>
         <translation>the workload options are tolvarin-cli&apos;s alone: %1</translation>
     </message>
+    <message>
+        <source>--latency несовместим с %1</source>
+        <translation>--latency cannot be combined with %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::mpi::Group</name>

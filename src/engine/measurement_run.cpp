@@ -39,6 +39,9 @@ QString destinationBaseFolder(const QString& drive) {
 
 namespace {
 
+// The names built between two looks at the time limit: the clock costs far more than a name.
+constexpr std::int64_t kNamesBetweenLimitLooks = 4096;
+
 // The user's locale, writing numbers without grouping.
 QLocale ungrouped(const QLocale& locale) {
     QLocale copy = locale;
@@ -246,9 +249,13 @@ void MeasurementRun::makeTables() {
     };
     const std::int32_t lastName = boundOrNone(filesPerPass_);
     const std::size_t nameLength = nameWriter_.longestName(lastName);
-    requireMemory(portionTimesBytes(lastPass, lastBoundary) +
-                  targetNamesBytes(lastName, nameLength) +
-                  portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)));
+    // A workload's pass adds its plan and figures, which grow with the files as the names do.
+    const double workloadBytes =
+        env_.workload.active() ? workloadPassBytes(env_.workload, filesPerPortion_, filesPerPass_)
+                               : 0;
+    requireMemory(
+        portionTimesBytes(lastPass, lastBoundary) + targetNamesBytes(lastName, nameLength) +
+        portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)) + workloadBytes);
     portionTimes_ = PortionTimes(lastPass, lastBoundary);
     line_ = 31;
     fileNames_.reset(toInt32(filesPerPass_), nameLength);
@@ -351,8 +358,18 @@ void MeasurementRun::buildTargetNames() {
     fileNames_.reset(lastName, nameWriter_.longestName(lastName));
     line_ = 48;
     const double lastFile = filesPerPass_ - 1;
+    // A time limit bounds the naming as it bounds the copies: a pass of more files than its
+    // limit can name is cut where the limit falls, and the files left unnamed are not run.
+    const WorkloadSettings& workload = env_.workload;
+    const std::int64_t deadline =
+        workload.timeLimitSeconds > 0 ? workload.deadlineFrom(env_.clock.steadyNanoseconds()) : 0;
     for (double i = 0; i <= lastFile; i += 1) {
         stopPoint();
+        const auto index = static_cast<std::int64_t>(i);
+        if (deadline != 0 && index % kNamesBetweenLimitLooks == 0 && index > 0 &&
+            env_.clock.steadyNanoseconds() >= deadline) {
+            break;
+        }
         line_ = 49;
         env_.random.Randomize();
         line_ = 50;

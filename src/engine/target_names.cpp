@@ -52,11 +52,13 @@ void TargetNames::reset(std::int32_t last, std::size_t longestName) {
     if (last < 0) throw VbError(kErrSubscriptOutOfRange);
     const double entries = static_cast<double>(last) + 1.0;
     // Free the previous pass's names first: they are discarded anyway.
+    entries_ = 0;
     std::string().swap(names_);
     std::vector<std::size_t>().swap(starts_);
     requireMemory(targetNamesBytes(last, longestName));
     try {
-        starts_.assign(static_cast<std::size_t>(last) + 1, kEmpty);
+        // Reserved, not filled: an entry past the last one stored reads as never set.
+        starts_.reserve(static_cast<std::size_t>(last) + 1);
         names_.reserve(static_cast<std::size_t>(entries * static_cast<double>(longestName + 1)));
         names_.push_back('\0');  // every entry never set points here
     } catch (const std::bad_alloc&) {
@@ -64,12 +66,16 @@ void TargetNames::reset(std::int32_t last, std::size_t longestName) {
     } catch (const std::length_error&) {
         throw VbError(kErrOutOfMemory);
     }
+    entries_ = std::int64_t{last} + 1;
 }
 
 void TargetNames::set(std::int64_t index, std::string_view name) {
     if (index < 0 || index >= size()) throw VbError(kErrSubscriptOutOfRange);
     try {
-        starts_[static_cast<std::size_t>(index)] = names_.size();
+        const auto entry = static_cast<std::size_t>(index);
+        // Within the reserved room: no entry past the last moves the table.
+        if (entry >= starts_.size()) starts_.resize(entry + 1, kEmpty);
+        starts_[entry] = names_.size();
         names_.append(name);
         names_.push_back('\0');
     } catch (const std::bad_alloc&) {
@@ -81,6 +87,7 @@ void TargetNames::set(std::int64_t index, std::string_view name) {
 
 const char* TargetNames::at(std::int64_t index) const {
     if (index < 0 || index >= size()) throw VbError(kErrSubscriptOutOfRange);
+    if (index >= named()) return names_.data();
     const std::size_t start = starts_[static_cast<std::size_t>(index)];
     return names_.data() + (start == kEmpty ? 0 : start);
 }

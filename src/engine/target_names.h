@@ -35,7 +35,9 @@ double targetNamesBytes(std::int32_t last, std::size_t longestName);
 
 // `file_Names`: the target names of one pass, entries 0..last, as NUL-terminated UTF-8 names one
 // after the other in one buffer and the offset of each, so that a name costs its own bytes and
-// one offset, and the copy loop reads it without any conversion.
+// one offset, and the copy loop reads it without any conversion. Both buffers are reserved whole
+// when the table is made, but the memory is touched only as names are stored: a building cut
+// short (by a time limit) costs no more than the names it stored.
 class TargetNames {
 public:
     // Makes the table empty with entries 0..last. Throws VbError 9 for a bound below 0 and 7
@@ -45,13 +47,18 @@ public:
     void set(std::int64_t index, std::string_view name);
     // The NUL-terminated name of entry `index` ("" when never set).
     const char* at(std::int64_t index) const;
-    std::int64_t size() const { return static_cast<std::int64_t>(starts_.size()); }
-    // The bytes the names and their offsets take so far.
-    std::size_t bytesUsed() const { return names_.size() + starts_.size() * sizeof(std::size_t); }
+    std::int64_t size() const { return entries_; }
+    // The entries stored so far: 0 up to this one, not including it.
+    std::int64_t named() const { return static_cast<std::int64_t>(starts_.size()); }
+    // The bytes the names take so far and the offsets of the whole table.
+    std::size_t bytesUsed() const {
+        return names_.size() + static_cast<std::size_t>(entries_) * sizeof(std::size_t);
+    }
 
 private:
+    std::int64_t entries_ = 0;
     std::string names_;
-    std::vector<std::size_t> starts_;  // kEmpty for an entry never set
+    std::vector<std::size_t> starts_;  // up to the last entry stored; kEmpty for one skipped
 };
 
 }  // namespace tolvarin

@@ -10,11 +10,13 @@
 #include "platform/writer_threads.h"
 #include "trap/vb_error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tolvarin {
@@ -206,7 +208,7 @@ bool WorkloadPassRun::makeSubFolders() {
     for (int w = 0; w < writers_; ++w) {
         most = std::max(most, foldersFor(writerFiles(plan_, w, writers_), s_.filesPerDir));
     }
-    requireMemory(static_cast<double>(most) * 24);
+    requireMemory(FolderNames::bytesFor(kSubFolderStem, most));
     subFolders_.build(kSubFolderStem, most);
     if (s_.timeMkdir) return true;
     for (int w = 0; w < writers_; ++w) {
@@ -253,6 +255,10 @@ void WorkloadPassRun::copies(int w) {
     WriterFigures& figures = figures_[static_cast<std::size_t>(w)];
     if (!barrier_->arriveAndWait([this] { completeRound(0); })) return;
     const std::int64_t deadline = deadline_;
+    // A time limit may have ended the naming before the last file: the files not named are
+    // left to the limit as the files not reached before it are. A writer's share past the last
+    // name means every later writer's share is too, as the shares follow one another.
+    const std::int64_t named = job_.names.named();
     const std::int64_t perFolder = s_.filesPerDir;
     std::int64_t made = 0;
     for (std::size_t k = 0; k < plan_.portions.size(); ++k) {
@@ -261,6 +267,12 @@ void WorkloadPassRun::copies(int w) {
         std::int64_t file = share.first;
         for (; file < share.end; ++file) {
             if (stopping()) break;
+            if (file >= named) {
+                // The writers before this one still copy the named files of their shares; the
+                // copies end with the portion.
+                timeLimitReached_ = true;
+                break;
+            }
             if (deadline != 0 && monotonicNanoseconds() >= deadline) {
                 timeLimitReached_ = true;
                 stop_ = true;
@@ -301,9 +313,7 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
         const std::int64_t now = monotonicNanoseconds();
         roundTimes_[round] = now;
         completedRounds_ = round + 1;
-        if (round == 0 && s_.timeLimitSeconds > 0) {
-            deadline_ = now + static_cast<std::int64_t>(std::ceil(s_.timeLimitSeconds * 1e9));
-        }
+        if (round == 0) deadline_ = s_.deadlineFrom(now);
         if (!failed) {
             const std::int32_t boundary = round == 0 ? plan_.portions.front().startBoundary
                                                      : plan_.portions[round - 1].endBoundary;
@@ -313,7 +323,7 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
             services_.progress.boundary.store(boundary, std::memory_order_relaxed);
             stampedRounds_.store(round + 1, std::memory_order_release);
         }
-        if (round > 0 && (failed || stop_ || round == portions)) {
+        if (round > 0 && (failed || stop_ || timeLimitReached_ || round == portions)) {
             runPhases_ = !failed && s_.anyPhase() && !services_.stop.load();
             // The phases go over every file made, whether or not the limit stopped the copies.
             stop_ = failed;
@@ -523,6 +533,25 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
 WorkloadPassEnd runWorkloadPass(const WorkloadPassJob& job, WorkloadPassServices& services) {
     WorkloadPassRun run(job, services);
     return run.run();
+}
+
+double workloadPassBytes(const WorkloadSettings& settings, double filesPerPortion,
+                         double filesPerPass) {
+    const std::optional<PassSize> size = passSize(filesPerPortion, filesPerPass);
+    if (!size) return 0;
+    const auto portions = static_cast<double>(size->portions);
+    const double writers = settings.writers();
+    // A time and a count per portion: the rounds' stamps and times, the record's portions, and
+    // each writer's own figures and their copy in the record.
+    constexpr double figure = sizeof(double) + sizeof(std::int64_t);
+    double bytes = portions * (sizeof(PlannedPortion) + 2 * figure + writers * 2 * figure);
+    if (settings.filesPerDir > 0) {
+        // The writer with the most files: an even share, and at most one more in each portion.
+        const std::int64_t most =
+            std::min(size->files, size->files / settings.writers() + size->portions);
+        bytes += FolderNames::bytesFor(kSubFolderStem, foldersFor(most, settings.filesPerDir));
+    }
+    return bytes;
 }
 
 }  // namespace tolvarin

@@ -59,4 +59,10 @@ struct WorkloadPassEnd {
 // what the single copy loop would report as an error.
 WorkloadPassEnd runWorkloadPass(const WorkloadPassJob& job, WorkloadPassServices& services);
 
+// The most memory a pass under `settings` takes beside the run's tables, at most: its plan, the
+// writers' figures and their record, the subfolders' names. 0 for a pass that fails before it
+// makes any of them.
+double workloadPassBytes(const WorkloadSettings& settings, double filesPerPortion,
+                         double filesPerPass);
+
 }  // namespace tolvarin

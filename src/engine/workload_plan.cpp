@@ -7,8 +7,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tolvarin {
+
+namespace {
+
+// The whole files of a pass: the counter runs over whole numbers up to the last file, so a
+// fractional count of files ends on the whole number below it.
+std::int64_t wholeFiles(double lastFile) {
+    return static_cast<std::int64_t>(std::floor(lastFile)) + 1;
+}
+
+std::int64_t portionsOf(std::int64_t files, std::int32_t divisor) {
+    const std::int64_t step = std::abs(static_cast<std::int64_t>(divisor));
+    return (files + step - 1) / step;
+}
+
+std::size_t decimalDigits(std::int64_t value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
+}  // namespace
+
+std::optional<PassSize> passSize(double filesPerPortion, double filesPerPass) {
+    const double lastFile = filesPerPass - 1;
+    if (!(lastFile >= 0)) return PassSize{0, 1};
+    std::int32_t divisor = 0;
+    try {
+        divisor = toInt32(filesPerPortion);
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
+    if (divisor == 0) return std::nullopt;
+    const std::int64_t files = wholeFiles(lastFile);
+    return PassSize{files, portionsOf(files, divisor)};
+}
 
 PassPlan planPass(double filesPerPortion, double filesPerPass, std::int32_t lastBoundary,
                   int& line) {
@@ -23,11 +59,9 @@ PassPlan planPass(double filesPerPortion, double filesPerPass, std::int32_t last
     line = 71;
     const std::int32_t divisor = toInt32(filesPerPortion);
     if (divisor == 0) throw VbError(kErrInvalidCall);
-    // The counter runs over whole numbers up to the last file: a fractional count of files
-    // ends on the whole number below it.
-    plan.files = static_cast<std::int64_t>(std::floor(lastFile)) + 1;
+    plan.files = wholeFiles(lastFile);
     const std::int64_t step = std::abs(static_cast<std::int64_t>(divisor));
-    const std::int64_t count = (plan.files + step - 1) / step;
+    const std::int64_t count = portionsOf(plan.files, divisor);
     requireMemory(static_cast<double>(count) * sizeof(PlannedPortion));
     plan.portions.reserve(static_cast<std::size_t>(count));
     line = 72;
@@ -69,10 +103,22 @@ std::int64_t foldersFor(std::int64_t files, std::int64_t filesPerDir) {
     return std::max<std::int64_t>(1, (files + filesPerDir - 1) / filesPerDir);
 }
 
+double FolderNames::bytesFor(const char* stem, std::int64_t count) {
+    if (count <= 0) return 0;
+    return static_cast<double>(count) *
+           static_cast<double>(std::strlen(stem) + decimalDigits(count) + 1 + sizeof(std::size_t));
+}
+
 void FolderNames::build(const char* stem, std::int64_t count) {
     bytes_.clear();
     starts_.clear();
-    starts_.reserve(static_cast<std::size_t>(count));
+    // Room for the longest name each: growing by doubling would hold the old and the new
+    // buffer at once, three times the names.
+    if (count > 0) {
+        bytes_.reserve(static_cast<std::size_t>(count) *
+                       (std::strlen(stem) + decimalDigits(count) + 1));
+    }
+    starts_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
     for (std::int64_t i = 0; i < count; ++i) {
         starts_.push_back(bytes_.size());
         bytes_ += stem;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct PassPlan {
 PassPlan planPass(double filesPerPortion, double filesPerPass, std::int32_t lastBoundary,
                   int& line);
 
+// What planPass makes of a pass, its files and portions, without making it; none where planPass
+// would fail.
+struct PassSize {
+    std::int64_t files = 0;
+    std::int64_t portions = 0;
+};
+std::optional<PassSize> passSize(double filesPerPortion, double filesPerPass);
+
 // The files first..end-1 of a portion that one of several writers copies: consecutive shares,
 // as even as whole files allow.
 struct FileRange {
@@ -54,6 +63,8 @@ std::int64_t foldersFor(std::int64_t files, std::int64_t filesPerDir);
 class FolderNames {
 public:
     void build(const char* stem, std::int64_t count);
+    // The bytes that build() takes for `count` names of `stem`.
+    static double bytesFor(const char* stem, std::int64_t count);
     // Name `index` (0-based) reads stem followed by index + 1.
     const char* at(std::int64_t index) const {
         return bytes_.data() + starts_[static_cast<std::size_t>(index)];

@@ -3,7 +3,9 @@
 
 #include "platform/workload_files.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +46,14 @@ struct WorkloadSettings {
         return false;
     }
     int writers() const { return threads > 0 ? threads : 1; }
+    // The monotonic reading in nanoseconds at which a step that began at `start` reaches the
+    // time limit; 0 for no limit. A limit past the clock's range is never reached.
+    std::int64_t deadlineFrom(std::int64_t start) const {
+        if (!(timeLimitSeconds > 0)) return 0;
+        const double end = static_cast<double>(start) + std::ceil(timeLimitSeconds * 1e9);
+        return end < 9.2e18 ? static_cast<std::int64_t>(end)
+                            : std::numeric_limits<std::int64_t>::max();
+    }
 };
 
 // The names the command line and the result document use.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/date_value.h"
+#include "platform/monotonic_time.h"
 
 namespace tolvarin {
 
@@ -19,6 +20,8 @@ void pause(unsigned milliseconds) {
 }
 
 }  // namespace
+
+std::int64_t Clock::steadyNanoseconds() { return monotonicNanoseconds(); }
 
 double WholeSecondClock::now() {
     // Flooring the seconds since the epoch rather than the local time keeps the hour that a

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace tolvarin {
 
@@ -20,6 +21,9 @@ public:
     // reads the clock to see that it has turned, and pauses again while it has not. A clock
     // that knows no better pauses 1 ms.
     virtual void sleepUntilNextSecond() { Sleep(1); }
+    // A reading of a monotonic clock in nanoseconds, for limits on the untimed steps of a pass;
+    // only differences of two readings mean anything.
+    virtual std::int64_t steadyNanoseconds();
 };
 
 // The wall clock floored to whole seconds: equal readings within a second.

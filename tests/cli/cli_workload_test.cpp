@@ -10,11 +10,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstring>
@@ -80,8 +85,87 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownSync", {"--sync", "msync"}, "--sync"},
         UsageCase{"UnknownPhase", {"--phases", "create,list"}, "нет фазы \"list\""},
         UsageCase{"PhaseTwice", {"--phases", "stat,stat"}, "называет \"stat\" дважды"},
-        UsageCase{"NoTimeLimit", {"--time-limit", "0"}, "--time-limit принимает"}),
+        UsageCase{"NoTimeLimit", {"--time-limit", "0"}, "--time-limit принимает"},
+        // Per-copy latency is timed in the single copy loop, which a workload does not run.
+        UsageCase{"LatencyWithThreads",
+                  {"--latency", "--threads", "2"},
+                  "--latency несовместим с --threads"},
+        UsageCase{"LatencyWithOneThread",
+                  {"--threads", "1", "--latency"},
+                  "--latency несовместим с --threads"},
+        UsageCase{"LatencyWithFilesPerDir",
+                  {"--latency", "--files-per-dir", "2", "--time-mkdir"},
+                  "--latency несовместим с --files-per-dir, --time-mkdir"},
+        UsageCase{
+            "LatencyWithSync", {"--latency", "--sync", "fsync"}, "--latency несовместим с --sync"},
+        UsageCase{"LatencyWithPhases",
+                  {"--latency", "--phases", "create,stat"},
+                  "--latency несовместим с --phases"},
+        UsageCase{"LatencyWithTimeLimit",
+                  {"--latency", "--time-limit", "5"},
+                  "--latency несовместим с --time-limit"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Options that ask for no workload leave the single copy loop, and --latency times its copies.
+class NoWorkloadLatencyTest : public ::testing::TestWithParam<QStringList> {};
+
+TEST_P(NoWorkloadLatencyTest, TimesEveryCopy) {
+    QTemporaryDir drive;
+    QTemporaryDir program;
+    const CliResult result =
+        runCli(small(drive.path(), program.path()) + GetParam() +
+               QStringList{QStringLiteral("--latency"), QStringLiteral("--output-format"),
+                           QStringLiteral("json"), QStringLiteral("--no-history")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonObject run =
+        QJsonDocument::fromJson(result.out.toUtf8()).object().value("runs").toArray()[0].toObject();
+    EXPECT_TRUE(run.value("workload").isNull());
+    // 4 portions of 1 file, 2 passes.
+    EXPECT_EQ(run.value("latency").toObject().value("copies").toInt(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLineWorkload, NoWorkloadLatencyTest,
+                         ::testing::Values(QStringList{"--sync", "none"},
+                                           QStringList{"--phases", "create"}),
+                         [](const auto& info) {
+                             return info.index == 0 ? std::string("SyncNone")
+                                                    : std::string("PhasesCreate");
+                         });
+
+// A pass of 100 million files under a one-second limit: the limit ends its naming as it ends its
+// copies, so the program never holds the whole table (some 3.7 GB); where even that much memory
+// is not there, it fails at once with error 7 before naming any. Either way its memory stays a
+// fraction of the table's.
+TEST(CommandLineWorkload, AHugePassUnderATimeLimitNamesOnlyWhatTheLimitAllows) {
+    QTemporaryDir drive;
+    QTemporaryDir program;
+    const auto tmpfs = std::make_unique<TmpfsMount>(drive.path().toStdString(), "size=256m");
+    const CliResult result = runCli(
+        {QStringLiteral("--drive"), drive.path(), QStringLiteral("--program-folder"),
+         program.path(), QStringLiteral("--files-portion"), QStringLiteral("10000"),
+         QStringLiteral("--portion-count"), QStringLiteral("10000"), QStringLiteral("--passes"),
+         QStringLiteral("1"), QStringLiteral("--size"), QStringLiteral("0"),
+         QStringLiteral("--no-log-full"), QStringLiteral("--no-history"),
+         QStringLiteral("--time-limit"), QStringLiteral("1")});
+    rusage children{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    const double peakBytes = static_cast<double>(children.ru_maxrss) * 1024;
+    if (result.exitCode == 4) {
+        EXPECT_TRUE(
+            result.err.contains(expected::errorReport(QStringLiteral("Command_Test_One_Click"), 7,
+                                                      QStringLiteral("Недостаточно памяти"), 30)))
+            << result.err.toStdString();
+    } else {
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QRegularExpressionMatch limit =
+            QRegularExpression(QStringLiteral("Проход 1 остановлен по лимиту времени: файлов "
+                                              "(\\d+), порций \\d+ из 10000\\."))
+                .match(result.out);
+        ASSERT_TRUE(limit.hasMatch()) << result.out.left(2000).toStdString();
+        EXPECT_LT(limit.captured(1).toLongLong(), 100000000);
+    }
+    EXPECT_LT(peakBytes, 0.5 * 100e6 * 33) << peakBytes;
+}
 
 TEST(CommandLineWorkload, PhasesPrintTheirLinesAfterThePassesPortionLines) {
     QTemporaryDir drive;

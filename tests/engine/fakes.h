@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,10 +37,18 @@ public:
         ms_ += milliseconds;
         ++sleeps;
     }
+    // The same time in nanoseconds, each reading advancing it by its own step.
+    std::int64_t steadyNanoseconds() override {
+        ms_ += stepPerSteadyReadingMs;
+        ++steadyReadings;
+        return static_cast<std::int64_t>(ms_ * 1e6);
+    }
 
     double stepPerReadingMs = 0;
+    double stepPerSteadyReadingMs = 0;
     int readings = 0;
     int sleeps = 0;
+    int steadyReadings = 0;
 
 private:
     double ms_;

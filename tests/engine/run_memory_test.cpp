@@ -11,7 +11,9 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace tolvarin {
@@ -99,6 +101,73 @@ TEST(RunMemory, TablesThatFitOneByOneButNotTogetherFailAtLine30BeforeAnyIsMade) 
     EXPECT_TRUE(namesAlone.prompt.messages[0].text.endsWith(QStringLiteral("строка 45")))
         << namesAlone.prompt.messages[0].text.toStdString();
 }
+
+// A workload's pass holds, beside the run's tables, what grows with its files as the names do:
+// its plan and each writer's figures per portion, and the names of the subfolders. The check
+// before the tables counts them, so a pass too large for memory fails at line 30 before anything
+// is named or made, where the same run without the workload makes its tables.
+struct WorkloadMemoryCase {
+    const char* name;
+    int threads;
+    std::int64_t filesPerDir;
+    const char* filesPerPortion;
+    // The portions a pass gets for each byte of the memory: few enough for the tables without
+    // the workload, too many for the workload's own.
+    double portionsPerByte;
+};
+
+void PrintTo(const WorkloadMemoryCase& c, std::ostream* out) { *out << c.name; }
+
+class WorkloadMemoryTest : public ::testing::TestWithParam<WorkloadMemoryCase> {};
+
+TEST_P(WorkloadMemoryTest, APassTooLargeForMemoryFailsAtLine30BeforeAnythingIsNamed) {
+    const WorkloadMemoryCase& c = GetParam();
+    RunRig rig;
+    RunRig withoutWorkload;
+    AddressSpaceCap cap(256.0 * 1024 * 1024);
+    ASSERT_TRUE(cap.active());
+    const double available = static_cast<double>(availableMemoryBytes().value_or(0));
+    ASSERT_GT(available, 0);
+    const QString portions = QString::number(std::floor(available * c.portionsPerByte), 'f', 0);
+    for (RunRig* r : {&rig, &withoutWorkload}) {
+        r->settings.Text_Files_Portion = QString::fromLatin1(c.filesPerPortion);
+        r->settings.Text_Portion_Count = portions;
+        r->settings.Text_Measurement_Count = QStringLiteral("1");
+        r->settings.Check_Folder_Const = 1;
+    }
+    rig.workload.threads = c.threads;
+    rig.workload.filesPerDir = c.filesPerDir;
+
+    const double peakBefore = statusBytes("VmHWM:");
+    ASSERT_EQ(rig.run(), RunOutcome::ErrorReport);
+    ASSERT_EQ(rig.prompt.messages.size(), 1u);
+    EXPECT_EQ(rig.prompt.messages[0].text.toStdString(),
+              expected::errorReport(QStringLiteral("Command_Test_One_Click"), 7,
+                                    QStringLiteral("Недостаточно памяти"), 30)
+                  .toStdString());
+    EXPECT_LT(statusBytes("VmHWM:") - peakBefore, 0.1 * available);
+    EXPECT_TRUE(QDir(rig.drive.path()).isEmpty());
+    EXPECT_EQ(rig.lines().filter(expected::kFillingNames).size(), 0);
+
+    // Without the workload the tables fit: the run stops only where it finds no drive.
+    withoutWorkload.settings.Drive = withoutWorkload.drive.path() + QStringLiteral("/gone");
+    ASSERT_EQ(withoutWorkload.run(), RunOutcome::ErrorReport);
+    ASSERT_EQ(withoutWorkload.prompt.messages.size(), 1u);
+    EXPECT_TRUE(withoutWorkload.prompt.messages[0].text.endsWith(QStringLiteral("строка 45")))
+        << withoutWorkload.prompt.messages[0].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunMemory, WorkloadMemoryTest,
+    ::testing::Values(
+        // One file a portion: each of the 1024 writers keeps a time and a count per portion
+        // twice over (its figures and their record), some 32 KiB a portion in all, against
+        // some 50 bytes of names and stamps.
+        WorkloadMemoryCase{"ManyWritersOfOneFilePortions", 1024, 0, "1", 1.0 / 20000},
+        // A folder for every file: a subfolder's name ("Папка" and a number, 21 bytes and an
+        // offset) beside each file's name (some 37 bytes with its offset).
+        WorkloadMemoryCase{"AFolderForEveryFile", 0, 1, "10000", 1.0 / 500000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvarin

@@ -344,6 +344,51 @@ TEST(WorkloadRun, ATimeLimitEndsEachPassAndLeavesTheRestOfItNotRun) {
     EXPECT_EQ(lines.back(), expected::kLogWritten);
 }
 
+// A time limit bounds the naming of a pass as it bounds its copies. The fake clock's steady
+// readings advance 30 s each, and the naming looks at it every 4096 names: the limit of 60 s
+// falls at the second look, so 8192 of the 30000 files are named, and they alone are copied,
+// by any number of writers, while the copies' own limit (on the real clock) lies far off.
+class NamingTimeLimitTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(NamingTimeLimitTest, EndsTheNamingAndTheFilesNotNamedAreNotRun) {
+    testing::HangGuard guard(120);
+    RunRig rig;
+    const auto drive = quickDrive(rig);
+    bigPortions(rig, 3, 2);
+    rig.settings.Check_Folder_Erase = 0;
+    rig.workload.threads = GetParam();
+    rig.workload.timeLimitSeconds = 60;
+    rig.clock.stepPerSteadyReadingMs = 30000;
+    ASSERT_EQ(rig.run(), RunOutcome::Completed)
+        << rig.lines().join(QLatin1Char('\n')).toStdString();
+
+    // Two passes, each with the reading that sets the limit and two looks.
+    EXPECT_EQ(rig.clock.steadyReadings, 2 * 3);
+    ASSERT_EQ(rig.workloadRecord.passes.size(), 2u);
+    const QStringList lines = rig.lines();
+    for (const WorkloadPassRecord& pass : rig.workloadRecord.passes) {
+        EXPECT_TRUE(pass.timeLimitReached);
+        EXPECT_EQ(pass.portionsPlanned, 3);
+        EXPECT_THAT(pass.portionFiles, ElementsAre(8192));
+        EXPECT_TRUE(lines.contains(
+            QStringLiteral("Проход %1 остановлен по лимиту времени: файлов 8192, порций 1 из 3.")
+                .arg(pass.pass + 1)))
+            << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    const QStringList folders = rig.resultFolders();
+    ASSERT_EQ(folders.size(), 2);
+    for (const QString& folder : folders) {
+        EXPECT_EQ(filesBelow(rig.drive.path() + QLatin1Char('/') + folder).size(), 8192u);
+    }
+    EXPECT_EQ(lines.back(), expected::kLogWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkloadRun, NamingTimeLimitTest, ::testing::Values(0, 3),
+                         [](const auto& info) {
+                             return info.param == 0 ? std::string("OneWriter")
+                                                    : std::string("ThreeWriters");
+                         });
+
 // The writers leave at the stop request while they copy: the run says so, runs no phase,
 // removes the pass's folder and its source file and writes no log.
 TEST(WorkloadRun, TheStopRequestEndsTheWritersAndRemovesWhatThePassMade) {

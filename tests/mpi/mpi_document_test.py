@@ -215,7 +215,8 @@ class GroupDocument(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("tmp/default-history.sqlite")))
 
     def test_the_historys_commands_and_latency_are_usage_errors(self):
-        cases = (["history"], ["compare", "1", "2"], ["--latency"])
+        cases = (["history"], ["compare", "1", "2"], ["--latency"],
+                 ["--latency", "--threads", "2"])
         jobs = run_jobs(2, [arguments + ["--drive", self.path("drive")] for arguments in cases],
                         self.path("tmp"))
         for arguments, job in zip(cases, jobs):
