@@ -80,9 +80,12 @@ private:
 
 std::optional<ChildProcess> ChildProcess::start(const QString& path, const QStringList& arguments) {
     reapPending();
-    std::vector<std::string> words{path.toUtf8().toStdString()};
+    std::vector<std::string> words;
+    words.reserve(static_cast<std::size_t>(arguments.size()) + 1);
+    words.push_back(path.toUtf8().toStdString());
     for (const QString& argument : arguments) words.push_back(argument.toUtf8().toStdString());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     SpawnAttributes attributes;
