@@ -8,6 +8,8 @@
 #include "language/user_language.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/real_path.h"
 #include "platform/terminal.h"
@@ -22,9 +24,7 @@
 #include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 
 #include <cerrno>
 #include <cstdio>
@@ -44,9 +44,9 @@ bool displayAvailable() {
 QString commandLineFrontEnd() {
     const QString beside = tolvarin::executableFolder() + QStringLiteral("/tolvarin-cli");
 #ifdef TOLVARIN_CLI_BUILD_PATH
-    if (!QFileInfo::exists(beside)) {
+    if (!tolvarin::pathExists(beside)) {
         const QString built = QStringLiteral(TOLVARIN_CLI_BUILD_PATH);
-        if (QFileInfo::exists(built)) return built;
+        if (tolvarin::pathExists(built)) return built;
     }
 #endif
     return beside;
@@ -69,17 +69,18 @@ int runCommandLineFrontEnd(int argc, char** argv) {
         cli.toLocal8Bit().constData());
     std::fflush(stderr);
     // The front-end shares this program's standard input, output and error.
-    const int exitCode = QProcess::execute(cli, arguments);
-    // -2: the front-end could not be started; -1: it was started but crashed.
-    if (exitCode == -2) {
+    std::optional<tolvarin::ChildProcess> child = tolvarin::ChildProcess::start(cli, arguments);
+    if (!child) {
         std::fprintf(stderr, "tolvarin: не удалось запустить %s.\n", cli.toLocal8Bit().constData());
         return 127;
     }
-    if (exitCode < 0) {
+    // Empty when a signal ended it.
+    const std::optional<int> exitCode = child->wait();
+    if (!exitCode) {
         std::fprintf(stderr, "tolvarin: %s завершилась аварийно.\n", cli.toLocal8Bit().constData());
         return 134;
     }
-    return exitCode;
+    return *exitCode;
 }
 
 // What the window program's own options said.
@@ -144,7 +145,8 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
         if (programFolder.empty()) programFolder = tolvarin::programFolderVariable().toStdString();
         if (!programFolder.empty()) {
             const QString path = QString::fromStdString(programFolder);
-            if (!QFileInfo(path).isDir()) {
+            std::optional<QString> resolved = tolvarin::folderRealPath(path);
+            if (!resolved) {
                 std::fprintf(
                     stderr, "%s\n",
                     uiText("tolvarin::WindowProgram", "tolvarin: нет такой папки программы: %1")
@@ -154,9 +156,7 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
                 answer.exitCode = 2;
                 return answer;
             }
-            QString resolved =
-                tolvarin::realPath(path).value_or(QFileInfo(path).absoluteFilePath());
-            if (resolved == QStringLiteral("/")) resolved.clear();
+            if (*resolved == QStringLiteral("/")) resolved->clear();
             answer.options.programFolder = resolved;
         }
         return answer;

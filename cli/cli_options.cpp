@@ -10,13 +10,12 @@
 #include "engine/settings_table.h"
 #include "language/user_language.h"
 #include "platform/mounts.h"
+#include "platform/paths.h"
 #include "platform/program_folder.h"
 #include "platform/real_path.h"
 #include "trap/error_report.h"
 
 #include <CLI/CLI.hpp>
-#include <QDir>
-#include <QFileInfo>
 
 #include <iostream>
 #include <memory>
@@ -29,14 +28,6 @@ namespace {
 QString fromLocal(const std::string& text) { return QString::fromStdString(text); }
 
 std::string str(const QString& text) { return text.toStdString(); }
-
-bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
-
-// The folder the kernel found for the check above: "a/link/.." is the parent of the link's
-// target, where Qt's absolute path would cut it to "a".
-QString resolvedFolder(const QString& path) {
-    return realPath(path).value_or(QFileInfo(path).absoluteFilePath());
-}
 
 // A carriage return or line feed in a setting's text would split a log record, and the log's
 // readers take one record a line; no text of a setting or folder needs a control character.
@@ -221,11 +212,11 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         }
     }
     if (drive.empty()) {
-        s.Drive = mountPointHolding(QDir::currentPath());
+        s.Drive = mountPointHolding(currentFolder());
     } else {
-        const QString path = fromLocal(drive);
-        if (!isFolder(path)) return usageError(noSuchFolderError("--drive", drive));
-        s.Drive = resolvedFolder(path);
+        const std::optional<QString> folder = folderRealPath(fromLocal(drive));
+        if (!folder) return usageError(noSuchFolderError("--drive", drive));
+        s.Drive = *folder;
     }
     options.driveMount = mountIdentityOf(s.Drive);
     // The variable chooses as the option does; the option, given, wins.
@@ -239,10 +230,9 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         options.programFolder = folders.folder;
         if (folders.scratchFolder != folders.folder) options.scratchFolder = folders.scratchFolder;
     } else {
-        const QString path = fromLocal(programFolder);
-        if (!isFolder(path))
-            return usageError(noSuchFolderError(programFolderSource, programFolder));
-        options.programFolder = resolvedFolder(path);
+        const std::optional<QString> folder = folderRealPath(fromLocal(programFolder));
+        if (!folder) return usageError(noSuchFolderError(programFolderSource, programFolder));
+        options.programFolder = *folder;
     }
     while (options.programFolder.size() > 1 && options.programFolder.endsWith(QLatin1Char('/'))) {
         options.programFolder.chop(1);
@@ -263,7 +253,7 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
                                   .arg(path)
                                   .toStdString());
         }
-        options.plotFile = QFileInfo(path).absoluteFilePath();
+        options.plotFile = absolutePath(path);
     }
     options.plotFilesPerSecond = plotFilesPerSecond;
     if (const auto error = finishWorkloadOptions(app, workloadValues, options.workload)) {

@@ -3,10 +3,10 @@
 
 #include "history/history_store.h"
 #include "language/user_language.h"
+#include "platform/paths.h"
+#include "platform/whole_file_read.h"
 #include "results/run_document.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 
 namespace tolvarin::cli {
@@ -19,13 +19,13 @@ QString text(const char* source) { return uiText("tolvarin::cli::History", sourc
 
 std::optional<std::vector<NamedRun>> documentRuns(const QString& path, std::optional<int> index,
                                                   bool wholeDocument, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = path + QStringLiteral(": ") + file.errorString();
+    QString why;
+    const std::optional<QByteArray> bytes = readWholeFile(path, &why);
+    if (!bytes) {
+        *error = path + QStringLiteral(": ") + why;
         return std::nullopt;
     }
-    QString why;
-    const std::optional<QJsonArray> runs = runsOfDocument(file.readAll(), &why);
+    const std::optional<QJsonArray> runs = runsOfDocument(*bytes, &why);
     if (!runs) {
         *error = path + QStringLiteral(": ") + why;
         return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<std::vector<NamedRun>> findRuns(const QString& name, const QString
     QString path = name;
     std::optional<int> index;
     const int colon = name.lastIndexOf(QLatin1Char(':'));
-    if (!QFileInfo::exists(path) && colon > 0) {
+    if (!pathExists(path) && colon > 0) {
         bool ok = false;
         const int n = name.mid(colon + 1).toInt(&ok);
         if (ok) {
@@ -104,7 +104,7 @@ std::optional<std::vector<NamedRun>> findRuns(const QString& name, const QString
             index = n;
         }
     }
-    if (QFileInfo(path).isFile()) return documentRuns(path, index, wholeDocuments, error);
+    if (isFile(path)) return documentRuns(path, index, wholeDocuments, error);
     return historyRun(name, historyFile, error);
 }
 

@@ -7,7 +7,6 @@
 #include "platform/real_path.h"
 
 #include <CLI/CLI.hpp>
-#include <QFileInfo>
 
 #include <memory>
 #include <optional>
@@ -66,13 +65,14 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
                 .toStdString();
         }
         const QString drive = QString::fromStdString((*drives)[static_cast<std::size_t>(rank)]);
-        if (!QFileInfo(drive).isDir()) {
+        const std::optional<QString> folder = folderRealPath(drive);
+        if (!folder) {
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
                                           "--drive-per-rank: нет такой папки: %1"))
                 .arg(drive)
                 .toStdString();
         }
-        options.settings.Drive = realPath(drive).value_or(QFileInfo(drive).absoluteFilePath());
+        options.settings.Drive = *folder;
         options.driveMount = mountIdentityOf(options.settings.Drive);
         return std::nullopt;
     };

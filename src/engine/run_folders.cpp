@@ -3,9 +3,8 @@
 
 #include "engine/measurement_run.h"
 #include "platform/folder_access.h"
+#include "platform/paths.h"
 #include "platform/real_path.h"
-
-#include <QFileInfo>
 
 #include <cerrno>
 
@@ -45,7 +44,7 @@ bool folderLiesWithin(const QString& folder, const QString& container) {
 int destinationCreationError(const RunSettings& settings) {
     const bool keptFixedFolder =
         settings.Check_Folder_Const != 0 && settings.Check_Folder_Erase != 1;
-    if (keptFixedFolder && QFileInfo(destinationBaseFolder(settings.Drive)).isDir()) return 0;
+    if (keptFixedFolder && isFolder(destinationBaseFolder(settings.Drive))) return 0;
     const int error = folderWriteError(settings.Drive);
     return error == EACCES || error == EPERM || error == EROFS ? error : 0;
 }

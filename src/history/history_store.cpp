@@ -2,11 +2,11 @@
 #include "history/history_store.h"
 
 #include "history/history_schema.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -190,22 +190,23 @@ void HistoryStore::fail(const QString& what, const QSqlError& error) {
 }
 
 bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
-    const QFileInfo file(path_);
-    if (access == Access::ReadOnly && !file.exists()) {
+    const bool exists = pathExists(path_);
+    if (access == Access::ReadOnly && !exists) {
         problem_ =
             text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: истории там нет")).arg(path_);
         return false;
     }
-    if (file.exists() && !file.isFile()) {
+    if (exists && !isFile(path_)) {
         problem_ = text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
                                           "%1 — не обычный файл; он оставлен как есть"))
                        .arg(path_);
         return false;
     }
-    if (access == Access::ReadWrite && !QDir().mkpath(file.absolutePath())) {
+    const QString folder = absoluteFolderOf(path_);
+    if (access == Access::ReadWrite && !makeFolderPath(folder)) {
         problem_ =
             text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "%1: не удалось создать папку %2"))
-                .arg(path_, file.absolutePath());
+                .arg(path_, folder);
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
@@ -233,9 +234,8 @@ bool HistoryStore::open(Access access, int busyTimeoutMilliseconds) {
         // memory file of its log; nobody can change it there, so it is read as unchangeable.
         query = QSqlQuery();
         db.close();
-        db.setDatabaseName(
-            QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-            QStringLiteral("?immutable=1"));
+        db.setDatabaseName(QUrl::fromLocalFile(absolutePath(path_)).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
         db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
         if (!db.open()) {
             fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось открыть")),

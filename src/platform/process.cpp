@@ -78,13 +78,20 @@ private:
 
 }  // namespace
 
-std::optional<ChildProcess> ChildProcess::start(const QString& path) {
+std::optional<ChildProcess> ChildProcess::start(const QString& path, const QStringList& arguments) {
     reapPending();
-    std::string program = path.toUtf8().toStdString();
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> words;
+    words.reserve(static_cast<std::size_t>(arguments.size()) + 1);
+    words.push_back(path.toUtf8().toStdString());
+    for (const QString& argument : arguments) words.push_back(argument.toUtf8().toStdString());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     SpawnAttributes attributes;
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, attributes.get(), argv, environ) != 0) {
+    if (posix_spawn(&pid, words.front().c_str(), nullptr, attributes.get(), argv.data(), environ) !=
+        0) {
         return std::nullopt;
     }
     return ChildProcess(pid);
@@ -103,14 +110,16 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 
 ChildProcess::~ChildProcess() { release(); }
 
-void ChildProcess::wait() {
-    if (pid_ <= 0) return;
+std::optional<int> ChildProcess::wait() {
+    if (pid_ <= 0) return std::nullopt;
     int status = 0;
     pid_t done;
     do {
         done = waitpid(pid_, &status, 0);
     } while (done < 0 && errno == EINTR);
     pid_ = -1;  // also after ECHILD: there is nothing left to wait for
+    if (done < 0 || !WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
 }
 
 void ChildProcess::release() noexcept {

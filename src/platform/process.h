@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -14,9 +15,10 @@ namespace tolvarin {
 // zombie.
 class ChildProcess {
 public:
-    // Starts the program at `path` with no arguments, no shell, this program's environment and
-    // current folder. Empty when it could not be started.
-    static std::optional<ChildProcess> start(const QString& path);
+    // Starts the program at `path` with `arguments`, no shell, this program's environment,
+    // current folder and standard streams. Empty when it could not be started.
+    static std::optional<ChildProcess> start(const QString& path,
+                                             const QStringList& arguments = {});
 
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -24,8 +26,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();
 
-    // Waits for the process to end, without a time-out; returns at once once it has ended.
-    void wait();
+    // Waits for the process to end, without a time-out; returns at once once it has ended. Its
+    // exit code; empty when a signal ended it, or when it had been waited for already.
+    std::optional<int> wait();
 
 private:
     explicit ChildProcess(pid_t pid) : pid_(pid) {}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/real_path.h"
 
+#include "platform/paths.h"
+
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +14,11 @@ std::optional<QString> realPath(const QString& path) {
         ::realpath(path.toUtf8().constData(), nullptr), &std::free);
     if (!resolved) return std::nullopt;
     return QString::fromUtf8(resolved.get());
+}
+
+std::optional<QString> folderRealPath(const QString& path) {
+    if (!isFolder(path)) return std::nullopt;
+    return realPath(path).value_or(absolutePath(path));
 }
 
 }  // namespace tolvarin

@@ -4,6 +4,7 @@
 #include "language/user_language.h"
 #include "platform/drive_facts.h"
 #include "platform/mount_table_watcher.h"
+#include "platform/paths.h"
 #include "window/drive_tool_tip.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ DriveSelector::DriveSelector(std::function<QString()> chooseFolder, QWidget* par
         }
         addItem(otherFolderEntry());
         // The list starts on the drive that holds the current folder; that is no change.
-        const QString current = mountPointHolding(QDir::currentPath());
+        const QString current = mountPointHolding(currentFolder());
         int index = indexOfDrive(current);
         if (index < 0) index = indexOfDrive(QStringLiteral("/"));
         setCurrentIndex(index);

@@ -56,6 +56,44 @@ TEST(ChildProcess, TheChildMovesWithItsOwner) {
     EXPECT_EQ(readFile(done), "ended\n");
 }
 
+// A program that ends as its script says, started with the script's words as arguments.
+struct EndCase {
+    const char* script;
+    std::optional<int> exitCode;
+};
+
+class ChildProcessEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(ChildProcessEnd, WaitTellsHowTheProgramEnded) {
+    std::optional<ChildProcess> child = ChildProcess::start(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(GetParam().script)});
+    ASSERT_TRUE(child.has_value());
+    EXPECT_EQ(child->wait(), GetParam().exitCode);
+    EXPECT_EQ(child->wait(), std::nullopt);  // waited for already: nothing left to tell
+}
+
+INSTANTIATE_TEST_SUITE_P(ChildProcess, ChildProcessEnd,
+                         ::testing::Values(EndCase{"exit 0", 0}, EndCase{"exit 7", 7},
+                                           EndCase{"exit 255", 255},
+                                           EndCase{"kill -KILL $$", std::nullopt},
+                                           EndCase{"kill -INT $$", std::nullopt}));
+
+TEST(ChildProcess, TheArgumentsArriveAsGivenWithoutAShell) {
+    TempFolder temp;
+    const std::string out = temp.file("arguments");
+    const QStringList arguments{QStringLiteral("-c"),
+                                QStringLiteral("printf '%s|' \"$@\" > \"$0\""),
+                                QString::fromStdString(out),
+                                QStringLiteral("two words"),
+                                QStringLiteral("$HOME"),
+                                QStringLiteral("папка"),
+                                QString()};
+    std::optional<ChildProcess> child = ChildProcess::start(QStringLiteral("/bin/sh"), arguments);
+    ASSERT_TRUE(child.has_value());
+    EXPECT_EQ(child->wait(), 0);
+    EXPECT_EQ(readFile(out), "two words|$HOME|папка||");
+}
+
 TEST(ChildProcess, MissingProgramIsNotStarted) {
     TempFolder temp;
     EXPECT_FALSE(ChildProcess::start(temp.qfile("format_7.com")).has_value());

@@ -18,6 +18,7 @@ struct Outcome {
     bool finished = false;
     int exitCode = -1;
     QByteArray out;
+    QByteArray err;
 };
 
 // Runs the window program with `arguments` in `folder`. Its files may not grow beyond empty: a
@@ -43,6 +44,7 @@ Outcome runWindowProgram(const QStringList& arguments, const QProcessEnvironment
     }
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     outcome.out = process.readAllStandardOutput();
+    outcome.err = process.readAllStandardError();
     return outcome;
 }
 
@@ -82,6 +84,31 @@ private slots:
             runWindowProgram({QStringLiteral("--version")}, withoutDisplay(), scratch.path());
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out, QByteArray("tolvarin-cli " TOLVARIN_VERSION "\n"));
+    }
+
+    // No display: how the front-end ended is how the window program ends. A usage error's code
+    // comes through; a front-end that a signal ended (here at its first write, past the size
+    // limit) is reported and leaves 134.
+    void withoutADisplayTheFrontEndsEndIsTheProgramsEnd() {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString program = scratch.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkdir(program));
+
+        const Outcome usage = runWindowProgram({QStringLiteral("--no-such-option")},
+                                               withoutDisplay(), scratch.path());
+        QVERIFY(usage.finished);
+        QCOMPARE(usage.exitCode, 2);
+        QVERIFY2(usage.err.contains("tolvarin-cli: "), usage.err.constData());
+
+        const Outcome killed = runWindowProgram(
+            {QStringLiteral("--drive"), scratch.path(), QStringLiteral("--program-folder"), program,
+             QStringLiteral("--no-history")},
+            withoutDisplay(), scratch.path());
+        QVERIFY(killed.finished);
+        QCOMPARE(killed.exitCode, 134);
+        QVERIFY2(killed.err.endsWith("tolvarin-cli завершилась аварийно.\n"),
+                 killed.err.constData());
     }
 
     // With a display the window program answers --help and --version itself and opens no
