@@ -61,9 +61,6 @@ ALLOWED = {
     # Qt keeps the window's one preference (the chart window's size) in the user's own
     # configuration file; the program opens no file of its own for it.
     "src/window/live_run_chart.cpp": {"rules": {"QSettings"}, "page": True},
-    # Being changed to make the picture's bytes and hand them to platform/whole_file.h; until
-    # then it writes the picture itself.
-    "src/charts/chart_image.cpp": {"rules": {"QSaveFile"}, "page": False},
 }
 
 _QT = re.compile(r"\b(" + "|".join(QT_CLASSES) + r")\b")
