@@ -58,6 +58,11 @@ public:
         row_.completion = Completion::Choices;
         return *this;
     }
+    Row& words(std::vector<const char*> texts) {
+        row_.completionWords = std::move(texts);
+        row_.completion = Completion::WordList;
+        return *this;
+    }
     Row& byDefault(const char* text) {
         row_.defaultText = text;
         return *this;
@@ -253,6 +258,7 @@ std::vector<OptionRow> buildRegistry() {
             .group("Нагрузки (по умолчанию все выключены)")
             .document("workload.sync"),
         Row("phases", "--phases", kCliProgram)
+            .words({"create", "stat", "read", "delete"})
             .help(kWorkloads, QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                                 "засекаемые фазы каждого прохода из "
                                                 "create,stat,read,delete: после копий — stat "

@@ -35,6 +35,7 @@ enum class Completion {
     Folder,    // a folder
     Picture,   // an .svg or .png file, and the folders on the way
     Document,  // a result document (.json), and the folders on the way
+    WordList,  // a comma-separated list of the row's completion words
 };
 
 // Where an option is read: on the program's own command line, or after one of its commands.
@@ -48,6 +49,8 @@ struct OptionRow {
     ValueKind kind = ValueKind::Text;
     const char* typeName = nullptr;    // the value's name in the help ("FILE"); null: CLI11's
     std::vector<const char*> choices;  // the only texts taken; empty for any
+    // What the completion offers of a list the program checks itself (Completion::WordList).
+    std::vector<const char*> completionWords;
     // The value without the option, shown in the help; null when the help shows none.
     const char* defaultText = nullptr;
     const char* context = "";
