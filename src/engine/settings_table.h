@@ -31,6 +31,9 @@ struct SettingRow {
     // default around, so a box that starts checked has a "--no-…" flag.
     const char* option = "";
     const char* help = "";
+    // The key the result document keeps the text or check under, in its "settings"; also the
+    // CSV's column and the option registry's key.
+    const char* documentKey = "";
 
     bool isCheckBox() const { return checkField != nullptr; }
     QString defaultValueText() const { return QString::fromUtf8(defaultText); }

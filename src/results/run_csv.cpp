@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/run_csv.h"
 
+#include "engine/settings_table.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringList>
@@ -11,13 +13,17 @@ namespace tolvarin {
 
 namespace {
 
-const QStringList kColumns = {
+// The columns before the run's settings, and those after them; the settings' own columns are
+// their rows' keys, in the table's order.
+const QStringList kColumnsBeforeSettings = {
+    // The run.
     QStringLiteral("run_id"),
     QStringLiteral("chain"),
     QStringLiteral("run_in_chain"),
     QStringLiteral("front_end"),
     QStringLiteral("preset"),
     QStringLiteral("started"),
+    // The machine and the drive it ran on, and its clock.
     QStringLiteral("host"),
     QStringLiteral("kernel"),
     QStringLiteral("drive"),
@@ -29,16 +35,9 @@ const QStringList kColumns = {
     QStringLiteral("device_model"),
     QStringLiteral("rotational"),
     QStringLiteral("clock"),
-    QStringLiteral("combination"),
-    QStringLiteral("size"),
-    QStringLiteral("files_portion"),
-    QStringLiteral("portion_count"),
-    QStringLiteral("passes"),
-    QStringLiteral("max_difference"),
-    QStringLiteral("folder_const"),
-    QStringLiteral("folder_erase"),
-    QStringLiteral("log_erase"),
-    QStringLiteral("log_full"),
+};
+
+const QStringList kColumnsAfterSettings = {
     QStringLiteral("outcome"),
     QStringLiteral("pass"),
     QStringLiteral("pass_started"),
@@ -60,6 +59,12 @@ const QStringList kColumns = {
     QStringLiteral("read_seconds"),
     QStringLiteral("delete_seconds"),
 };
+
+QStringList columns() {
+    QStringList all = kColumnsBeforeSettings;
+    for (const SettingRow& row : settingsTable()) all << QString::fromLatin1(row.documentKey);
+    return all + kColumnsAfterSettings;
+}
 
 // A field in double quotes when it holds a separator, a quote or a line break.
 QString field(const QString& value) {
@@ -155,7 +160,7 @@ QString workloadPortionPart(const QJsonObject& workloadPass, const QJsonValue& p
 }  // namespace
 
 QByteArray runsToCsv(const QJsonArray& runs) {
-    QString out = kColumns.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    QString out = columns().join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const auto& runValue : runs) {
         const QJsonObject run = runValue.toObject();
         const auto get = [&](std::initializer_list<const char*> path) {
@@ -163,7 +168,7 @@ QByteArray runsToCsv(const QJsonArray& runs) {
             for (const char* key : path) keys << QLatin1String(key);
             return valueText(at(run, keys));
         };
-        const QStringList runFields = {
+        QStringList runFields = {
             get({"id"}),
             get({"chain"}),
             get({"run_in_chain"}),
@@ -181,18 +186,13 @@ QByteArray runsToCsv(const QJsonArray& runs) {
             get({"environment", "drive", "device", "model"}),
             get({"environment", "drive", "device", "rotational"}),
             get({"clock"}),
-            get({"settings", "typed", "combination"}),
-            get({"settings", "typed", "size"}),
-            get({"settings", "typed", "files_portion"}),
-            get({"settings", "typed", "portion_count"}),
-            get({"settings", "typed", "passes"}),
-            get({"settings", "typed", "max_difference"}),
-            get({"settings", "typed", "folder_const"}),
-            get({"settings", "typed", "folder_erase"}),
-            get({"settings", "typed", "log_erase"}),
-            get({"settings", "typed", "log_full"}),
-            get({"outcome", "result"}),
         };
+        const QJsonObject typed =
+            at(run, {QStringLiteral("settings"), QStringLiteral("typed")}).toObject();
+        for (const SettingRow& row : settingsTable()) {
+            runFields << valueText(typed.value(QLatin1String(row.documentKey)));
+        }
+        runFields << get({"outcome", "result"});
         QString runPart;
         for (const QString& value : runFields) runPart += field(value) + QLatin1Char(',');
         const QString workloadPart = workloadSettingsPart(run);
