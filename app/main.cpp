@@ -2,8 +2,8 @@
 // The window program. On a machine without a display it hands over to the command-line
 // front-end with the options it was given; with none, that runs with the window's defaults.
 
-#include "command_line/help_formatter.h"
-#include "command_line/usage_error.h"
+#include "frontend/help_formatter.h"
+#include "frontend/usage_error.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/clock.h"

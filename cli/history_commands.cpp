@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/history_commands.h"
 
-#include "cli/cli_run.h"
-#include "cli/kept_results.h"
-#include "cli/named_runs.h"
+#include "frontend/cli_run.h"
+#include "frontend/kept_results.h"
+#include "frontend/named_runs.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/whole_file.h"
@@ -14,6 +14,15 @@
 #include <cstdio>
 
 namespace tolvarin::cli {
+
+using frontend::CliOptions;
+using frontend::Command;
+using frontend::findRun;
+using frontend::kExitCompleted;
+using frontend::kExitErrorReport;
+using frontend::kExitOutputFailed;
+using frontend::NamedRun;
+using frontend::OutputFormat;
 
 namespace {
 

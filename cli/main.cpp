@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/cli_options.h"
-#include "cli/cli_run.h"
+#include "frontend/cli_options.h"
+#include "frontend/cli_run.h"
 #include "cli/history_commands.h"
-#include "cli/run_plot.h"
+#include "frontend/run_plot.h"
 #include "language/user_language.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
@@ -22,30 +22,30 @@ int main(int argc, char** argv) {
     // Drawing past runs starts no run, so a signal ends it as it ends any program.
     if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
         try {
-            return tolvarin::cli::runPlotCommand(argc, argv);
+            return tolvarin::frontend::runPlotCommand(argc, argv);
         } catch (const std::exception& error) {
             std::cerr << "tolvarin-cli: " << error.what() << "\n";
-            return tolvarin::cli::kExitErrorReport;
+            return tolvarin::frontend::kExitErrorReport;
         }
     }
     // Before the output's writer and progress threads start, so that they inherit the mask.
     tolvarin::watchStopSignals();
     try {
-        const tolvarin::cli::ParseResult parsed = tolvarin::cli::parseCommandLine(argc, argv);
+        const tolvarin::frontend::ParseResult parsed = tolvarin::frontend::parseCommandLine(argc, argv);
         if (!parsed.options) {
-            return tolvarin::cli::withStandardOutputChecked(parsed.outputErrno, parsed.exitCode);
+            return tolvarin::frontend::withStandardOutputChecked(parsed.outputErrno, parsed.exitCode);
         }
         // Qt SQL loads its SQLite driver as a plugin, which needs an application object; a
         // chart drawn after the runs needs one that draws widgets.
         const std::unique_ptr<QCoreApplication> application =
-            tolvarin::cli::commandLineApplication(argc, argv, !parsed.options->plotFile.isEmpty());
-        if (parsed.options->command.command != tolvarin::cli::Command::Run) {
-            return tolvarin::cli::withStandardOutputChecked(
+            tolvarin::frontend::commandLineApplication(argc, argv, !parsed.options->plotFile.isEmpty());
+        if (parsed.options->command.command != tolvarin::frontend::Command::Run) {
+            return tolvarin::frontend::withStandardOutputChecked(
                 0, tolvarin::cli::runHistoryCommand(*parsed.options));
         }
-        return tolvarin::cli::runFromCommandLine(*parsed.options);
+        return tolvarin::frontend::runFromCommandLine(*parsed.options);
     } catch (const std::exception& error) {
         std::cerr << "tolvarin-cli: " << error.what() << "\n";
-        return tolvarin::cli::kExitErrorReport;
+        return tolvarin::frontend::kExitErrorReport;
     }
 }

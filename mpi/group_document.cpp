@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/group_document.h"
 
-#include "cli/cli_run.h"
+#include "frontend/cli_run.h"
 #include "results/run_document.h"
 
 #include <QJsonArray>
@@ -38,9 +38,9 @@ QString failureName(int status) {
     switch (status) {
         case 0:
             return QStringLiteral("completed");
-        case cli::kExitRefused:
+        case frontend::kExitRefused:
             return QStringLiteral("refused");
-        case cli::kExitCopyFailure:
+        case frontend::kExitCopyFailure:
             return QStringLiteral("copy-failure");
         default:
             return QStringLiteral("error-report");

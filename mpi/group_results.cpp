@@ -7,7 +7,7 @@
 
 namespace tolvarin::mpi {
 
-GroupResults::GroupResults(const cli::ResultOptions& options, cli::Warn warn)
+GroupResults::GroupResults(const frontend::ResultOptions& options, frontend::Warn warn)
     : options_(options),
       warn_(std::move(warn)),
       // The group's stamps are always taken on the precise clock.
@@ -29,7 +29,7 @@ void GroupResults::keepRun(const std::vector<RankReport>& ranks, const Group::Ve
     ++kept_;
     runs_.append(run);
     if (options_.historyFile.isEmpty()) return;
-    const std::optional<QString> problem = cli::recordRunInHistory(options_.historyFile, run);
+    const std::optional<QString> problem = frontend::recordRunInHistory(options_.historyFile, run);
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;
@@ -37,7 +37,7 @@ void GroupResults::keepRun(const std::vector<RankReport>& ranks, const Group::Ve
 }
 
 bool GroupResults::writeDocuments() const {
-    return cli::writeResultDocuments(options_, runs_, warn_);
+    return frontend::writeResultDocuments(options_, runs_, warn_);
 }
 
 }  // namespace tolvarin::mpi

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cli/kept_results.h"
-#include "cli/result_options.h"
+#include "frontend/kept_results.h"
+#include "frontend/result_options.h"
 #include "mpi/rank_report.h"
 #include "results/run_recorder.h"
 
@@ -20,7 +20,7 @@ namespace tolvarin::mpi {
 // warning.
 class GroupResults {
 public:
-    GroupResults(const cli::ResultOptions& options, cli::Warn warn);
+    GroupResults(const frontend::ResultOptions& options, frontend::Warn warn);
 
     // Observes rank 0's runs.
     RunObserver& observer() { return recorder_; }
@@ -36,8 +36,8 @@ public:
     const QJsonArray& runs() const { return runs_; }
 
 private:
-    const cli::ResultOptions& options_;
-    cli::Warn warn_;
+    const frontend::ResultOptions& options_;
+    frontend::Warn warn_;
     RunRecorder recorder_;
     std::size_t kept_ = 0;  // the recorder's records that are in runs_
     QJsonArray runs_;

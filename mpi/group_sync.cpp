@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/group_sync.h"
 
-#include "cli/cli_preset_host.h"
+#include "frontend/cli_preset_host.h"
 #include "platform/file_system.h"
 #include "trap/vb_error.h"
 
@@ -19,7 +19,7 @@ void GroupSync::beginRun() {
 }
 
 int GroupSync::statusOf(RunOutcome outcome) {
-    return outcome == RunOutcome::Completed ? 0 : cli::exitCodeOf(outcome);
+    return outcome == RunOutcome::Completed ? 0 : frontend::exitCodeOf(outcome);
 }
 
 double GroupSync::secondsBetween(Instant from, Instant to) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/cli_run.h"
-#include "cli/run_plot.h"
+#include "frontend/cli_run.h"
+#include "frontend/run_plot.h"
 #include "language/user_language.h"
 #include "mpi/group.h"
 #include "mpi/mpi_options.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         // shows what parsing had to say, and any process's usage error stops them all.
         std::ostringstream out;
         std::ostringstream err;
-        const tolvarin::cli::ParseResult parsed =
+        const tolvarin::frontend::ParseResult parsed =
             tolvarin::mpi::parseMpiCommandLine(argc, argv, group.rank(), group.size(), out, err);
         const int parseStatus = parsed.options ? 0 : 1 + parsed.exitCode;
         const tolvarin::mpi::Group::Verdict verdict = group.agree(parseStatus);
@@ -41,15 +41,15 @@ int main(int argc, char** argv) {
             }
         }
         if (verdict.status != 0) {
-            return tolvarin::cli::withStandardOutputChecked(0, verdict.status - 1);
+            return tolvarin::frontend::withStandardOutputChecked(0, verdict.status - 1);
         }
         // Qt SQL loads its SQLite driver for the history as a plugin, which needs an
         // application object; rank 0 draws the chart of --plot, which needs one that draws.
-        const std::unique_ptr<QCoreApplication> application = tolvarin::cli::commandLineApplication(
+        const std::unique_ptr<QCoreApplication> application = tolvarin::frontend::commandLineApplication(
             argc, argv, group.leads() && !parsed.options->plotFile.isEmpty());
         return tolvarin::mpi::runOnGroup(*parsed.options, group);
     } catch (const std::exception& error) {
         std::cerr << "tolvarin-mpi: " << error.what() << "\n";
-        tolvarin::mpi::Group::abortJob(tolvarin::cli::kExitErrorReport);
+        tolvarin::mpi::Group::abortJob(tolvarin::frontend::kExitErrorReport);
     }
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/mpi_options.h"
 
-#include "cli/workload_options.h"
+#include "frontend/workload_options.h"
 #include "language/user_language.h"
 #include "platform/mounts.h"
 #include "platform/real_path.h"
@@ -22,16 +22,16 @@ QString text(const char* source) { return uiText("tolvarin::mpi::Options", sourc
 
 }  // namespace
 
-cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks, std::ostream& out,
+frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks, std::ostream& out,
                                      std::ostream& err) {
     auto drives = std::make_shared<std::vector<std::string>>();
-    cli::ExtraOptions extra;
+    frontend::ExtraOptions extra;
     extra.out = &out;
     extra.err = &err;
     // Rank 0 writes the documents and the picture.
     extra.writesFiles = rank == 0;
     extra.add = [drives](CLI::App& app) {
-        cli::hideWorkloadOptions(app);
+        frontend::hideWorkloadOptions(app);
         app.add_option("--drive-per-rank", *drives,
                        text(QT_TRANSLATE_NOOP(
                                 "tolvarin::mpi::Options",
@@ -40,9 +40,9 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
                            .toStdString())
             ->delimiter(',');
     };
-    extra.check = [drives, rank, ranks](cli::CliOptions& options) -> std::optional<std::string> {
+    extra.check = [drives, rank, ranks](frontend::CliOptions& options) -> std::optional<std::string> {
         // The history is read with tolvarin-cli; per-copy timing is one process's.
-        if (options.command.command != cli::Command::Run) {
+        if (options.command.command != frontend::Command::Run) {
             return text(
                        QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
                                          "только прогоны: история и сравнение — дело tolvarin-cli"))
@@ -55,7 +55,7 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
         }
         // The processes meet at every portion of the one copy loop; the workloads' writers and
         // phases have no such meeting, so a group would time them apart and call it one run.
-        if (auto refused = cli::workloadOptionsRefused(options.workload)) return refused;
+        if (auto refused = frontend::workloadOptionsRefused(options.workload)) return refused;
         if (drives->empty()) return std::nullopt;
         if (drives->size() != static_cast<std::size_t>(ranks)) {
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
@@ -76,7 +76,7 @@ cli::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
         options.driveMount = mountIdentityOf(options.settings.Drive);
         return std::nullopt;
     };
-    return cli::parseCommandLine(argc, argv, "tolvarin-mpi", extra);
+    return frontend::parseCommandLine(argc, argv, "tolvarin-mpi", extra);
 }
 
 }  // namespace tolvarin::mpi

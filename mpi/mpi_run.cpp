@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/mpi_run.h"
 
-#include "cli/cli_preset_host.h"
-#include "cli/cli_run.h"
-#include "cli/run_plot.h"
-#include "cli/terminal_output.h"
+#include "frontend/cli_preset_host.h"
+#include "frontend/cli_run.h"
+#include "frontend/run_plot.h"
+#include "frontend/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "engine/preset_runs.h"
 #include "engine/run_texts.h"
@@ -36,9 +36,9 @@ RunOutcome outcomeOfStatus(int status) {
     switch (status) {
         case 0:
             return RunOutcome::Completed;
-        case cli::kExitRefused:
+        case frontend::kExitRefused:
             return RunOutcome::Refused;
-        case cli::kExitCopyFailure:
+        case frontend::kExitCopyFailure:
             return RunOutcome::CopyFailure;
         default:
             return RunOutcome::ErrorReport;
@@ -77,16 +77,16 @@ std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group,
 // One process's part in the group's runs.
 class RankRun {
 public:
-    RankRun(const cli::CliOptions& options, const Group& group, const QString& programFolder)
+    RankRun(const frontend::CliOptions& options, const Group& group, const QString& programFolder)
         : options_(options),
           group_(group),
           // Quiet: no progress line is drawn, even on a terminal.
-          terminal_(group.leads() ? std::make_unique<cli::TerminalOutput>(
+          terminal_(group.leads() ? std::make_unique<frontend::TerminalOutput>(
                                         options.quiet ? nullptr : &progress_, "tolvarin-mpi")
                                   : nullptr),
           prompt_(terminal_.get()),
           // With a document on standard output the lines stay off it.
-          results_(terminal_ && options.results.format == cli::OutputFormat::Text
+          results_(terminal_ && options.results.format == frontend::OutputFormat::Text
                        ? static_cast<ResultsListView*>(terminal_.get())
                        : &unshown_),
           kept_(terminal_
@@ -118,29 +118,29 @@ public:
     }
 
     int run() {
-        int exitCode = cli::kExitCompleted;
-        if (options_.preset == cli::Preset::None) {
-            exitCode = cli::exitCodeOf(click(options_.settings, ModeFlags{}));
+        int exitCode = frontend::kExitCompleted;
+        if (options_.preset == frontend::Preset::None) {
+            exitCode = frontend::exitCodeOf(click(options_.settings, ModeFlags{}));
         } else {
-            cli::CliPresetHost host(options_.settings, prompt_,
+            frontend::CliPresetHost host(options_.settings, prompt_,
                                     [this](const RunSettings& settings, const ModeFlags& flags) {
                                         return click(settings, flags);
                                     });
             if (kept_) kept_->recorder().beginChain();
-            const RunOutcome chain = options_.preset == cli::Preset::Series
+            const RunOutcome chain = options_.preset == frontend::Preset::Series
                                          ? Command_Test_Many_Click(host)
                                          : Command_Test_20GB_Click(host);
             if (kept_) kept_->recorder().endChain();
-            exitCode = std::max(cli::exitCodeOf(chain), host.worstExitCode());
+            exitCode = std::max(frontend::exitCodeOf(chain), host.worstExitCode());
         }
         if (!terminal_) return exitCode;
         terminal_->drain();
-        if (!kept_->writeDocuments() && exitCode == cli::kExitCompleted) {
-            exitCode = cli::kExitOutputFailed;
+        if (!kept_->writeDocuments() && exitCode == frontend::kExitCompleted) {
+            exitCode = frontend::kExitOutputFailed;
         }
         // The run, its log and its documents are kept whatever becomes of the picture.
-        if (!plot_.write() && exitCode == cli::kExitCompleted) exitCode = cli::kExitOutputFailed;
-        return cli::withStandardOutputChecked(terminal_->outputError(), exitCode);
+        if (!plot_.write() && exitCode == frontend::kExitCompleted) exitCode = frontend::kExitOutputFailed;
+        return frontend::withStandardOutputChecked(terminal_->outputError(), exitCode);
     }
 
 private:
@@ -196,7 +196,7 @@ private:
     // stopped at their first meeting.
     bool startsHere() {
         if (driveLost_) return false;
-        if (const std::optional<QString> lost = cli::driveLeftItsMount(options_)) {
+        if (const std::optional<QString> lost = frontend::driveLeftItsMount(options_)) {
             driveLost_ = true;
             prompt_.showMessage(QStringLiteral("tolvarin-mpi: ") + *lost, kApplicationTitle);
             return false;
@@ -204,11 +204,11 @@ private:
         return true;
     }
 
-    const cli::CliOptions& options_;
+    const frontend::CliOptions& options_;
     const Group& group_;
     bool driveLost_ = false;
     RunProgress progress_;
-    std::unique_ptr<cli::TerminalOutput> terminal_;
+    std::unique_ptr<frontend::TerminalOutput> terminal_;
     UnshownResults unshown_;
     RankPrompt prompt_;
     ResultsList results_;
@@ -218,19 +218,19 @@ private:
     std::unique_ptr<Tone> tone_;
     GroupRandom random_;
     GroupSync sync_;
-    cli::NoWindow window_;
+    frontend::NoWindow window_;
     RunEnvironment environment_;
-    cli::RunPlot plot_;  // draws nothing but on rank 0
+    frontend::RunPlot plot_;  // draws nothing but on rank 0
 };
 
 }  // namespace
 
-int runOnGroup(const cli::CliOptions& options, const Group& group) {
+int runOnGroup(const frontend::CliOptions& options, const Group& group) {
     QString failure;
     const std::unique_ptr<PrivateFolder> ownFolder =
         makeProgramFolderOfOwn(group, options.programFolder, failure);
     // A process that cannot take part says so to rank 0, and no process starts.
-    const Group::Verdict ready = group.agree(failure.isEmpty() ? 0 : cli::kExitErrorReport);
+    const Group::Verdict ready = group.agree(failure.isEmpty() ? 0 : frontend::kExitErrorReport);
     const std::vector<QByteArray> failures = group.gatherToLead(failure.toUtf8());
     if (ready.status != 0) {
         for (std::size_t k = 0; k < failures.size(); ++k) {

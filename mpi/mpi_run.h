@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cli/cli_options.h"
+#include "frontend/cli_options.h"
 #include "mpi/group.h"
 
 namespace tolvarin::mpi {
@@ -10,6 +10,6 @@ namespace tolvarin::mpi {
 // a folder of its own inside each pass's destination folder; returns the exit code, the same on
 // every process. Rank 0 alone prints the lines and writes the log, in the program folder; every
 // other process works in a private program folder of its own, removed at the end.
-int runOnGroup(const cli::CliOptions& options, const Group& group);
+int runOnGroup(const frontend::CliOptions& options, const Group& group);
 
 }  // namespace tolvarin::mpi

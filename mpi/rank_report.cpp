@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/rank_report.h"
 
-#include "cli/cli_run.h"
+#include "frontend/cli_run.h"
 #include "language/user_language.h"
 
 #include <QDataStream>
@@ -25,9 +25,9 @@ QString rankName(const RankReport& report) {
 
 QString statusText(int status) {
     switch (status) {
-        case cli::kExitRefused:
+        case frontend::kExitRefused:
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отказ в прогоне"));
-        case cli::kExitCopyFailure:
+        case frontend::kExitCopyFailure:
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "файл не записался"));
         default:
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отчёт об ошибке"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/workload_options.h"
+#include "frontend/workload_options.h"
 
 #include "language/user_language.h"
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <sstream>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::optional<std::string> latencyWithWorkloadRefused(const WorkloadSettings& se
         .toStdString();
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 // The size of the pictures the command line draws, in pixels.
 inline constexpr int kPlotWidth = 1200;
@@ -19,4 +19,4 @@ inline constexpr int kPlotHeight = 700;
 bool drawRunsToFile(std::vector<RunChartData> runs, ChartQuantity quantity, const QString& path,
                     QString* error);
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

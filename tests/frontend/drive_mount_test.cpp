@@ -2,8 +2,8 @@
 // The command line's drive is taken on the mount it is on when the options are read; a run
 // starts only while it is still there, so that none writes beneath a drive unmounted meanwhile.
 
-#include "cli/cli_options.h"
-#include "cli/cli_run.h"
+#include "frontend/cli_options.h"
+#include "frontend/cli_run.h"
 #include "support/folder_contents.h"
 #include "support/forwarding_file_system.h"
 #include "support/tmpfs_mount.h"
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 namespace {
 
 using tolvarin::testing::everythingBelow;
@@ -152,4 +152,4 @@ TEST_F(DriveMount, ChainStopsWhenItsDriveGoes) {
 }
 
 }  // namespace
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/named_runs.h"
+#include "frontend/named_runs.h"
 
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -9,7 +9,7 @@
 
 #include <QJsonArray>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::optional<NamedRun> findRun(const QString& name, const QString& historyFile,
     return std::move(runs->front());
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "command_line/help_formatter.h"
+#include "frontend/help_formatter.h"
 
 #include "language/user_language.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/cli_run.h"
+#include "frontend/cli_run.h"
 
-#include "cli/cli_preset_host.h"
-#include "cli/kept_results.h"
-#include "cli/run_plot.h"
-#include "cli/terminal_output.h"
+#include "frontend/cli_preset_host.h"
+#include "frontend/kept_results.h"
+#include "frontend/run_plot.h"
+#include "frontend/terminal_output.h"
 #include "engine/measurement_run.h"
 #include "engine/run_folders.h"
 #include "language/user_language.h"
@@ -24,7 +24,7 @@
 #include <memory>
 #include <optional>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 
@@ -194,4 +194,4 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     return withStandardOutputChecked(terminal.outputError(), exitCode);
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

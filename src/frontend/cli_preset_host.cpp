@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/cli_preset_host.h"
+#include "frontend/cli_preset_host.h"
 
-#include "cli/cli_run.h"
+#include "frontend/cli_run.h"
 
 #include "platform/stop_signals.h"
 
@@ -9,7 +9,7 @@
 
 #include <signal.h>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 
@@ -43,4 +43,4 @@ RunOutcome CliPresetHost::clickCommand_Test_One() {
     return outcome;
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

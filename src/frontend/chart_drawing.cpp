@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/chart_drawing.h"
+#include "frontend/chart_drawing.h"
 
 #include "charts/chart_image.h"
 #include "charts/run_chart.h"
-#include "cli/run_plot.h"
+#include "frontend/run_plot.h"
 #include "language/user_language.h"
 #include "platform/whole_file.h"
 
@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv,
     return application;
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

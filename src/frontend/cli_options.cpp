@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/cli_options.h"
+#include "frontend/cli_options.h"
 #include "platform/terminal.h"
 
-#include "cli/workload_options.h"
+#include "frontend/workload_options.h"
 
-#include "command_line/help_formatter.h"
-#include "command_line/usage_error.h"
+#include "frontend/help_formatter.h"
+#include "frontend/usage_error.h"
 
 #include "engine/settings_table.h"
 #include "language/user_language.h"
@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 
@@ -277,4 +277,4 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     return result;
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -17,7 +17,7 @@
 #include <thread>
 #include <variant>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 // The command line's face of a run. Result lines go to standard output, flushed line by line,
 // by a writer thread of their own, so that a run only hands a line over and never waits for a
@@ -84,4 +84,4 @@ private:
     std::thread progressThread_;
 };
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

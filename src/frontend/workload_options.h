@@ -11,7 +11,7 @@ namespace CLI {
 class App;
 }
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 // The workload options as the command line takes them, before they are checked.
 struct WorkloadOptionValues {
@@ -46,4 +46,4 @@ std::optional<std::string> workloadOptionsRefused(const WorkloadSettings& settin
 std::optional<std::string> latencyWithWorkloadRefused(const WorkloadSettings& settings,
                                                       bool latency);
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

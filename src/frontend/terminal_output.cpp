@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/terminal_output.h"
+#include "frontend/terminal_output.h"
 
 #include "language/user_language.h"
 #include "platform/terminal.h"
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
@@ -220,4 +220,4 @@ void TerminalOutput::progressLoop() {
     }
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

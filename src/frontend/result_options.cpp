@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/result_options.h"
+#include "frontend/result_options.h"
 
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 std::string help(const QString& text) { return text.toStdString(); }
@@ -160,4 +160,4 @@ std::optional<std::string> outputFilesRefused(const CLI::App& app, const ResultO
     return std::nullopt;
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

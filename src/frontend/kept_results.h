@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cli/result_options.h"
+#include "frontend/result_options.h"
 #include "results/latency_histogram.h"
 #include "results/run_recorder.h"
 #include "results/timed_copies.h"
@@ -18,7 +18,7 @@ namespace tolvarin {
 class FileSystem;
 }
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 using Warn = std::function<void(const QString&)>;
 
@@ -55,4 +55,4 @@ private:
     bool historyWarned_ = false;
 };
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/kept_results.h"
+#include "frontend/kept_results.h"
 #include "support/forwarding_file_system.h"
 
 #include <QDir>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 namespace {
 
 // The real file system, counting the copy batches begun on it.
@@ -55,4 +55,4 @@ TEST(KeptResults, OnlyARunThatAsksForLatenciesCopiesThroughTheTimer) {
 }
 
 }  // namespace
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 // The chart that --plot asks for: the progress' feed is switched on, every run (each of a preset
 // chain) is taken as it ends, and all of them are drawn into one file once the runs are over.
@@ -54,4 +54,4 @@ int runPlotCommand(int argc, char** argv);
 // a plain one otherwise and in a build without charts.
 std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool drawsCharts);
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

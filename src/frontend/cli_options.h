@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cli/result_options.h"
+#include "frontend/result_options.h"
 #include "engine/run_settings.h"
 #include "engine/workload_settings.h"
 #include "platform/mounts.h"
@@ -17,7 +17,7 @@ namespace CLI {
 class App;
 }
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 enum class Preset { None, Series, LargeFile };
 
@@ -69,4 +69,4 @@ struct ExtraOptions {
 ParseResult parseCommandLine(int argc, char** argv, const std::string& program = "tolvarin-cli",
                              const ExtraOptions& extra = {});
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of a build without the window program, and so without Qt Charts: asked for a
 // chart, it says that it draws none.
-#include "cli/cli_run.h"
-#include "cli/run_plot.h"
+#include "frontend/cli_run.h"
+#include "frontend/run_plot.h"
 #include "language/user_language.h"
 
 #include <cstdio>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv,
     return application;
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

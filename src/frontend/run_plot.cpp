@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/run_plot.h"
+#include "frontend/run_plot.h"
 
 #include "charts/chart_analysis.h"
 #include "charts/chart_data_of_run.h"
 #include "charts/chart_image.h"
 #include "charts/pass_thinning.h"
 #include "charts/run_chart_data.h"
-#include "cli/chart_drawing.h"
-#include "cli/cli_run.h"
-#include "cli/named_runs.h"
-#include "command_line/help_formatter.h"
-#include "command_line/usage_error.h"
-#include "cli/result_options.h"
+#include "frontend/chart_drawing.h"
+#include "frontend/cli_run.h"
+#include "frontend/named_runs.h"
+#include "frontend/help_formatter.h"
+#include "frontend/usage_error.h"
+#include "frontend/result_options.h"
 #include "engine/number_conversion.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -28,7 +28,7 @@
 #include <memory>
 #include <string>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 namespace {
 
@@ -204,4 +204,4 @@ int runPlotCommand(int argc, char** argv) {
     return kExitCompleted;
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

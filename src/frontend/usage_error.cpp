@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "command_line/usage_error.h"
+#include "frontend/usage_error.h"
 
 #include "language/user_language.h"
 

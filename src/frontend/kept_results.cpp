@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/kept_results.h"
+#include "frontend/kept_results.h"
 
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 KeptResults::KeptResults(const ResultOptions& options, ClockKind clock, FileSystem& fileSystem,
                          Warn warn)
@@ -66,4 +66,4 @@ bool KeptResults::writeDocuments() {
     return writeResultDocuments(options_, runs, warn_);
 }
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 // A run of a result document or of the history, and how the user named it: "#12" for a history
 // id, the file's name for a document's only run, "FILE:N" for the N-th run of one that holds
@@ -27,4 +27,4 @@ std::optional<std::vector<NamedRun>> findRuns(const QString& name, const QString
 // The one run that a name stands for (a document's first when it holds several).
 std::optional<NamedRun> findRun(const QString& name, const QString& historyFile, QString* error);
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

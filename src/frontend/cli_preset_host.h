@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 // The exit code a run's outcome gives.
 int exitCodeOf(RunOutcome outcome);
@@ -40,4 +40,4 @@ private:
     int worstExitCode_ = 0;
 };
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/cli_run.h"
+#include "frontend/cli_run.h"
 #include "support/forwarding_file_system.h"
 
 #include <QFile>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 namespace {
 
 // The real file system, whose copy batch number `failingBatch` (counted from 1) copies nothing.
@@ -66,4 +66,4 @@ INSTANTIATE_TEST_SUITE_P(Chains, ChainExitCode,
                                            ChainCase{Preset::None, 1, kExitCopyFailure}));
 
 }  // namespace
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

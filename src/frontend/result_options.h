@@ -10,7 +10,7 @@ namespace CLI {
 class App;
 }
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 enum class OutputFormat { Text, Json, Csv };
 
@@ -64,4 +64,4 @@ std::optional<std::string> outputFileRefused(const QString& option, const QStrin
 std::optional<std::string> outputFilesRefused(const CLI::App& app, const ResultOptionValues& values,
                                               const std::string& plot);
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend

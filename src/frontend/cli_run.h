@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cli/cli_options.h"
+#include "frontend/cli_options.h"
 #include "engine/measurement_run.h"
 
 #include <QString>
@@ -12,7 +12,7 @@ namespace tolvarin {
 class FileSystem;
 }
 
-namespace tolvarin::cli {
+namespace tolvarin::frontend {
 
 // Exit codes of the command line.
 enum ExitCode : int {
@@ -46,4 +46,4 @@ int runFromCommandLine(const CliOptions& options);
 // The same on a file system of the caller's.
 int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem);
 
-}  // namespace tolvarin::cli
+}  // namespace tolvarin::frontend
