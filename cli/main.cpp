@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/history_commands.h"
 #include "frontend/cli_options.h"
 #include "frontend/cli_run.h"
-#include "cli/history_commands.h"
 #include "frontend/run_plot.h"
 #include "language/user_language.h"
 #include "platform/stop_signals.h"
@@ -31,14 +31,17 @@ int main(int argc, char** argv) {
     // Before the output's writer and progress threads start, so that they inherit the mask.
     tolvarin::watchStopSignals();
     try {
-        const tolvarin::frontend::ParseResult parsed = tolvarin::frontend::parseCommandLine(argc, argv);
+        const tolvarin::frontend::ParseResult parsed =
+            tolvarin::frontend::parseCommandLine(argc, argv);
         if (!parsed.options) {
-            return tolvarin::frontend::withStandardOutputChecked(parsed.outputErrno, parsed.exitCode);
+            return tolvarin::frontend::withStandardOutputChecked(parsed.outputErrno,
+                                                                 parsed.exitCode);
         }
         // Qt SQL loads its SQLite driver as a plugin, which needs an application object; a
         // chart drawn after the runs needs one that draws widgets.
         const std::unique_ptr<QCoreApplication> application =
-            tolvarin::frontend::commandLineApplication(argc, argv, !parsed.options->plotFile.isEmpty());
+            tolvarin::frontend::commandLineApplication(argc, argv,
+                                                       !parsed.options->plotFile.isEmpty());
         if (parsed.options->command.command != tolvarin::frontend::Command::Run) {
             return tolvarin::frontend::withStandardOutputChecked(
                 0, tolvarin::cli::runHistoryCommand(*parsed.options));

@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
         }
         // Qt SQL loads its SQLite driver for the history as a plugin, which needs an
         // application object; rank 0 draws the chart of --plot, which needs one that draws.
-        const std::unique_ptr<QCoreApplication> application = tolvarin::frontend::commandLineApplication(
-            argc, argv, group.leads() && !parsed.options->plotFile.isEmpty());
+        const std::unique_ptr<QCoreApplication> application =
+            tolvarin::frontend::commandLineApplication(
+                argc, argv, group.leads() && !parsed.options->plotFile.isEmpty());
         return tolvarin::mpi::runOnGroup(*parsed.options, group);
     } catch (const std::exception& error) {
         std::cerr << "tolvarin-mpi: " << error.what() << "\n";

@@ -22,8 +22,8 @@ QString text(const char* source) { return uiText("tolvarin::mpi::Options", sourc
 
 }  // namespace
 
-frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks, std::ostream& out,
-                                     std::ostream& err) {
+frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
+                                          std::ostream& out, std::ostream& err) {
     auto drives = std::make_shared<std::vector<std::string>>();
     frontend::ExtraOptions extra;
     extra.out = &out;
@@ -40,7 +40,8 @@ frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int r
                            .toStdString())
             ->delimiter(',');
     };
-    extra.check = [drives, rank, ranks](frontend::CliOptions& options) -> std::optional<std::string> {
+    extra.check = [drives, rank,
+                   ranks](frontend::CliOptions& options) -> std::optional<std::string> {
         // The history is read with tolvarin-cli; per-copy timing is one process's.
         if (options.command.command != frontend::Command::Run) {
             return text(

@@ -12,7 +12,7 @@ namespace tolvarin::mpi {
 // job: process k copies below the k-th instead of --drive. The history's commands and
 // --latency are refused. Help and errors go to `out` and `err`, so that the caller decides
 // which process shows them.
-frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks, std::ostream& out,
-                                     std::ostream& err);
+frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
+                                          std::ostream& out, std::ostream& err);
 
 }  // namespace tolvarin::mpi

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/mpi_run.h"
 
+#include "engine/measurement_run.h"
+#include "engine/preset_runs.h"
+#include "engine/run_texts.h"
 #include "frontend/cli_preset_host.h"
 #include "frontend/cli_run.h"
 #include "frontend/run_plot.h"
 #include "frontend/terminal_output.h"
-#include "engine/measurement_run.h"
-#include "engine/preset_runs.h"
-#include "engine/run_texts.h"
 #include "language/user_language.h"
 #include "mpi/group_random.h"
 #include "mpi/group_results.h"
@@ -122,10 +122,11 @@ public:
         if (options_.preset == frontend::Preset::None) {
             exitCode = frontend::exitCodeOf(click(options_.settings, ModeFlags{}));
         } else {
-            frontend::CliPresetHost host(options_.settings, prompt_,
-                                    [this](const RunSettings& settings, const ModeFlags& flags) {
-                                        return click(settings, flags);
-                                    });
+            frontend::CliPresetHost host(
+                options_.settings, prompt_,
+                [this](const RunSettings& settings, const ModeFlags& flags) {
+                    return click(settings, flags);
+                });
             if (kept_) kept_->recorder().beginChain();
             const RunOutcome chain = options_.preset == frontend::Preset::Series
                                          ? Command_Test_Many_Click(host)
@@ -139,7 +140,8 @@ public:
             exitCode = frontend::kExitOutputFailed;
         }
         // The run, its log and its documents are kept whatever becomes of the picture.
-        if (!plot_.write() && exitCode == frontend::kExitCompleted) exitCode = frontend::kExitOutputFailed;
+        if (!plot_.write() && exitCode == frontend::kExitCompleted)
+            exitCode = frontend::kExitOutputFailed;
         return frontend::withStandardOutputChecked(terminal_->outputError(), exitCode);
     }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "frontend/result_options.h"
 #include "engine/run_settings.h"
 #include "engine/workload_settings.h"
+#include "frontend/result_options.h"
 #include "platform/mounts.h"
 
 #include <QString>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/cli_run.h"
 
+#include "engine/measurement_run.h"
+#include "engine/run_folders.h"
 #include "frontend/cli_preset_host.h"
 #include "frontend/kept_results.h"
 #include "frontend/run_plot.h"
 #include "frontend/terminal_output.h"
-#include "engine/measurement_run.h"
-#include "engine/run_folders.h"
 #include "language/user_language.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "frontend/cli_options.h"
 #include "engine/measurement_run.h"
+#include "frontend/cli_options.h"
 
 #include <QString>
 
