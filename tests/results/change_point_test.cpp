@@ -16,6 +16,7 @@ constexpr double kFiles = 10000;
 // rate of 0 stands for a portion the clock saw take no time.
 std::vector<double> secondsAt(const std::vector<double>& rates) {
     std::vector<double> seconds;
+    seconds.reserve(rates.size());
     for (const double rate : rates) seconds.push_back(rate > 0 ? kFiles / rate : 0.0);
     return seconds;
 }
