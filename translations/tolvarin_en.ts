@@ -627,6 +627,10 @@ File.tmp: %2</translation>
         <source>Не удалось сохранить изображение: %1</source>
         <translation>Could not save the image: %1</translation>
     </message>
+    <message>
+        <source>Спад скорости после %1 файлов</source>
+        <translation>Speed fell after %1 files</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::RunComparison</name>
@@ -709,6 +713,26 @@ File.tmp: %2</translation>
     <message>
         <source>среднее в целом, сек.</source>
         <translation>overall average, s</translation>
+    </message>
+    <message>
+        <source>%1 -&gt; %2 после %3</source>
+        <translation>%1 -&gt; %2 after %3</translation>
+    </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>спад, файлов/с</source>
+        <translation>fall, files/s</translation>
+    </message>
+    <message>
+        <source>проходов со спадом</source>
+        <translation>passes with a fall</translation>
+    </message>
+    <message>
+        <source>устойчивый режим</source>
+        <translation>steady state</translation>
     </message>
 </context>
 <context>
@@ -1197,6 +1221,14 @@ most, over a band of the spread of all passes.</translation>
     <message>
         <source>Укажите в --drive папку, в которую можно писать.</source>
         <translation>Give --drive a folder you may write to.</translation>
+    </message>
+    <message>
+        <source>Скорость упала с %1 до %2 файлов/с после %3 файлов</source>
+        <translation>Speed fell from %1 to %2 files/s after %3 files</translation>
+    </message>
+    <message>
+        <source>Скорость упала с %1 до %2 файлов/с после %3 файлов (проход %4; спад в %5 из %6 проходов)</source>
+        <translation>Speed fell from %1 to %2 files/s after %3 files (pass %4; a fall in %5 of %6 passes)</translation>
     </message>
 </context>
 <context>

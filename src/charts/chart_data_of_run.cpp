@@ -77,6 +77,14 @@ RunChartData chartDataOfRun(const QJsonObject& run) {
             seconds[static_cast<std::size_t>(index)] = number(portion, "seconds");
         }
         portions = std::max(portions, static_cast<int>(seconds.size()));
+        const QJsonObject point = object(passValue.toObject(), "change_point");
+        const double fellAt = number(point, "portion");
+        if (std::isfinite(fellAt) && fellAt >= 2 && fellAt <= 1e7) {
+            data.changePoints.push_back(ChangePointMark{
+                static_cast<int>(data.passSeconds.size()), static_cast<int>(fellAt),
+                number(point, "files_before"), number(point, "files_per_second_before"),
+                number(point, "files_per_second_after")});
+        }
         data.passSeconds.push_back(std::move(seconds));
     }
     data.portions = portions;

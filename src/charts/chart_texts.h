@@ -27,6 +27,10 @@ inline QString tolerated() {
 inline QString warned() {
     return QCoreApplication::translate("tolvarin::RunChart", "Порции с предупреждением");
 }
+// The line where a pass's rate fell for good; %1 the files before it.
+inline QString changePoint() {
+    return QCoreApplication::translate("tolvarin::RunChart", "Спад скорости после %1 файлов");
+}
 // The band of all passes beneath a run's thinned pass lines; %1 is how many passes it holds.
 inline QString spread() {
     return QCoreApplication::translate("tolvarin::RunChart", "Разброс всех проходов (%1)");

@@ -136,6 +136,32 @@ QAreaSeries* spreadBand(const RunChartData& run, ChartQuantity quantity) {
     return band;
 }
 
+// An upright dashed line halfway between the last fast and the first slow portion of each drawn
+// pass whose rate fell; the legend names the first of a single run's.
+void drawChangePoints(QChart& chart, const RunChartData& run, int index, bool overlay,
+                      const std::vector<std::size_t>& drawnPasses, double ceiling, QValueAxis* x,
+                      QValueAxis* y) {
+    bool named = false;
+    const int passes = static_cast<int>(run.passSeconds.size());
+    for (const ChangePointMark& point : run.changePoints) {
+        const auto pass = static_cast<std::size_t>(point.pass);
+        if (std::find(drawnPasses.begin(), drawnPasses.end(), pass) == drawnPasses.end()) continue;
+        auto* line = new QLineSeries;
+        line->setObjectName(changePointSeriesName(index + 1, point.pass + 1));
+        line->setName(chart_texts::changePoint().arg(point.filesBefore, 0, 'f', 0));
+        QPen dashed = pen(overlay ? runColour(index) : passColour(point.pass, passes), 1.5);
+        dashed.setDashPattern({6, 4});
+        dashed.setCapStyle(Qt::FlatCap);
+        line->setPen(dashed);
+        const double between = point.portion - 0.5;
+        line->append(between, 0);
+        line->append(between, ceiling);
+        attach(chart, line, x, y);
+        if (overlay || named) hideFromLegend(chart, line);
+        named = true;
+    }
+}
+
 void drawRun(QChart& chart, const RunChartData& run, int index, bool overlay,
              ChartQuantity quantity, double ceiling, QValueAxis* x, QValueAxis* y) {
     const QColor averageColour = overlay ? runColour(index) : kAverageColour;
@@ -179,6 +205,7 @@ void drawRun(QChart& chart, const RunChartData& run, int index, bool overlay,
                     : !thinned || drawn == drawnPasses.front() || drawn == drawnPasses.back();
         if (!named) hideFromLegend(chart, series);
     }
+    drawChangePoints(chart, run, index, overlay, drawnPasses, ceiling, x, y);
     if (!run.analysed()) return;
 
     auto* average = new QLineSeries;
@@ -226,6 +253,9 @@ QString averageSeriesName(int run) { return QStringLiteral("average %1").arg(run
 QString toleratedSeriesName(int run) { return QStringLiteral("tolerated %1").arg(run); }
 QString warnedSeriesName(int run) { return QStringLiteral("warned %1").arg(run); }
 QString spreadSeriesName(int run) { return QStringLiteral("spread %1").arg(run); }
+QString changePointSeriesName(int run, int pass) {
+    return QStringLiteral("change %1 %2").arg(run).arg(pass);
+}
 
 void distinguishLabels(std::vector<RunChartData>& runs) {
     QMap<QString, int> uses;

@@ -16,6 +16,16 @@ struct AnalysedPortion {
     bool warned = false;
 };
 
+// Where a pass's rate fell for good, as the run's results found it: the first slow portion and
+// the rates (files per second) before and after it.
+struct ChangePointMark {
+    int pass = 0;     // 0-based, as in passSeconds
+    int portion = 0;  // 2 and up
+    double filesBefore = 0;
+    double rateBefore = 0;
+    double rateAfter = 0;
+};
+
 // What a chart of one run is drawn from, as plain values: a run in progress, a run just ended or
 // a run read back from a result document.
 struct RunChartData {
@@ -29,6 +39,8 @@ struct RunChartData {
     std::vector<AnalysedPortion> analysis;
     // The difference the analysis tolerated between two passes' durations of a portion.
     std::optional<double> toleratedSeconds;
+    // The passes whose rate fell, in pass order; none for a run whose rate held.
+    std::vector<ChangePointMark> changePoints;
 
     bool analysed() const { return !analysis.empty(); }
 };

@@ -119,6 +119,11 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     KeptResults kept(options.results,
                      options.preciseClock ? ClockKind::Precise : ClockKind::WholeSecond, fileSystem,
                      [&terminal](const QString& warning) { terminal.noteFailureDetail(warning); });
+    // Quiet, a script reads the change point from the result document.
+    if (!options.quiet) {
+        kept.sayChangePoints(
+            [&terminal](const QString& sentence) { terminal.noteFailureDetail(sentence); });
+    }
     std::unique_ptr<Clock> clock;
     PreciseClock* preciseClock = nullptr;
     if (options.preciseClock) {

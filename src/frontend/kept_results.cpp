@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/kept_results.h"
 
+#include "frontend/change_point_sentence.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/whole_file.h"
@@ -21,7 +22,7 @@ KeptResults::KeptResults(const ResultOptions& options, ClockKind clock, FileSyst
         timed_ = std::make_unique<TimedCopies>(fileSystem_, latencies_);
         recorder_.takeLatenciesFrom(&latencies_);
     }
-    recorder_.onRunRecorded([this](const RunRecord& record) { recordInHistory(record); });
+    recorder_.onRunRecorded([this](const RunRecord& record) { runEnded(record); });
 }
 
 std::optional<QString> recordRunInHistory(const QString& path, const QJsonObject& run) {
@@ -50,10 +51,19 @@ bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, 
     return written;
 }
 
-void KeptResults::recordInHistory(const RunRecord& record) {
+void KeptResults::runEnded(const RunRecord& record) {
+    if (options_.historyFile.isEmpty() && !sayChangePoint_) return;
+    const QJsonObject run = runToJson(record);
+    recordInHistory(run);
+    if (!sayChangePoint_) return;
+    if (const std::optional<QString> sentence = changePointSentence(run)) {
+        sayChangePoint_(*sentence);
+    }
+}
+
+void KeptResults::recordInHistory(const QJsonObject& run) {
     if (options_.historyFile.isEmpty()) return;
-    const std::optional<QString> problem =
-        recordRunInHistory(options_.historyFile, runToJson(record));
+    const std::optional<QString> problem = recordRunInHistory(options_.historyFile, run);
     // One warning for a whole preset: the next runs would only repeat it.
     if (!problem || historyWarned_) return;
     historyWarned_ = true;

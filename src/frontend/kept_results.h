@@ -40,15 +40,21 @@ public:
     FileSystem& fileSystem() { return timed_ ? static_cast<FileSystem&>(*timed_) : fileSystem_; }
     RunRecorder& recorder() { return recorder_; }
 
+    // Each run whose rate fell for good is said to `say` in one sentence as it ends
+    // (frontend/change_point_sentence.h); without it, nothing is said.
+    void sayChangePoints(Warn say) { sayChangePoint_ = std::move(say); }
+
     // Writes the documents that were asked for; false when one could not be written.
     bool writeDocuments();
 
 private:
-    void recordInHistory(const RunRecord& record);
+    void runEnded(const RunRecord& record);
+    void recordInHistory(const QJsonObject& run);
 
     const ResultOptions& options_;
     FileSystem& fileSystem_;
     Warn warn_;
+    Warn sayChangePoint_;
     LatencyHistogram latencies_;
     std::unique_ptr<TimedCopies> timed_;
     RunRecorder recorder_;

@@ -17,6 +17,7 @@
 #include "language/user_language.h"
 #include "platform/mounts.h"
 #include "platform/terminal.h"
+#include "results/change_point.h"
 #include "trap/vb_error.h"
 
 #include <CLI/CLI.hpp>
@@ -80,6 +81,16 @@ void RunPlot::runEnded(RunOutcome outcome) {
     run.filesPerPortion = static_cast<double>(progress_.filesPerPortion.load());
     run.portions = progress_.portions.load();
     run.passSeconds = snapshot.passSeconds;
+    // The same rule as the result document's, over the portions the feed stamped.
+    for (std::size_t p = 0; p < run.passSeconds.size(); ++p) {
+        const std::vector<double>& seconds = run.passSeconds[p];
+        const PassChange change =
+            changePointOf(seconds, std::vector<double>(seconds.size(), run.filesPerPortion));
+        if (!change.found) continue;
+        run.changePoints.push_back(ChangePointMark{static_cast<int>(p), change.portion,
+                                                   change.filesBefore, change.rateBefore,
+                                                   change.rateAfter});
+    }
     if (outcome == RunOutcome::Completed && toleratedSeconds_) {
         analyseAsTheRunDoes(run, *toleratedSeconds_);
     }

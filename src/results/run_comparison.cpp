@@ -57,6 +57,25 @@ RunComparison::Side sideOf(const QJsonObject& run, const QString& label) {
     side.filesPerSecondMax = numberAt(run, {"statistics", "pass_files_per_second", "max"});
     side.latencyP99Seconds = numberAt(run, {"latency", "p99_seconds"});
     side.overallAverageSeconds = numberAt(run, {"analysis", "overall_average_seconds"});
+    for (const QJsonValue pass : run.value(QStringLiteral("passes")).toArray()) {
+        const QJsonObject passObject = pass.toObject();
+        if (!passObject.contains(QStringLiteral("change_point"))) continue;
+        ++side.passesTold;
+        if (passObject.value(QStringLiteral("steady_state"))
+                .toObject()
+                .value(QStringLiteral("reached"))
+                .toBool()) {
+            ++side.passesSteady;
+        }
+        const QJsonObject point = passObject.value(QStringLiteral("change_point")).toObject();
+        if (point.isEmpty()) continue;
+        if (++side.passesFallen > 1) continue;
+        side.firstFall = RunComparison::Side::Fall{
+            passObject.value(QStringLiteral("pass")).toInt(),
+            point.value(QStringLiteral("files_before")).toDouble(),
+            point.value(QStringLiteral("files_per_second_before")).toDouble(),
+            point.value(QStringLiteral("files_per_second_after")).toDouble()};
+    }
     return side;
 }
 
@@ -110,6 +129,24 @@ QString seconds(std::optional<double> value) {
     if (*value == 0 || !std::isfinite(*value)) return QString::number(*value);
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(*value))));
     return QString::number(*value, 'f', std::clamp(3 - magnitude, 3, 12));
+}
+
+// "9800 -> 2100 после 120000", of the first pass that fell; "нет" when no pass fell, "-" when the
+// document does not tell.
+QString fallText(const RunComparison::Side& side) {
+    if (side.passesTold == 0) return QStringLiteral("-");
+    if (!side.firstFall) return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "нет"));
+    const RunComparison::Side::Fall& f = *side.firstFall;
+    return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "%1 -> %2 после %3"))
+        .arg(number(f.rateBefore, 0), number(f.rateAfter, 0), number(f.filesBefore, 0));
+}
+
+// "2 из 3": how many of the passes told.
+QString passesOf(const RunComparison::Side& side, int passes) {
+    if (side.passesTold == 0) return QStringLiteral("-");
+    return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "%1 из %2"))
+        .arg(passes)
+        .arg(side.passesTold);
 }
 
 QString change(std::optional<double> from, std::optional<double> to) {
@@ -235,6 +272,12 @@ QString comparisonText(const RunComparison& c) {
     out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "задержка p99, мкс")),
                number(micro(c.a.latencyP99Seconds), 1), number(micro(c.b.latencyP99Seconds), 1),
                change(c.a.latencyP99Seconds, c.b.latencyP99Seconds));
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "спад, файлов/с")), fallText(c.a),
+               fallText(c.b));
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "проходов со спадом")),
+               passesOf(c.a, c.a.passesFallen), passesOf(c.b, c.b.passesFallen));
+    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "устойчивый режим")),
+               passesOf(c.a, c.a.passesSteady), passesOf(c.b, c.b.passesSteady));
     out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее по порциям, сек.:")) +
            QLatin1Char('\n');
     for (const RunComparison::Portion& p : c.portions) {

@@ -22,6 +22,19 @@ struct RunComparison {
         std::optional<double> filesPerSecondMax;
         std::optional<double> latencyP99Seconds;
         std::optional<double> overallAverageSeconds;
+        // Where the rate fell for good (results/change_point.h): the first pass that fell, and
+        // how many passes fell and settled of those the document tells it for; none told in a
+        // document of an older version.
+        struct Fall {
+            int pass = 0;
+            double filesBefore = 0;
+            double rateBefore = 0;
+            double rateAfter = 0;
+        };
+        std::optional<Fall> firstFall;
+        int passesTold = 0;
+        int passesFallen = 0;
+        int passesSteady = 0;
     };
     struct SettingDifference {
         QString name;

@@ -3,6 +3,7 @@
 
 #include "engine/settings_table.h"
 #include "platform/date_value.h"
+#include "results/change_point.h"
 #include "results/statistics.h"
 #include "results/workload_document.h"
 
@@ -153,6 +154,26 @@ QJsonObject untimed(const RunRecord& r) {
     return {{QStringLiteral("seconds"), number(total)}, {QStringLiteral("passes"), passes}};
 }
 
+// Where the pass's rate fell for good and whether it settled, as results/change_point.h finds
+// them.
+void addChangePoint(const RunRecord& r, const PassRecord& pass, QJsonObject& out) {
+    std::vector<double> files;
+    for (std::size_t k = 0; k < pass.seconds.size(); ++k)
+        files.push_back(portionFilesOf(r, pass, k));
+    const PassChange change = changePointOf(pass.seconds, files);
+    QJsonValue point(QJsonValue::Null);
+    if (change.found) {
+        point = QJsonObject{{QStringLiteral("portion"), change.portion},
+                            {QStringLiteral("files_before"), change.filesBefore},
+                            {QStringLiteral("files_per_second_before"), change.rateBefore},
+                            {QStringLiteral("files_per_second_after"), change.rateAfter}};
+    }
+    out.insert(QStringLiteral("change_point"), point);
+    out.insert(QStringLiteral("steady_state"),
+               QJsonObject{{QStringLiteral("reached"), change.steady},
+                           {QStringLiteral("files_per_second"), number(change.steadyRate)}});
+}
+
 QJsonArray passes(const RunRecord& r) {
     QJsonArray out;
     for (const PassRecord& pass : r.passes) {
@@ -165,12 +186,14 @@ QJsonArray passes(const RunRecord& r) {
                              number(rate(portionFilesOf(r, pass, k), pass.seconds[k]))}});
         }
         const double seconds = passSeconds(pass);
-        out.append(QJsonObject{
+        QJsonObject passObject{
             {QStringLiteral("pass"), pass.pass + 1},
             {QStringLiteral("started"), isoTimeOfDateValue(pass.startStamp)},
             {QStringLiteral("seconds"), number(seconds)},
             {QStringLiteral("files_per_second"), number(rate(passFilesOf(r, pass), seconds))},
-            {QStringLiteral("portions"), portions}});
+            {QStringLiteral("portions"), portions}};
+        addChangePoint(r, pass, passObject);
+        out.append(passObject);
     }
     return out;
 }

@@ -313,6 +313,53 @@ private slots:
         QVERIFY(colourNear(image, empty, Qt::white, 0, 8));
     }
 
+    void whereAPassesRateFellADashedLineStandsBetweenItsPortions() {
+        // Portions of 10000 files: ten at a second each, then eight at five seconds; the second
+        // pass held its rate.
+        std::vector<double> fell(10, 1.0);
+        fell.insert(fell.end(), 8, 5.0);
+        const RunChartData run = chartDataOfRun(
+            testing::completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"),
+                                          QDateTime(QDate(2026, 12, 22), QTime(1, 11), Qt::UTC),
+                                          {fell, std::vector<double>(18, 1.0)}, 10000));
+        QCOMPARE(run.changePoints.size(), std::size_t{1});
+        QCOMPARE(run.changePoints.front().pass, 0);
+        QCOMPARE(run.changePoints.front().portion, 11);
+        QCOMPARE(run.changePoints.front().filesBefore, 100000.0);
+        QCOMPARE(run.changePoints.front().rateBefore, 10000.0);
+        QCOMPARE(run.changePoints.front().rateAfter, 2000.0);
+
+        OffscreenChart offscreen(QSize(900, 560));
+        offscreen.draw({run}, ChartQuantity::FilesPerSecond);
+        QChart& chart = offscreen.chart();
+        QLineSeries* line = lineSeries(chart, changePointSeriesName(1, 1));
+        QVERIFY(line != nullptr);
+        QVERIFY(lineSeries(chart, changePointSeriesName(1, 2)) == nullptr);
+        QCOMPARE(line->count(), 2);
+        QCOMPARE(line->at(0).x(), 10.5);
+        QCOMPARE(line->at(1).x(), 10.5);
+        QVERIFY(legendShown(chart).contains(QStringLiteral("Спад скорости после 100000 файлов")));
+
+        // The line is painted in the pass's colour, low and high on the chart.
+        const QImage image = chartImage(chart);
+        const auto* y = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+        QVERIFY(y != nullptr);
+        bool low = false;
+        bool high = false;
+        for (double share = 0.05; share < 0.95; share += 0.01) {
+            const QPointF at = chart.mapToPosition(QPointF(10.5, y->max() * share), line);
+            if (!colourNear(image, at, line->pen().color(), 1, 40)) continue;
+            (share < 0.5 ? low : high) = true;
+        }
+        QVERIFY(low);
+        QVERIFY(high);
+
+        // A run whose passes held their rate has no such line.
+        OffscreenChart held(QSize(900, 560));
+        held.draw({knownRun()}, ChartQuantity::FilesPerSecond);
+        QVERIFY(lineSeries(held.chart(), changePointSeriesName(1, 1)) == nullptr);
+    }
+
     void aSavedDrawingHoldsOnePathPerPassAndOpensInARealRenderer() {
         const RunChartData run = knownRun();
         OffscreenChart offscreen(QSize(900, 560));

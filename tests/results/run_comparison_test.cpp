@@ -98,6 +98,47 @@ TEST(CompareRuns, SpeaksEnglishWhenTheApplicationDoes) {
     EXPECT_TRUE(undecided.startsWith(QStringLiteral("Verdict: undecided; a run has no files/s")));
 }
 
+// A pass as the document tells where its rate fell: null when it held.
+QJsonObject passTelling(int pass, QJsonValue changePoint, bool steady) {
+    return QJsonObject{
+        {QStringLiteral("pass"), pass},
+        {QStringLiteral("change_point"), changePoint},
+        {QStringLiteral("steady_state"), QJsonObject{{QStringLiteral("reached"), steady}}}};
+}
+
+TEST(CompareRuns, ShowsWhereEachRunsRateFellAndHowManyPassesSettled) {
+    QJsonObject card = run("512", 2000, 3000, 4000, {1.0});
+    const QJsonObject fell{{QStringLiteral("portion"), 13},
+                           {QStringLiteral("files_before"), 120000},
+                           {QStringLiteral("files_per_second_before"), 9800.4},
+                           {QStringLiteral("files_per_second_after"), 2100}};
+    card.insert(QStringLiteral("passes"),
+                QJsonArray{passTelling(1, QJsonValue::Null, false), passTelling(2, fell, true),
+                           passTelling(3, fell, true)});
+    QJsonObject disk = run("512", 9000, 10000, 11000, {1.0});
+    disk.insert(QStringLiteral("passes"), QJsonArray{passTelling(1, QJsonValue::Null, true)});
+    // A document of an older version tells nothing of it.
+    const QJsonObject older = run("512", 9000, 10000, 11000, {1.0});
+
+    const RunComparison c = compareRuns(card, QStringLiteral("#1"), disk, QStringLiteral("#2"));
+    ASSERT_TRUE(c.a.firstFall);
+    EXPECT_EQ(c.a.firstFall->pass, 2);
+    EXPECT_FALSE(c.b.firstFall);
+    const QString text = comparisonText(c);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nспад, файлов/с") + spaces(9) +
+                              QStringLiteral("9800 -> 2100 после 120000") + spaces(2) +
+                              QStringLiteral("нет\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nпроходов со спадом") + spaces(5) +
+                              QStringLiteral("2 из 3") + spaces(21) + QStringLiteral("0 из 1\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nустойчивый режим") + spaces(7) +
+                              QStringLiteral("2 из 3") + spaces(21) + QStringLiteral("1 из 1\n")));
+    EXPECT_TRUE(comparisonText(compareRuns(older, QStringLiteral("#3"), disk, QStringLiteral("#2")))
+                    .contains(QStringLiteral("\nпроходов со спадом") + spaces(5) +
+                              QStringLiteral("-") + spaces(26) + QStringLiteral("0 из 1\n")));
+}
+
 TEST(CompareRuns, OverlappingPassesLeaveTheDifferenceWithinTheSpread) {
     const RunComparison c =
         compareRuns(run("512", 4000, 5000, 9000, {2.0}), QStringLiteral("a.json"),

@@ -5,6 +5,7 @@
 #include "results/run_csv.h"
 #include "results/run_document.h"
 #include "results/timed_copies.h"
+#include "support/forwarding_file_system.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -227,6 +228,76 @@ TEST(RunRecorder, TheRunsOfAChainShareItsIdentifierAndCountOn) {
     EXPECT_NE(r[2].chainId, r[1].chainId);
     EXPECT_EQ(r[2].runInChain, 1);
     EXPECT_NE(r[0].id, r[1].id);
+}
+
+// A medium whose cache fills: each pass's first `fastCopies` copies take a second of the fake
+// clock, every later one four.
+class CacheThatFills final : public testing::ForwardingFileSystem {
+public:
+    CacheThatFills(testing::FakeClock& clock, int fastCopies)
+        : clock_(clock), fastCopies_(fastCopies) {}
+    std::unique_ptr<CopyBatch> beginCopies(const QString& source, const QString& folder) override {
+        return std::make_unique<Batch>(ForwardingFileSystem::beginCopies(source, folder), *this);
+    }
+
+private:
+    struct Batch final : CopyBatch {
+        Batch(std::unique_ptr<CopyBatch> real, CacheThatFills& medium)
+            : real_(std::move(real)), medium_(medium) {}
+        int CopyFileA(const char* name) override {
+            medium_.clock_.Sleep(copies_++ < medium_.fastCopies_ ? 1000 : 4000);
+            return real_->CopyFileA(name);
+        }
+        std::unique_ptr<CopyBatch> real_;
+        CacheThatFills& medium_;
+        int copies_ = 0;
+    };
+
+    testing::FakeClock& clock_;
+    int fastCopies_;
+};
+
+TEST(ChangePoint, LiesWhereTheMediumGaveWayInEveryPassOfARun) {
+    constexpr int kFastCopies = 9;
+    RunRig rig;
+    rig.settings.Text_Portion_Count = QStringLiteral("20");
+    CacheThatFills medium(rig.clock, kFastCopies);
+    rig.fileSystem = &medium;
+    RunRecorder recorder(QStringLiteral("cli"), ClockKind::WholeSecond);
+    ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
+    ASSERT_EQ(recorder.records().size(), 1u);
+
+    const QJsonArray passes =
+        runToJson(recorder.records().front()).value(QStringLiteral("passes")).toArray();
+    ASSERT_EQ(passes.size(), 2);
+    for (const QJsonValue pass : passes) {
+        const QJsonObject point = pass[QStringLiteral("change_point")].toObject();
+        ASSERT_FALSE(point.isEmpty()) << QJsonDocument(pass.toObject()).toJson().toStdString();
+        // One file a portion: the first slow portion is the one after the fast copies, give or
+        // take the portion whose stamp the clock read between two copies.
+        EXPECT_NEAR(point[QStringLiteral("portion")].toDouble(), kFastCopies + 1, 1);
+        EXPECT_NEAR(point[QStringLiteral("files_before")].toDouble(), kFastCopies, 1);
+        // Seconds held as days are a hair off whole seconds.
+        EXPECT_NEAR(point[QStringLiteral("files_per_second_before")].toDouble(), 1.0, 1e-5);
+        EXPECT_NEAR(point[QStringLiteral("files_per_second_after")].toDouble(), 0.25, 1e-5);
+        const QJsonObject steady = pass[QStringLiteral("steady_state")].toObject();
+        EXPECT_TRUE(steady[QStringLiteral("reached")].toBool());
+        EXPECT_NEAR(steady[QStringLiteral("files_per_second")].toDouble(), 0.25, 1e-5);
+    }
+}
+
+TEST(ChangePoint, IsNullInAPassWhoseRateHeldAndAbsentFromNoPass) {
+    RunRig rig;
+    rig.settings.Text_Portion_Count = QStringLiteral("8");
+    rig.clock.stepPerReadingMs = 1000;
+    RunRecorder recorder(QStringLiteral("cli"), ClockKind::WholeSecond);
+    ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
+    for (const QJsonValue pass :
+         runToJson(recorder.records().front()).value(QStringLiteral("passes")).toArray()) {
+        ASSERT_TRUE(pass.toObject().contains(QStringLiteral("change_point")));
+        EXPECT_TRUE(pass[QStringLiteral("change_point")].isNull());
+        EXPECT_TRUE(pass[QStringLiteral("steady_state")][QStringLiteral("reached")].toBool());
+    }
 }
 
 TEST(TimedCopies, TimesEveryCopyOfTheRunAndCopiesAsTheFileSystemDoes) {

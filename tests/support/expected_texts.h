@@ -112,5 +112,10 @@ inline const QString kDriveToolTipBus = QStringLiteral("Шина: ");
 inline const QString kDriveToolTipNoDevice = QStringLiteral("Блочного устройства нет");
 inline const QString kLogFileName = QStringLiteral("Лог.txt");
 inline const QString kDestinationBaseFolder = QStringLiteral("Результат");
+// The command line's sentence on standard error after a run whose rate fell for good.
+inline QString speedFell(const QString& before, const QString& after, const QString& files) {
+    return QStringLiteral("Скорость упала с %1 до %2 файлов/с после %3 файлов")
+        .arg(before, after, files);
+}
 
 }  // namespace tolvarin::expected
