@@ -10,11 +10,12 @@ namespace tolvarin {
 
 namespace {
 
-SettingRow textSetting(const char* name, QString RunSettings::*field, const char* defaultText,
-                       const char* labelName, const char* caption, const char* toolTip,
-                       int maxLength, const char* option, const char* help) {
+SettingRow textSetting(const char* name, const char* documentKey, QString RunSettings::*field,
+                       const char* defaultText, const char* labelName, const char* caption,
+                       const char* toolTip, int maxLength, const char* option, const char* help) {
     SettingRow row;
     row.name = name;
+    row.documentKey = documentKey;
     row.textField = field;
     row.defaultText = defaultText;
     row.labelName = labelName;
@@ -26,11 +27,12 @@ SettingRow textSetting(const char* name, QString RunSettings::*field, const char
     return row;
 }
 
-SettingRow checkSetting(const char* name, int RunSettings::*field, int defaultCheck,
-                        const char* caption, const char* toolTip, const char* option,
-                        const char* help) {
+SettingRow checkSetting(const char* name, const char* documentKey, int RunSettings::*field,
+                        int defaultCheck, const char* caption, const char* toolTip,
+                        const char* option, const char* help) {
     SettingRow row;
     row.name = name;
+    row.documentKey = documentKey;
     row.checkField = field;
     row.defaultCheck = defaultCheck;
     row.caption = caption;
@@ -49,7 +51,7 @@ constexpr int kAnyLength = 0;
 // default.
 const std::vector<SettingRow>& settingsTable() {
     static const std::vector<SettingRow> rows = {
-        textSetting("Text_Combination", &RunSettings::Text_Combination, "10100101",
+        textSetting("Text_Combination", "combination", &RunSettings::Text_Combination, "10100101",
                     "Label_Combination",
                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Биты в байте файла"),
                     QT_TRANSLATE_NOOP(
@@ -60,14 +62,15 @@ const std::vector<SettingRow>& settingsTable() {
                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
                                       "биты байта заполнения (не более 8 знаков)")),
         textSetting(
-            "Text_Size", &RunSettings::Text_Size, "512", "Label_Size",
+            "Text_Size", "size", &RunSettings::Text_Size, "512", "Label_Size",
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Размер файла, байтов"),
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
                               "Размер тестового файла в байтах. Сохраняется в директории ПО."),
             kAnyLength, "--size",
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "размер исходного файла в байтах")),
         textSetting(
-            "Text_Files_Portion", &RunSettings::Text_Files_Portion, "10000", "Label_Files_Portion",
+            "Text_Files_Portion", "files_portion", &RunSettings::Text_Files_Portion, "10000",
+            "Label_Files_Portion",
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Файлов в порции (>=10000 или =1)"),
             QT_TRANSLATE_NOOP(
                 "tolvarin::SettingsTable",
@@ -76,7 +79,8 @@ const std::vector<SettingRow>& settingsTable() {
                 "тормозить."),
             kAnyLength, "--files-portion",
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "файлов в порции (>=10000 или =1)")),
-        textSetting("Text_Portion_Count", &RunSettings::Text_Portion_Count, "20", "Label_Count",
+        textSetting("Text_Portion_Count", "portion_count", &RunSettings::Text_Portion_Count, "20",
+                    "Label_Count",
                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Порций в проходе (от 3)"),
                     QT_TRANSLATE_NOOP(
                         "tolvarin::SettingsTable",
@@ -84,7 +88,7 @@ const std::vector<SettingRow>& settingsTable() {
                         "записи. Первая порция всегда игнорируется как технически проблемная."),
                     kAnyLength, "--portion-count",
                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "порций в проходе (от 3)")),
-        textSetting("Text_Measurement_Count", &RunSettings::Text_Measurement_Count, "16",
+        textSetting("Text_Measurement_Count", "passes", &RunSettings::Text_Measurement_Count, "16",
                     "Label_Measurement_Count",
                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Проходов (от 10)"),
                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
@@ -92,8 +96,8 @@ const std::vector<SettingRow>& settingsTable() {
                     kAnyLength, "--passes",
                     QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "проходов (советуется от 10)")),
         textSetting(
-            "Text_Portion_Difference_Max", &RunSettings::Text_Portion_Difference_Max, "2",
-            "Label_Portion_Difference_Max",
+            "Text_Portion_Difference_Max", "max_difference",
+            &RunSettings::Text_Portion_Difference_Max, "2", "Label_Portion_Difference_Max",
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Макс. разница порций, сек"),
             QT_TRANSLATE_NOOP(
                 "tolvarin::SettingsTable",
@@ -102,7 +106,7 @@ const std::vector<SettingRow>& settingsTable() {
             kAnyLength, "--max-difference",
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
                               "наибольшая допустимая разница порции между проходами, секунд")),
-        checkSetting("Check_Folder_Const", &RunSettings::Check_Folder_Const, 0,
+        checkSetting("Check_Folder_Const", "folder_const", &RunSettings::Check_Folder_Const, 0,
                      QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Постоянная папка результатов"),
                      QT_TRANSLATE_NOOP(
                          "tolvarin::SettingsTable",
@@ -112,7 +116,7 @@ const std::vector<SettingRow>& settingsTable() {
                      QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
                                        "одна постоянная папка результатов для всех проходов")),
         checkSetting(
-            "Check_Folder_Erase", &RunSettings::Check_Folder_Erase, 1,
+            "Check_Folder_Erase", "folder_erase", &RunSettings::Check_Folder_Erase, 1,
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Очищать после прохода"),
             QT_TRANSLATE_NOOP(
                 "tolvarin::SettingsTable",
@@ -122,12 +126,12 @@ const std::vector<SettingRow>& settingsTable() {
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable",
                               "не очищать папку результатов после прохода")),
         checkSetting(
-            "Check_Log_Erase", &RunSettings::Check_Log_Erase, 0,
+            "Check_Log_Erase", "log_erase", &RunSettings::Check_Log_Erase, 0,
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Очищать лог при создании файлов"), "",
             "--log-erase",
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "переписывать лог, а не дописывать")),
         checkSetting(
-            "Check_Log_Full", &RunSettings::Check_Log_Full, 1,
+            "Check_Log_Full", "log_full", &RunSettings::Check_Log_Full, 1,
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Подробный лог"),
             QT_TRANSLATE_NOOP("tolvarin::SettingsTable", "Рекомендуется при ознакомлении с ПО."),
             "--no-log-full",
@@ -141,6 +145,13 @@ const SettingRow& settingRow(std::string_view name) {
         if (name == row.name) return row;
     }
     throw std::out_of_range("no setting named " + std::string(name));
+}
+
+const SettingRow* settingOfDocumentKey(std::string_view key) {
+    for (const SettingRow& row : settingsTable()) {
+        if (key == row.documentKey) return &row;
+    }
+    return nullptr;
 }
 
 // The defaults stand in the table only; a fresh RunSettings takes them from there.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/run_document.h"
 
+#include "engine/settings_table.h"
 #include "platform/date_value.h"
 #include "results/statistics.h"
 #include "results/workload_document.h"
@@ -66,18 +67,19 @@ QString outcomeName(RecordedOutcome outcome) {
     return QStringLiteral("error-report");
 }
 
+// Every setting of the table under its document key, as typed (a check box as 0 or 1), and the
+// drive.
 QJsonObject typedSettings(const RunSettings& s) {
-    return {{QStringLiteral("combination"), s.Text_Combination},
-            {QStringLiteral("size"), s.Text_Size},
-            {QStringLiteral("files_portion"), s.Text_Files_Portion},
-            {QStringLiteral("portion_count"), s.Text_Portion_Count},
-            {QStringLiteral("passes"), s.Text_Measurement_Count},
-            {QStringLiteral("max_difference"), s.Text_Portion_Difference_Max},
-            {QStringLiteral("folder_const"), s.Check_Folder_Const},
-            {QStringLiteral("folder_erase"), s.Check_Folder_Erase},
-            {QStringLiteral("log_erase"), s.Check_Log_Erase},
-            {QStringLiteral("log_full"), s.Check_Log_Full},
-            {QStringLiteral("drive"), s.Drive}};
+    QJsonObject typed{{QStringLiteral("drive"), s.Drive}};
+    for (const SettingRow& row : settingsTable()) {
+        const QString key = QString::fromUtf8(row.documentKey);
+        if (row.isCheckBox()) {
+            typed.insert(key, s.*row.checkField);
+        } else {
+            typed.insert(key, s.*row.textField);
+        }
+    }
+    return typed;
 }
 
 QJsonObject readSettings(const RunRecord& r) {
