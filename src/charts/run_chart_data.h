@@ -29,6 +29,9 @@ struct RunChartData {
     std::vector<AnalysedPortion> analysis;
     // The difference the analysis tolerated between two passes' durations of a portion.
     std::optional<double> toleratedSeconds;
+    // A run that has ended, as one read back from a result document: with nothing to draw it
+    // says so in the legend. A run in progress may still be waiting for its first portion.
+    bool ended = false;
 
     bool analysed() const { return !analysis.empty(); }
 };
