@@ -15,6 +15,7 @@
 #include "support/chart_checks.h"
 #include "support/expected_texts.h"
 #include "support/tmpfs_mount.h"
+#include "window/comparison_dialog.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window/history_dialog.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXYSeries>
@@ -157,6 +159,11 @@ private:
 };
 
 // The legend's visible entries for the passes, in the chart's order.
+// A time as the dialog writes it in the Russian locale: local, to the second.
+QString localTime(const QDateTime& time) {
+    return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
 QStringList passLegend(QChart& chart) {
     QStringList legend;
     for (QLegendMarker* marker : chart.legend()->markers()) {
@@ -256,7 +263,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(prepareHistoryDriver()); }
+    void initTestCase() {
+        QVERIFY(prepareHistoryDriver());
+        // The dialog writes times as the user's locale does; the runs' lines keep the system's.
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
 
     void init() {
         folder_ = std::make_unique<QTemporaryDir>();
@@ -455,7 +466,12 @@ private slots:
         makeForm(historyFile);
         HistoryDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
-        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"1", "2", "3"}));
+        // The newest run first, and selected, with its numbers shown.
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"3", "2", "1"}));
+        QCOMPARE(dialog->selectedIds(), std::vector<qint64>{3});
+        QVERIFY(control<QPlainTextEdit>(*dialog, "Text_Run")
+                    ->toPlainText()
+                    .contains(QStringLiteral("/mnt/a")));
 
         // By time, in UTC: 08:00Z, 07:30Z, 23:00Z the day before.
         clickHeader(*dialog, HistoryDialog::TimeColumn);
@@ -502,14 +518,51 @@ private slots:
         QVERIFY(services_.messages.messages[0].text.contains(exports_.answer));
         QVERIFY(!QFile::exists(exports_.answer));
 
-        // Two runs: the command line's comparison, the older one as A.
+        // Two runs: exported together into one document, oldest first.
         select(*dialog, {QStringLiteral("3"), QStringLiteral("1")});
-        QVERIFY(!control<QPushButton>(*dialog, "Command_Export_Json")->isEnabled());
+        exports_.answer = path(QStringLiteral("two.json"));
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Export_Json"), Qt::LeftButton);
+        const std::optional<QJsonArray> both = runsOfDocument(bytesOf(exports_.answer), &error);
+        QVERIFY2(both.has_value(), qPrintable(error));
+        QCOMPARE(*both, (QJsonArray{*reader.run(1), *reader.run(3)}));
+        exports_.answer = path(QStringLiteral("two.csv"));
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Export_Csv"), Qt::LeftButton);
+        QCOMPARE(bytesOf(exports_.answer), runsToCsv(QJsonArray{*reader.run(1), *reader.run(3)}));
+        QCOMPARE(exports_.suggested.mid(4),
+                 (QStringList{"tolvarin-runs-1-3.json", "tolvarin-runs-1-3.csv"}));
+
+        // And compared in a table, the older one as A: the command line's lines, the verdict
+        // beneath.
         QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
-        const QString comparison = comparisonText(compareRuns(
-            *reader.run(1), QStringLiteral("#1"), *reader.run(3), QStringLiteral("#3")));
-        QCOMPARE(details->toPlainText(), comparison);
-        QVERIFY(details->toPlainText().contains(QStringLiteral("Итог: A (#1) быстрее")));
+        auto* comparisonDialog = dialog->findChild<ComparisonDialog*>();
+        QVERIFY(comparisonDialog != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(comparisonDialog));
+        const RunComparison comparison =
+            compareRuns(*reader.run(1), QStringLiteral("#1"), *reader.run(3), QStringLiteral("#3"));
+        const QLocale locale;
+        const std::vector<ComparisonRow> rows =
+            comparisonRows(comparison, SettingNames::Captions, &locale);
+        auto* table = control<QTableWidget>(*comparisonDialog, "Table_Comparison");
+        QCOMPARE(table->rowCount(), static_cast<int>(rows.size()));
+        QCOMPARE(table->horizontalHeaderItem(ComparisonDialog::AColumn)->text(),
+                 QStringLiteral("A (#1)"));
+        QCOMPARE(table->horizontalHeaderItem(ComparisonDialog::ChangeColumn)->text(),
+                 QStringLiteral("Изменение, %"));
+        int medianRow = -1;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->verticalHeaderItem(row)->text() == QStringLiteral("файлов/с, медиана"))
+                medianRow = row;
+        }
+        QVERIFY(medianRow >= 0);
+        QCOMPARE(table->item(medianRow, ComparisonDialog::AColumn)->text(),
+                 QStringLiteral("900.0"));
+        QCOMPARE(table->item(medianRow, ComparisonDialog::BColumn)->text(), QStringLiteral("40.5"));
+        QCOMPARE(table->item(medianRow, ComparisonDialog::ChangeColumn)->text(),
+                 QStringLiteral("-95.5 %"));
+        auto* verdict = control<QLabel>(*comparisonDialog, "Label_Verdict");
+        QCOMPARE(verdict->text(), verdictText(comparison));
+        QVERIFY(verdict->text().startsWith(QStringLiteral("Итог: A (#1) быстрее")));
+        comparisonDialog->close();
         dialog->close();
     }
 
@@ -543,8 +596,10 @@ private slots:
         QVERIFY(dialog != nullptr);
         auto* chartButton = control<QPushButton>(*dialog, "Command_Chart");
         QVERIFY(chartButton->isVisible());
-        QCOMPARE(chartButton->text(), QStringLiteral("График"));
-        QVERIFY(!chartButton->isEnabled());
+        QCOMPARE(chartButton->text(), QStringLiteral("&График"));
+        // The newest run is selected from the start, and nothing is drawn until asked.
+        QVERIFY(chartButton->isEnabled());
+        QCOMPARE(dialog->selectedIds(), std::vector<qint64>{3});
         QVERIFY(chartWindow() == nullptr);
 
         // One run: its own passes, its average, and the portion its analysis warned about.
@@ -558,7 +613,7 @@ private slots:
         QVERIFY(blocked.blocks(form_.get()));
         QVERIFY(!blocked.blocks(window));
         QChart& chart = window->chart();
-        QCOMPARE(chart.title(), QStringLiteral("/media/card, vfat, 2026-12-21 09:30"));
+        QCOMPARE(chart.title(), QStringLiteral("#1 /media/card, ") + localTime(morning));
         for (int p = 0; p < 2; ++p) {
             QLineSeries* pass = lineSeries(chart, passSeriesName(1, p + 1));
             QVERIFY(pass != nullptr);
@@ -609,8 +664,9 @@ private slots:
         QVERIFY(lineSeries(chart, passSeriesName(3, 1)) == nullptr);
         // The legend shows its new entries once the chart has laid itself out again.
         QTRY_COMPARE(passLegend(chart),
-                     (QStringList{QStringLiteral("/media/card, vfat, 2026-12-21 09:30"),
-                                  QStringLiteral("/dev/shm, tmpfs, 2026-12-23 10:30")}));
+                     (QStringList{QStringLiteral("#1 /media/card, ") + localTime(morning),
+                                  QStringLiteral("#3 /dev/shm, ") +
+                                      localTime(morning.addDays(2).addSecs(3600))}));
 
         // All three; and a double click on a row draws that run alone.
         select(*dialog, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
@@ -628,7 +684,7 @@ private slots:
         const QPoint cell = table->visualRect(table->model()->index(diskRow, 0)).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
-        QCOMPARE(chart.title(), QStringLiteral("/mnt/disk, ext4, 2026-12-22 09:30"));
+        QCOMPARE(chart.title(), QStringLiteral("#2 /mnt/disk, ") + localTime(morning.addDays(1)));
         QCOMPARE(yValues(lineSeries(chart, passSeriesName(1, 1))), asList(disk[0]));
         QCOMPARE(yValues(lineSeries(chart, passSeriesName(1, 2))), asList(disk[1]));
         QVERIFY(lineSeries(chart, passSeriesName(2, 1)) == nullptr);
@@ -639,6 +695,57 @@ private slots:
         QCOMPARE(rates.size(), 4);
         for (int k = 0; k < 4; ++k) {
             QVERIFY(std::abs(rates[k] - 1000.0 / disk[0][static_cast<std::size_t>(k)]) < 1e-9);
+        }
+        dialog->close();
+    }
+
+    // Two runs of the same minute stay apart in an overlay: each is named by its history number
+    // and its time to the second. A run that has nothing to draw, as one refused before its
+    // first pass, says so in the legend in its colour.
+    void overlaidRunsAreNamedByTheirHistoryNumbers() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        const QDateTime minute(QDate(2026, 12, 25), QTime(19, 52, 3), Qt::OffsetFromUTC, 0);
+        const std::vector<std::vector<double>> passes = {{0.30, 0.32, 0.31}, {0.29, 0.33, 0.30}};
+        QJsonObject refused =
+            completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"),
+                                 minute.addSecs(50), passes, 1000);
+        refused.insert(QStringLiteral("passes"), QJsonArray());
+        refused.remove(QStringLiteral("analysis"));
+        {
+            HistoryStore store(historyFile);
+            for (const QJsonObject& run :
+                 {completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"),
+                                       minute, passes, 1000),
+                  completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"),
+                                       minute.addSecs(54), passes, 1000),
+                  refused}) {
+                QVERIFY2(store.record(run).has_value(), qPrintable(store.problem()));
+            }
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Chart"), Qt::LeftButton);
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QChart& chart = window->chart();
+        QTRY_COMPARE(
+            passLegend(chart),
+            (QStringList{QStringLiteral("#1 /media/card, ") + localTime(minute),
+                         QStringLiteral("#2 /media/card, ") + localTime(minute.addSecs(54))}));
+        QLineSeries* none = lineSeries(chart, noRatesSeriesName(3));
+        QVERIFY(none != nullptr);
+        QCOMPARE(none->count(), 0);
+        QCOMPARE(none->name(), QStringLiteral("#3 /media/card, ") + localTime(minute.addSecs(50)) +
+                                   QStringLiteral(" — нет замеров"));
+        QVERIFY(none->pen().color() != lineSeries(chart, passSeriesName(1, 1))->pen().color());
+        bool shown = false;
+        for (QLegendMarker* marker : chart.legend()->markers(none)) shown = marker->isVisible();
+        QVERIFY(shown);
+        for (QAbstractSeries* series : chart.series()) {
+            QVERIFY2(!series->objectName().endsWith(QStringLiteral(" 3")) || series == none,
+                     qPrintable(series->objectName()));
         }
         dialog->close();
     }
