@@ -33,8 +33,9 @@ QString textOf(const QJsonValue& value, int decimals = -1) {
     }
 }
 
+// Wide enough for the settings' labels, the longest of which takes 34 characters indented.
 QString row(const QString& name, const QString& value) {
-    return QStringLiteral("%1  %2\n").arg(name, -28).arg(value);
+    return QStringLiteral("%1  %2\n").arg(name, -36).arg(value);
 }
 
 QString statisticsRow(const QString& name, const QJsonObject& stats, int decimals) {

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -697,6 +698,216 @@ private slots:
             QVERIFY(std::abs(rates[k] - 1000.0 / disk[0][static_cast<std::size_t>(k)]) < 1e-9);
         }
         dialog->close();
+    }
+
+    // The list and a run's numbers in the user's words: outcomes as words, times in local time
+    // to the second, settings by the window's labels with check boxes as yes or no.
+    void theDialogSpeaksTheUsersWords() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        const QString started = QStringLiteral("2026-12-25T19:52:57.352Z");
+        {
+            HistoryStore store(historyFile);
+            for (const char* outcome :
+                 {"completed", "refused", "stopped", "copy-failure", "error-report"}) {
+                QJsonObject run = storedRun(started, QStringLiteral("/mnt/a"), 100, 0.01);
+                run.insert(QStringLiteral("id"), QString::fromLatin1(outcome));
+                run.insert(QStringLiteral("outcome"),
+                           QJsonObject{{QStringLiteral("result"), QString::fromLatin1(outcome)}});
+                QJsonObject typed{{QStringLiteral("files_portion"), QStringLiteral("10000")},
+                                  {QStringLiteral("folder_const"), 1},
+                                  {QStringLiteral("log_full"), 0}};
+                run.insert(QStringLiteral("settings"),
+                           QJsonObject{{QStringLiteral("typed"), typed}});
+                QVERIFY(store.record(run).has_value());
+            }
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(column(*dialog, HistoryDialog::OutcomeColumn),
+                 (QStringList{"сообщение об ошибке", "ошибка копирования", "прерван", "отказ",
+                              "завершён"}));
+        const QString local = localTime(QDateTime::fromString(started, Qt::ISODateWithMs));
+        QCOMPARE(column(*dialog, HistoryDialog::TimeColumn), QStringList(5, local));
+        const QString details = control<QPlainTextEdit>(*dialog, "Text_Run")->toPlainText();
+        const auto line = [](const QString& name, const QString& value) {
+            return name.leftJustified(36) + QStringLiteral("  ") + value + QLatin1Char('\n');
+        };
+        for (const QString& expected :
+             {line(QStringLiteral("Начало"), local),
+              line(QStringLiteral("  Файлов в порции (>=10000 или =1)"), QStringLiteral("10000")),
+              line(QStringLiteral("  Постоянная папка результатов"), QStringLiteral("да")),
+              line(QStringLiteral("  Подробный лог"), QStringLiteral("нет")),
+              line(QStringLiteral("Итог"), QStringLiteral("сообщение об ошибке"))}) {
+            QVERIFY2(details.contains(expected), qPrintable(details));
+        }
+        QVERIFY(!details.contains(QStringLiteral("files_portion")));
+        QVERIFY(!details.contains(started));
+        dialog->close();
+    }
+
+    // A note of one line on a run is kept in the history and shown in the list; runs leave the
+    // history only after the user says yes.
+    void notesAreKeptAndRunsRemovedAfterAQuestion() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        {
+            HistoryStore store(historyFile);
+            for (int i = 0; i < 4; ++i) {
+                QVERIFY(store
+                            .record(storedRun(QStringLiteral("2026-12-2%1T10:00:00.000Z").arg(i),
+                                              QStringLiteral("/mnt/%1").arg(i), 100.0 + i, 0.01))
+                            .has_value());
+            }
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QStringList asked;
+        bool answer = false;
+        dialog->setQuestion([&](const QString& question) {
+            asked.append(question);
+            return answer;
+        });
+
+        select(*dialog, {QStringLiteral("2")});
+        auto* note = control<QLineEdit>(*dialog, "Text_Note");
+        QVERIFY(note->isEnabled());
+        note->setFocus();
+        note->setText(QStringLiteral("после  замены карты"));
+        QTest::keyClick(note, Qt::Key_Return);
+        QCOMPARE(column(*dialog, HistoryDialog::NoteColumn),
+                 (QStringList{"", "", "после замены карты", ""}));
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2")});
+        QVERIFY(!note->isEnabled());
+        QVERIFY(note->text().isEmpty());
+        dialog->close();
+        QTRY_VERIFY(form_->findChild<HistoryDialog*>() == nullptr);
+        {
+            HistoryStore reader(historyFile, HistoryStore::Access::ReadOnly);
+            QCOMPARE(reader.list()[1].note, QStringLiteral("после замены карты"));
+        }
+
+        dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        dialog->setQuestion([&](const QString& question) {
+            asked.append(question);
+            return answer;
+        });
+        select(*dialog, {QStringLiteral("2")});
+        QCOMPARE(control<QLineEdit>(*dialog, "Text_Note")->text(),
+                 QStringLiteral("после замены карты"));
+        // No: nothing goes.
+        select(*dialog, {QStringLiteral("4"), QStringLiteral("2")});
+        auto* remove = control<QPushButton>(*dialog, "Command_Delete");
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(asked, QStringList{QStringLiteral(
+                            "Удалить из истории запуски (2): #2, #4? Их нельзя будет вернуть.")});
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"4", "3", "2", "1"}));
+        // Yes: both go, and the newest left is selected.
+        answer = true;
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"3", "1"}));
+        QCOMPARE(dialog->selectedIds(), std::vector<qint64>{3});
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(asked.last(),
+                 QStringLiteral("Удалить запуск #3 из истории? Его нельзя будет вернуть."));
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), QStringList{"1"});
+        QVERIFY(control<QLabel>(*dialog, "Label_History_State")
+                    ->text()
+                    .endsWith(QStringLiteral("запусков: 1")));
+        HistoryStore reader(historyFile, HistoryStore::Access::ReadOnly);
+        QCOMPARE(reader.list().size(), std::size_t{1});
+        QVERIFY(services_.messages.messages.empty());
+        dialog->close();
+    }
+
+    // From the keyboard: Tab goes through every control of the dialog in the order it reads,
+    // "График" among them; each has a mnemonic of its own and a name for a screen reader.
+    void theDialogIsUsableFromTheKeyboard() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        {
+            HistoryStore store(historyFile);
+            QVERIFY(store
+                        .record(storedRun(QStringLiteral("2026-12-20T10:00:00.000Z"),
+                                          QStringLiteral("/mnt/a"), 100, 0.01))
+                        .has_value());
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto* table = control<QTableView>(*dialog, "Table_Runs");
+        table->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 10; ++i) {
+            visited.append(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, (QStringList{"Table_Runs", "Text_Note", "Command_Save_Note", "Text_Run",
+                                       "Command_Export_Json", "Command_Export_Csv", "Command_Chart",
+                                       "Command_Delete", "Command_Close", "Table_Runs"}));
+        QSet<QString> mnemonics;
+        for (QPushButton* pushButton : dialog->findChildren<QPushButton*>()) {
+            if (!pushButton->isVisibleTo(dialog)) continue;
+            QVERIFY2(!pushButton->accessibleName().isEmpty(), qPrintable(pushButton->objectName()));
+            const QKeySequence mnemonic = QKeySequence::mnemonic(pushButton->text());
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(pushButton->text()));
+            QVERIFY2(!mnemonics.contains(mnemonic.toString()), qPrintable(pushButton->text()));
+            mnemonics.insert(mnemonic.toString());
+        }
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() == nullptr) continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(label->text());
+            QVERIFY2(!mnemonics.contains(mnemonic.toString()), qPrintable(label->text()));
+            mnemonics.insert(mnemonic.toString());
+            QVERIFY(!label->buddy()->accessibleName().isEmpty());
+        }
+        // Alt+Г draws the selected run.
+        // Each button's mnemonic is its shortcut; "График", reached by Tab, draws the selected
+        // run at a press of the space bar.
+        auto* chartButton = control<QPushButton>(*dialog, "Command_Chart");
+        QCOMPARE(chartButton->shortcut(), QKeySequence::mnemonic(QStringLiteral("&График")));
+        table->setFocus();
+        while (QApplication::focusWidget() != chartButton) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(chartButton, Qt::Key_Space);
+        QVERIFY(chartWindow() != nullptr);
+        QTRY_VERIFY(chartWindow()->chart().title().startsWith(QStringLiteral("#1 /mnt/a")));
+        dialog->close();
+    }
+
+    // At the comparison's smallest size the table scrolls and the verdict wraps: no cell is
+    // narrower than its text and the verdict has the lines it needs.
+    void theComparisonCutsNothingOffAtItsSmallestSize() {
+        QJsonObject a = storedRun(QStringLiteral("2026-12-20T10:00:00.000Z"),
+                                  QStringLiteral("/media/card-with-a-long-name"), 900.0, 0.002);
+        QJsonObject b = storedRun(QStringLiteral("2026-12-21T10:00:00.000Z"),
+                                  QStringLiteral("/mnt/disk"), 15000.0, 0.0001);
+        ComparisonDialog dialog(compareRuns(a, QStringLiteral("#1"), b, QStringLiteral("#2")));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(dialog.minimumSize());
+        QTest::qWait(20);
+        QCOMPARE(dialog.size(), dialog.minimumSize());
+        auto* table = control<QTableWidget>(dialog, "Table_Comparison");
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QTableWidgetItem* item = table->item(row, c);
+                if (item == nullptr || table->columnSpan(row, c) > 1) continue;
+                QVERIFY2(
+                    table->columnWidth(c) >= table->fontMetrics().horizontalAdvance(item->text()),
+                    qPrintable(item->text()));
+            }
+        }
+        QVERIFY(table->verticalHeader()->width() >=
+                table->fontMetrics().horizontalAdvance(QStringLiteral("среднее в целом, сек.")));
+        auto* verdict = control<QLabel>(dialog, "Label_Verdict");
+        QVERIFY(verdict->wordWrap());
+        QVERIFY(verdict->height() >= verdict->heightForWidth(verdict->width()));
+        QVERIFY(dialog.rect().contains(verdict->geometry()));
+        QVERIFY(verdict->width() < verdict->fontMetrics().horizontalAdvance(verdict->text()));
     }
 
     // Two runs of the same minute stay apart in an overlay: each is named by its history number
