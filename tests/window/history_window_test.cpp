@@ -973,10 +973,25 @@ private slots:
         clickAndWait(button("Command_Test_One"));
         HistoryDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
-        select(*dialog, {QStringLiteral("1"), QStringLiteral("2")});
-        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
+        // The list as it opens, the newest run selected, with a note on it.
+        control<QLineEdit>(*dialog, "Text_Note")->setText(QStringLiteral("после замены карты"));
+        QTest::keyClick(control<QLineEdit>(*dialog, "Text_Note"), Qt::Key_Return);
         QTest::qWait(100);
         QVERIFY(dialog->grab().save(folder + QStringLiteral("/screenshot-history.png")));
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2")});
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
+        auto* comparison = dialog->findChild<ComparisonDialog*>();
+        QVERIFY(comparison != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(comparison));
+        QTest::qWait(100);
+        QVERIFY(comparison->grab().save(folder + QStringLiteral("/screenshot-comparison.png")));
+        comparison->close();
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Chart"), Qt::LeftButton);
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(300);
+        QVERIFY(window->grab().save(folder + QStringLiteral("/screenshot-overlay.png")));
         dialog->close();
         QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-window-history.png")));
     }
