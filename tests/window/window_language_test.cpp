@@ -179,7 +179,7 @@ private slots:
                      QStringLiteral(": no history there"));
         QCOMPARE(historyWarningText(QStringLiteral("x")),
                  QStringLiteral("The run history cannot be used, runs are not recorded in it: x."));
-        english.setChartViewer([](std::vector<RunChartData>) {});
+        english.setChartViewer([](const std::vector<RunChartData>&) {});
         QCOMPARE(control<QPushButton>(english, "Command_Chart")->text(), QStringLiteral("C&hart"));
         checkLabelsAndNames(english);
         RunChartWindow chart;
