@@ -10,6 +10,7 @@
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
+#include "results/run_words.h"
 
 #include <cstdio>
 
@@ -51,22 +52,25 @@ int listRuns(HistoryStore& store) {
     QString out =
         QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
             .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "№")), 6)
-            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "начало")), -29)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "начало")), -20)
             .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "диск")), -24)
             .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "ФС")), -8)
             .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "размер")), -8)
             .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "файлов/с, медиана")), 17)
-            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "итог")), -12)
+            .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "итог")), -19)
             .arg(heading(QT_TRANSLATE_NOOP("tolvarin::cli::History", "нагрузка")));
+    // Times in local time and outcomes as words, as the window's history shows them; the
+    // documents that `history show` and `export` write keep the documents' own words.
+    const QLocale locale;
     for (const HistoryEntry& e : entries) {
         out += QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
                    .arg(e.id, 6)
-                   .arg(e.started, -29)
+                   .arg(localTimeText(e.started, locale), -20)
                    .arg(e.drive, -24)
                    .arg(e.fileSystemType, -8)
                    .arg(e.size.isEmpty() ? QStringLiteral("-") : e.size, -8)
                    .arg(rateText(e.filesPerSecondMedian), 17)
-                   .arg(e.outcome, -12)
+                   .arg(outcomeWord(e.outcome), -19)
                    .arg(e.workload.isEmpty() ? QStringLiteral("-") : e.workload);
     }
     print(out.toUtf8());

@@ -109,6 +109,41 @@
     </message>
 </context>
 <context>
+    <name>tolvarin::ComparisonDialog</name>
+    <message>
+        <source>Сравнение запусков %1 и %2</source>
+        <translation>Comparison of runs %1 and %2</translation>
+    </message>
+    <message>
+        <source>Сравнение</source>
+        <translation>Comparison</translation>
+    </message>
+    <message>
+        <source>A (%1)</source>
+        <translation>A (%1)</translation>
+    </message>
+    <message>
+        <source>B (%1)</source>
+        <translation>B (%1)</translation>
+    </message>
+    <message>
+        <source>Изменение, %</source>
+        <translation>Change, %</translation>
+    </message>
+    <message>
+        <source>&amp;Показатели:</source>
+        <translation>&amp;Measures:</translation>
+    </message>
+    <message>
+        <source>Итог сравнения</source>
+        <translation>Verdict of the comparison</translation>
+    </message>
+    <message>
+        <source>За&amp;крыть</source>
+        <translation>C&amp;lose</translation>
+    </message>
+</context>
+<context>
     <name>tolvarin::DriveSelector</name>
     <message>
         <source>Другая папка…</source>
@@ -410,6 +445,66 @@ File.tmp: %2</translation>
         <source>Выбранные запуски в окне графика; несколько — друг поверх друга</source>
         <translation>The selected runs in the chart window; several laid over each other</translation>
     </message>
+    <message>
+        <source>Заметка</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Состояние истории</source>
+        <translation>State of the history</translation>
+    </message>
+    <message>
+        <source>Заметка к запуску</source>
+        <translation>Note on the run</translation>
+    </message>
+    <message>
+        <source>одна строка о выбранном запуске</source>
+        <translation>one line about the selected run</translation>
+    </message>
+    <message>
+        <source>За&amp;метка:</source>
+        <translation>&amp;Note:</translation>
+    </message>
+    <message>
+        <source>Со&amp;хранить заметку</source>
+        <translation>Sa&amp;ve note</translation>
+    </message>
+    <message>
+        <source>&amp;График</source>
+        <translation>C&amp;hart</translation>
+    </message>
+    <message>
+        <source>&amp;Удалить…</source>
+        <translation>D&amp;elete…</translation>
+    </message>
+    <message>
+        <source>Убрать выбранные запуски из истории</source>
+        <translation>Take the selected runs out of the history</translation>
+    </message>
+    <message>
+        <source>За&amp;крыть</source>
+        <translation>C&amp;lose</translation>
+    </message>
+    <message>
+        <source>Удалить запуск %1 из истории? Его нельзя будет вернуть.</source>
+        <translation>Delete run %1 from the history? It cannot be brought back.</translation>
+    </message>
+    <message>
+        <source>Удалить из истории запуски (%1): %2? Их нельзя будет вернуть.</source>
+        <translation>Delete %1 runs from the history: %2? They cannot be brought back.</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить запуски: %1</source>
+        <translation>Could not delete the runs: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить заметку: %1</source>
+        <translation>Could not save the note: %1</translation>
+    </message>
+    <message>
+        <source>запуска %1 нет в истории</source>
+        <translation>run %1 is not in the history</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::HistoryStore</name>
@@ -521,6 +616,14 @@ File.tmp: %2</translation>
         <source>не удалось прочитать запуски</source>
         <translation>cannot read the runs</translation>
     </message>
+    <message>
+        <source>не удалось записать заметку к запуску %1</source>
+        <translation>cannot write the note on run %1</translation>
+    </message>
+    <message>
+        <source>не удалось удалить запуски</source>
+        <translation>cannot delete the runs</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::OutputPath</name>
@@ -631,6 +734,10 @@ File.tmp: %2</translation>
         <source>Спад скорости после %1 файлов</source>
         <translation>Speed fell after %1 files</translation>
     </message>
+    <message>
+        <source>%1 — нет замеров</source>
+        <translation>%1 — nothing measured</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::RunComparison</name>
@@ -734,6 +841,10 @@ File.tmp: %2</translation>
         <source>устойчивый режим</source>
         <translation>steady state</translation>
     </message>
+    <message>
+        <source>нет замеров</source>
+        <translation>nothing measured</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::RunDocument</name>
@@ -748,6 +859,45 @@ File.tmp: %2</translation>
     <message>
         <source>в нём нет списка запусков</source>
         <translation>no runs</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::RunWords</name>
+    <message>
+        <source>завершён</source>
+        <translation>completed</translation>
+    </message>
+    <message>
+        <source>отказ</source>
+        <translation>refused</translation>
+    </message>
+    <message>
+        <source>прерван</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>ошибка копирования</source>
+        <translation>copy failure</translation>
+    </message>
+    <message>
+        <source>сообщение об ошибке</source>
+        <translation>error report</translation>
+    </message>
+    <message>
+        <source>Набор запусков</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Часы</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
     </message>
 </context>
 <context>

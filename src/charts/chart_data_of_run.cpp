@@ -46,6 +46,7 @@ QString runLabel(const QString& drive, const QString& fileSystemType, const QDat
 
 RunChartData chartDataOfRun(const QJsonObject& run) {
     RunChartData data;
+    data.ended = true;
     const QJsonObject settings = object(run, "settings");
     const QJsonObject read = object(settings, "read");
     const QJsonObject drive = object(object(run, "environment"), "drive");

@@ -41,6 +41,11 @@ inline QString overlayTitle() {
 inline QString noRun() {
     return QCoreApplication::translate("tolvarin::RunChart", "Прогона ещё не было");
 }
+// A run that left nothing to draw in the quantity shown (no pass ended, or the clock saw no time
+// pass); %1 is the run's label.
+inline QString noRates() {
+    return QCoreApplication::translate("tolvarin::RunChart", "%1 — нет замеров");
+}
 inline QString runInChain() {
     return QCoreApplication::translate("tolvarin::RunChart", "%1, прогон %2");
 }

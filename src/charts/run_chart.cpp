@@ -162,9 +162,29 @@ void drawChangePoints(QChart& chart, const RunChartData& run, int index, bool ov
     }
 }
 
+bool anyValueShown(const RunChartData& run, ChartQuantity quantity) {
+    for (const std::vector<double>& pass : run.passSeconds) {
+        for (const double seconds : pass) {
+            double value = 0;
+            if (shownValue(seconds, run.filesPerPortion, quantity, &value)) return true;
+        }
+    }
+    return false;
+}
+
 void drawRun(QChart& chart, const RunChartData& run, int index, bool overlay,
              ChartQuantity quantity, double ceiling, QValueAxis* x, QValueAxis* y) {
     const QColor averageColour = overlay ? runColour(index) : kAverageColour;
+    if (run.ended && !anyValueShown(run, quantity)) {
+        // Nothing of the run can be drawn: the legend says so in the run's colour, where a band
+        // alone would leave the run unnamed.
+        auto* none = new QLineSeries;
+        none->setObjectName(noRatesSeriesName(index + 1));
+        none->setName(chart_texts::noRates().arg(run.label));
+        none->setPen(pen(averageColour, kPassWidth));
+        attach(chart, none, x, y);
+        return;
+    }
     const std::vector<std::size_t> drawnPasses = passesToDraw(run.passSeconds);
     const bool thinned = drawnPasses.size() < run.passSeconds.size();
     // The spread lowest of all, for the lines and the marks to lie on.
@@ -256,6 +276,7 @@ QString spreadSeriesName(int run) { return QStringLiteral("spread %1").arg(run);
 QString changePointSeriesName(int run, int pass) {
     return QStringLiteral("change %1 %2").arg(run).arg(pass);
 }
+QString noRatesSeriesName(int run) { return QStringLiteral("no rates %1").arg(run); }
 
 void distinguishLabels(std::vector<RunChartData>& runs) {
     QMap<QString, int> uses;

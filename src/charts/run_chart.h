@@ -22,6 +22,8 @@ QString toleratedSeriesName(int run);
 QString warnedSeriesName(int run);
 QString spreadSeriesName(int run);
 QString changePointSeriesName(int run, int pass);
+// The legend's entry of an ended run that has nothing to draw.
+QString noRatesSeriesName(int run);
 
 // Draws `runs` into `chart`, replacing what it showed: one thin line per pass over the portions
 // 1 to P (beyond kMostPassLines passes, the lines passesToDraw chooses over a band of the spread

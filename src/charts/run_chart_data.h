@@ -41,6 +41,9 @@ struct RunChartData {
     std::optional<double> toleratedSeconds;
     // The passes whose rate fell, in pass order; none for a run whose rate held.
     std::vector<ChangePointMark> changePoints;
+    // A run that has ended, as one read back from a result document: with nothing to draw it
+    // says so in the legend. A run in progress may still be waiting for its first portion.
+    bool ended = false;
 
     bool analysed() const { return !analysis.empty(); }
 };

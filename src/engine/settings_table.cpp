@@ -147,6 +147,13 @@ const SettingRow& settingRow(std::string_view name) {
     throw std::out_of_range("no setting named " + std::string(name));
 }
 
+const SettingRow* settingOfDocumentKey(std::string_view key) {
+    for (const SettingRow& row : settingsTable()) {
+        if (key == row.documentKey) return &row;
+    }
+    return nullptr;
+}
+
 // The defaults stand in the table only; a fresh RunSettings takes them from there.
 RunSettings::RunSettings() {
     for (const SettingRow& row : settingsTable()) {

@@ -16,6 +16,9 @@ namespace tolvarin {
 struct SettingRow {
     // The control's object name, which is also the RunSettings field's name.
     const char* name = "";
+    // The setting's key among the typed settings of a result document ("files_portion"); also
+    // the CSV's column and the option registry's key.
+    const char* documentKey = "";
     // The field a text box fills, or nullptr for a check box.
     QString RunSettings::*textField = nullptr;
     // The field a check box fills with 1 (checked) or 0, or nullptr for a text box.
@@ -31,9 +34,6 @@ struct SettingRow {
     // default around, so a box that starts checked has a "--no-…" flag.
     const char* option = "";
     const char* help = "";
-    // The key the result document keeps the text or check under, in its "settings"; also the
-    // CSV's column and the option registry's key.
-    const char* documentKey = "";
 
     bool isCheckBox() const { return checkField != nullptr; }
     QString defaultValueText() const { return QString::fromUtf8(defaultText); }
@@ -50,5 +50,9 @@ const std::vector<SettingRow>& settingsTable();
 
 // The row named `name`; throws std::out_of_range for a name that is no setting.
 const SettingRow& settingRow(std::string_view name);
+
+// The row whose document key is `key`; nullptr for a key that is no setting of the table (the
+// drive, or a key of a later program's document).
+const SettingRow* settingOfDocumentKey(std::string_view key);
 
 }  // namespace tolvarin

@@ -63,7 +63,10 @@ QString formatSingle(float value, const QLocale& locale) {
 QString formatWhole(std::int64_t value) { return QString::number(value); }
 
 QString formatDateValue(double days, const QLocale& locale) {
-    const QDateTime local = localFromDateValue(days);
+    return formatDateTime(localFromDateValue(days), locale);
+}
+
+QString formatDateTime(const QDateTime& local, const QLocale& locale) {
     return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(local.time(), timeFormatWithoutZone(locale));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -18,5 +19,7 @@ QString formatWhole(std::int64_t value);
 // A date-time value as the locale's short date, a blank and the time with hours, minutes and
 // seconds (the long time format without its time zone).
 QString formatDateValue(double days, const QLocale& locale);
+// A local date and time written as formatDateValue writes it.
+QString formatDateTime(const QDateTime& local, const QLocale& locale);
 
 }  // namespace tolvarin

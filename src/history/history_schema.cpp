@@ -37,6 +37,11 @@ const std::vector<QStringList>& historyMigrations() {
             QStringLiteral("ALTER TABLE runs ADD COLUMN time_limit_seconds REAL"),
             QStringLiteral("ALTER TABLE runs ADD COLUMN stonewall_passes INTEGER"),
         },
+        // Version 3: the user's one-line note on a run, NULL for none; the run's document stays
+        // as the run wrote it.
+        {
+            QStringLiteral("ALTER TABLE runs ADD COLUMN note TEXT"),
+        },
     };
     return steps;
 }

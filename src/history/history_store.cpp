@@ -386,9 +386,12 @@ std::vector<HistoryEntry> HistoryStore::list() {
                             "writers, files_per_dir, sync, phases, time_limit_seconds,"
                             " stonewall_passes")
                       : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL");
-    if (!query.exec(QStringLiteral("SELECT id, started, started_utc, drive, fs_type, size,"
-                                   " files_per_second_median, outcome, %1 FROM runs ORDER BY id")
-                        .arg(workloadColumns))) {
+    // Notes came with version 3.
+    const QString noteColumn = version_ >= 3 ? QStringLiteral("note") : QStringLiteral("NULL");
+    if (!query.exec(
+            QStringLiteral("SELECT id, started, started_utc, drive, fs_type, size,"
+                           " files_per_second_median, outcome, %1, %2 FROM runs ORDER BY id")
+                .arg(workloadColumns, noteColumn))) {
         fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
                                     "не удалось прочитать список запусков")),
              query.lastError());
@@ -405,6 +408,7 @@ std::vector<HistoryEntry> HistoryStore::list() {
         if (!query.value(6).isNull()) entry.filesPerSecondMedian = query.value(6).toDouble();
         entry.outcome = query.value(7).toString();
         entry.workload = workloadText(query, 8);
+        entry.note = query.value(14).toString();
         entries.push_back(entry);
     }
     return entries;
@@ -423,6 +427,51 @@ std::optional<QJsonObject> HistoryStore::run(qint64 id) {
     }
     if (!query.next()) return std::nullopt;
     return QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+}
+
+bool HistoryStore::setNote(qint64 id, const QString& note) {
+    if (!usable_) return false;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("UPDATE runs SET note = ? WHERE id = ?"));
+    const QString line = note.simplified();
+    query.addBindValue(line.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(line));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
+                                    "не удалось записать заметку к запуску %1"))
+                 .arg(id),
+             query.lastError());
+        return false;
+    }
+    return query.numRowsAffected() == 1;
+}
+
+bool HistoryStore::remove(const std::vector<qint64>& ids) {
+    if (!usable_) return false;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.transaction()) {
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось удалить запуски")),
+             db.lastError());
+        return false;
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM runs WHERE id = ?"));
+    for (const qint64 id : ids) {
+        query.addBindValue(id);
+        if (!query.exec()) {
+            fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось удалить запуски")),
+                 query.lastError());
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "не удалось удалить запуски")),
+             db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 QJsonArray HistoryStore::allRuns() {

@@ -25,6 +25,7 @@ struct HistoryEntry {
     // The run's workload in a few words ("4 writers, 1000 a folder, fsync, stat,read,delete,
     // limit 60 s, 2 passes stonewalled"); empty for a run without one.
     QString workload;
+    QString note;  // the user's note on the run; empty for none
 };
 
 // The run history: an SQLite database (Qt's QSQLITE driver) that keeps every run's object of
@@ -53,6 +54,11 @@ public:
     // The runs, oldest first.
     std::vector<HistoryEntry> list();
     std::optional<QJsonObject> run(qint64 id);
+    // Sets the note on run `id` (an empty one takes it away); false on failure or for a run that
+    // is not there.
+    bool setNote(qint64 id, const QString& note);
+    // Takes the runs `ids` out of the history, all or none; false on failure.
+    bool remove(const std::vector<qint64>& ids);
     QJsonArray allRuns();
 
     // The version of the schema this program writes.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/run_comparison.h"
 
+#include "results/run_words.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 
@@ -84,7 +86,7 @@ std::vector<RunComparison::SettingDifference> differencesOf(const QJsonObject& a
                                                             const QJsonObject& b) {
     std::vector<RunComparison::SettingDifference> out;
     const auto compare = [&](const QString& name, const QJsonValue& x, const QJsonValue& y) {
-        if (x != y) out.push_back({name, textOf(x), textOf(y)});
+        if (x != y) out.push_back({name, textOf(x), textOf(y), x, y});
     };
     const QJsonObject typedA =
         a.value(QStringLiteral("settings")).toObject().value(QStringLiteral("typed")).toObject();
@@ -172,6 +174,11 @@ std::optional<double> percentChange(std::optional<double> from, std::optional<do
     return (*to - *from) / *from * 100.0;
 }
 
+QString rateRangeText(std::optional<double> low, std::optional<double> high) {
+    if (!low && !high) return text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "нет замеров"));
+    return number(low, 1) + QStringLiteral("..") + number(high, 1);
+}
+
 RunComparison compareRuns(const QJsonObject& a, const QString& labelA, const QJsonObject& b,
                           const QString& labelB) {
     RunComparison c;
@@ -241,54 +248,75 @@ QString verdictText(const RunComparison& c) {
                                   "попробуйте --precise-clock)."));
 }
 
-QString comparisonText(const RunComparison& c) {
-    QString out;
-    out += row(QString(), QStringLiteral("A"), QStringLiteral("B"));
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "запуск")), c.a.label, c.b.label);
-    out +=
-        row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "начало")), c.a.started, c.b.started);
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "диск")), c.a.drive, c.b.drive);
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "часы")), c.a.clock, c.b.clock);
+std::vector<ComparisonRow> comparisonRows(const RunComparison& c, SettingNames names,
+                                          const QLocale* localTimes) {
+    std::vector<ComparisonRow> rows;
+    const auto add = [&](const QString& measure, const QString& a, const QString& b,
+                         const QString& extra = {}, bool nested = false) {
+        rows.push_back({measure, a, b, extra, false, nested});
+    };
+    const auto heading = [&](const QString& measure) {
+        rows.push_back({measure, {}, {}, {}, true, false});
+    };
+    const auto when = [&](const QString& stamp) {
+        return localTimes != nullptr ? localTimeText(stamp, *localTimes) : stamp;
+    };
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "запуск")), c.a.label, c.b.label);
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "начало")), when(c.a.started),
+        when(c.b.started));
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "диск")), c.a.drive, c.b.drive);
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "часы")), c.a.clock, c.b.clock);
     if (c.differences.empty()) {
-        out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках: нет")) +
-               QLatin1Char('\n');
+        heading(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках: нет")));
     } else {
-        out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках:")) +
-               QLatin1Char('\n');
+        heading(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "различия в настройках:")));
         for (const RunComparison::SettingDifference& d : c.differences) {
-            out += row(QStringLiteral("  ") + d.name, d.a, d.b);
+            if (names == SettingNames::Keys) {
+                add(d.name, d.a, d.b, {}, true);
+            } else {
+                add(settingCaption(d.name), settingValueText(d.name, d.valueA),
+                    settingValueText(d.name, d.valueB), {}, true);
+            }
         }
     }
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, медиана")),
-               number(c.a.filesPerSecondMedian, 1), number(c.b.filesPerSecondMedian, 1),
-               change(c.a.filesPerSecondMedian, c.b.filesPerSecondMedian));
-    out += row(
-        text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, мин..макс")),
-        number(c.a.filesPerSecondMin, 1) + QStringLiteral("..") + number(c.a.filesPerSecondMax, 1),
-        number(c.b.filesPerSecondMin, 1) + QStringLiteral("..") + number(c.b.filesPerSecondMax, 1));
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, медиана")),
+        number(c.a.filesPerSecondMedian, 1), number(c.b.filesPerSecondMedian, 1),
+        change(c.a.filesPerSecondMedian, c.b.filesPerSecondMedian));
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "файлов/с, мин..макс")),
+        rateRangeText(c.a.filesPerSecondMin, c.a.filesPerSecondMax),
+        rateRangeText(c.b.filesPerSecondMin, c.b.filesPerSecondMax));
     const auto micro = [](std::optional<double> seconds) {
         return seconds ? std::optional<double>(*seconds * 1e6) : std::nullopt;
     };
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "задержка p99, мкс")),
-               number(micro(c.a.latencyP99Seconds), 1), number(micro(c.b.latencyP99Seconds), 1),
-               change(c.a.latencyP99Seconds, c.b.latencyP99Seconds));
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "спад, файлов/с")), fallText(c.a),
-               fallText(c.b));
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "проходов со спадом")),
-               passesOf(c.a, c.a.passesFallen), passesOf(c.b, c.b.passesFallen));
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "устойчивый режим")),
-               passesOf(c.a, c.a.passesSteady), passesOf(c.b, c.b.passesSteady));
-    out += text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее по порциям, сек.:")) +
-           QLatin1Char('\n');
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "задержка p99, мкс")),
+        number(micro(c.a.latencyP99Seconds), 1), number(micro(c.b.latencyP99Seconds), 1),
+        change(c.a.latencyP99Seconds, c.b.latencyP99Seconds));
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "спад, файлов/с")), fallText(c.a),
+        fallText(c.b));
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "проходов со спадом")),
+        passesOf(c.a, c.a.passesFallen), passesOf(c.b, c.b.passesFallen));
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "устойчивый режим")),
+        passesOf(c.a, c.a.passesSteady), passesOf(c.b, c.b.passesSteady));
+    heading(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее по порциям, сек.:")));
     for (const RunComparison::Portion& p : c.portions) {
-        out +=
-            row(QStringLiteral("  ") +
-                    text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "порция %1")).arg(p.portion),
-                seconds(p.a), seconds(p.b), change(p.a, p.b));
+        add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "порция %1")).arg(p.portion),
+            seconds(p.a), seconds(p.b), change(p.a, p.b), true);
     }
-    out += row(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее в целом, сек.")),
-               seconds(c.a.overallAverageSeconds), seconds(c.b.overallAverageSeconds),
-               change(c.a.overallAverageSeconds, c.b.overallAverageSeconds));
+    add(text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "среднее в целом, сек.")),
+        seconds(c.a.overallAverageSeconds), seconds(c.b.overallAverageSeconds),
+        change(c.a.overallAverageSeconds, c.b.overallAverageSeconds));
+    return rows;
+}
+
+QString comparisonText(const RunComparison& c) {
+    QString out = row(QString(), QStringLiteral("A"), QStringLiteral("B"));
+    for (const ComparisonRow& r : comparisonRows(c, SettingNames::Keys)) {
+        if (r.heading) {
+            out += r.measure + QLatin1Char('\n');
+        } else {
+            out += row(r.nested ? QStringLiteral("  ") + r.measure : r.measure, r.a, r.b, r.change);
+        }
+    }
     out += verdictText(c) + QLatin1Char('\n');
     return out;
 }

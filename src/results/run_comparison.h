@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -37,9 +39,11 @@ struct RunComparison {
         int passesSteady = 0;
     };
     struct SettingDifference {
-        QString name;
+        QString name;  // the document's key ("files_portion", "preset", "clock")
         QString a;
         QString b;
+        QJsonValue valueA;  // as the documents hold them
+        QJsonValue valueB;
     };
     struct Portion {
         int portion = 0;
@@ -62,6 +66,29 @@ RunComparison compareRuns(const QJsonObject& a, const QString& labelA, const QJs
 
 // The change from `from` to `to` in per cent; empty when it cannot be told.
 std::optional<double> percentChange(std::optional<double> from, std::optional<double> to);
+
+// Files per second from the slowest to the fastest pass ("850.0..910.5"), "-" for an end the run
+// did not tell, and a word instead of a range when it told neither.
+QString rateRangeText(std::optional<double> low, std::optional<double> high);
+
+// One line of the comparison: a measure and its values in A and B, and the change from A to B in
+// per cent where it can be told; a heading stands over the lines that follow it, which are
+// nested beneath it.
+struct ComparisonRow {
+    QString measure;
+    QString a;
+    QString b;
+    QString change;
+    bool heading = false;
+    bool nested = false;
+};
+// How the settings that differ are named: by the documents' keys, as the command line prints
+// them, or by the window's labels with check boxes as "да" and "нет".
+enum class SettingNames { Keys, Captions };
+// The comparison's lines, but the verdict, top to bottom; the times in local time when
+// `localTimes` is given.
+std::vector<ComparisonRow> comparisonRows(const RunComparison& comparison, SettingNames names,
+                                          const QLocale* localTimes = nullptr);
 
 // The comparison as the command line prints it.
 QString comparisonText(const RunComparison& comparison);

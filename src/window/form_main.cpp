@@ -180,7 +180,11 @@ void Form_Main::showPastRunsInChart(const std::vector<QJsonObject>& runs) {
     std::vector<RunChartData> drawn;
     drawn.reserve(runs.size());
     for (const QJsonObject& run : runs) drawn.push_back(chartDataOfRun(run));
-    liveChart_->showPastRuns(std::move(drawn));
+    showPastRunsInChart(std::move(drawn));
+}
+
+void Form_Main::showPastRunsInChart(std::vector<RunChartData> runs) {
+    liveChart_->showPastRuns(std::move(runs));
 }
 
 void Form_Main::Form_Initialize() {
@@ -371,7 +375,7 @@ void Form_Main::Command_History_Click() {
     dialog->setWindowModality(Qt::WindowModal);
     // The chart window is a window of its own, which the dialog's modality leaves free to use.
     dialog->setChartViewer(
-        [this](const std::vector<QJsonObject>& runs) { showPastRunsInChart(runs); });
+        [this](std::vector<RunChartData> runs) { showPastRunsInChart(std::move(runs)); });
     dialog->open();
 }
 

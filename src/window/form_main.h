@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "charts/run_chart_data.h"
 #include "engine/measurement_run.h"
 #include "engine/results_list.h"
 #include "engine/run_progress.h"
@@ -102,6 +103,9 @@ public:
     // Opens the chart window with runs of the past laid over each other, one colour a run,
     // until the next run starts. Each is a run of a result document as the history keeps it.
     void showPastRunsInChart(const std::vector<QJsonObject>& runs);
+    // The same with the runs' chart values made and labelled by the caller, as the history
+    // dialog names them by their history numbers.
+    void showPastRunsInChart(std::vector<RunChartData> runs);
 
 signals:
     // A job (run, preset chain, formatting wait) has ended and the window takes input again.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "charts/run_chart_data.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStandardItemModel;
@@ -20,11 +23,13 @@ namespace tolvarin {
 class Prompt;
 class WindowHistory;
 
-// The history's runs: a list sortable by any column (time, drive, files per second among them),
-// one run's numbers, its export as a result document in JSON or CSV, and the comparison of two
-// runs as the command line's compare prints it, and the selected runs drawn in the chart window
-// (one run, or several laid over each other). It reads the database each time it is opened and
-// never writes to it. Tests find its parts by their object names.
+// The history's runs in the user's language: a list sortable by any column (time, drive, files
+// per second among them), newest first, with outcomes as words and times in local time; one
+// run's numbers and its note; the selected runs exported into one result document in JSON or
+// CSV, taken out of the history (after a question), compared two at a time in a table, and drawn
+// in the chart window (one run, or several laid over each other, each named by its history
+// number). It reads the database each time it is opened; it writes only a note and a removal.
+// Tests find its parts by their object names.
 class HistoryDialog final : public QDialog {
     Q_OBJECT
 
@@ -37,17 +42,22 @@ public:
         SizeColumn,
         RateColumn,
         OutcomeColumn,
+        NoteColumn,
         ColumnCount
     };
 
-    // Shows the runs of the history, each its result document's object, in the chart window.
-    using ChartViewer = std::function<void(const std::vector<QJsonObject>& runs)>;
+    // Shows the runs of the history in the chart window, each named by its label.
+    using ChartViewer = std::function<void(std::vector<RunChartData> runs)>;
+    // Asks the user a yes-or-no question; true for yes.
+    using Question = std::function<bool(const QString& text)>;
 
     HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* parent = nullptr);
 
     // Where "График" (and a double click on a run) sends the selected runs; without one the
     // button is hidden.
     void setChartViewer(ChartViewer viewer);
+    // What asks before runs are taken out of the history; a message box unless set.
+    void setQuestion(Question question);
 
     // Reads the list of runs anew.
     void reload();
@@ -59,8 +69,12 @@ private:
     void exportSelected(bool json);
     void compareSelected();
     void chartSelected();
+    void deleteSelected();
+    void saveNote();
+    void selectNewest();
     void updateButtons();
     std::optional<QJsonObject> run(qint64 id);
+    std::optional<std::vector<QJsonObject>> selectedRuns(const std::vector<qint64>& ids);
 
     WindowHistory& history_;
     Prompt& messages_;
@@ -68,11 +82,15 @@ private:
     QTableView* table_ = nullptr;
     QLabel* state_ = nullptr;
     QPlainTextEdit* details_ = nullptr;
+    QLineEdit* note_ = nullptr;
+    QPushButton* saveNote_ = nullptr;
     QPushButton* exportJson_ = nullptr;
     QPushButton* exportCsv_ = nullptr;
     QPushButton* compare_ = nullptr;
     QPushButton* chart_ = nullptr;
+    QPushButton* delete_ = nullptr;
     ChartViewer chartViewer_;
+    Question question_;
 };
 
 }  // namespace tolvarin

@@ -2,6 +2,7 @@
 #include "window/run_numbers_text.h"
 
 #include "language/user_language.h"
+#include "results/run_words.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -32,8 +33,9 @@ QString textOf(const QJsonValue& value, int decimals = -1) {
     }
 }
 
+// Wide enough for the settings' labels, the longest of which takes 34 characters indented.
 QString row(const QString& name, const QString& value) {
-    return QStringLiteral("%1  %2\n").arg(name, -28).arg(value);
+    return QStringLiteral("%1  %2\n").arg(name, -36).arg(value);
 }
 
 QString statisticsRow(const QString& name, const QJsonObject& stats, int decimals) {
@@ -53,10 +55,13 @@ QString runNumbersText(const QJsonObject& run) {
     QString out;
     out +=
         row(uiText("tolvarin::HistoryDialog", "Запуск"), textOf(run.value(QStringLiteral("id"))));
-    out += row(uiText("tolvarin::HistoryDialog", "Начало"),
-               textOf(run.value(QStringLiteral("started"))));
-    out +=
-        row(uiText("tolvarin::HistoryDialog", "Конец"), textOf(run.value(QStringLiteral("ended"))));
+    const QLocale locale;
+    const auto time = [&](const char* key) {
+        const QJsonValue stamp = run.value(QLatin1String(key));
+        return stamp.isString() ? localTimeText(stamp.toString(), locale) : textOf(stamp);
+    };
+    out += row(uiText("tolvarin::HistoryDialog", "Начало"), time("started"));
+    out += row(uiText("tolvarin::HistoryDialog", "Конец"), time("ended"));
     out += row(uiText("tolvarin::HistoryDialog", "Диск"),
                textOf(valueAt(run, {"environment", "drive", "path"})));
     out += row(uiText("tolvarin::HistoryDialog", "Файловая система"),
@@ -68,12 +73,12 @@ QString runNumbersText(const QJsonObject& run) {
         row(uiText("tolvarin::HistoryDialog", "Часы"), textOf(run.value(QStringLiteral("clock"))));
     out += row(uiText("tolvarin::HistoryDialog", "Набор"),
                textOf(run.value(QStringLiteral("preset"))));
-    const QJsonObject typed = valueAt(run, {"settings", "typed"}).toObject();
-    for (auto it = typed.begin(); it != typed.end(); ++it) {
-        out += row(QStringLiteral("  ") + it.key(), textOf(it.value()));
+    for (const SettingText& setting :
+         typedSettingTexts(valueAt(run, {"settings", "typed"}).toObject())) {
+        out += row(QStringLiteral("  ") + setting.caption, setting.value);
     }
     const QJsonObject outcome = run.value(QStringLiteral("outcome")).toObject();
-    QString result = textOf(outcome.value(QStringLiteral("result")));
+    QString result = outcomeWord(textOf(outcome.value(QStringLiteral("result"))));
     if (outcome.value(QStringLiteral("error_number")).isDouble()) {
         result += uiText("tolvarin::HistoryDialog", " (ошибка №%1, строка %2)")
                       .arg(textOf(outcome.value(QStringLiteral("error_number"))),

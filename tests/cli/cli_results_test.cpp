@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -186,9 +187,14 @@ TEST_F(Results, HistoryListsShowsAndExportsTheRecordedRuns) {
               QStringLiteral("№ начало диск ФС размер файлов/с, медиана итог нагрузка"));
     EXPECT_TRUE(lines[1].trimmed().startsWith(QStringLiteral("1 ")));
     EXPECT_TRUE(lines[1].contains(drive.path()));
-    EXPECT_TRUE(lines[1].simplified().endsWith(QStringLiteral("completed -")));
-    EXPECT_TRUE(lines[2].simplified().endsWith(QStringLiteral("refused -")));
-    // The outcome is the document's word, the same in every language; the headings are not.
+    // Outcomes in words and times in local time, as the locale writes them (en_US here), to the
+    // second; the documents keep their own words.
+    EXPECT_TRUE(lines[1].simplified().endsWith(QStringLiteral("завершён -")));
+    EXPECT_TRUE(lines[2].simplified().endsWith(QStringLiteral("отказ -")));
+    const QRegularExpression localTime(
+        QStringLiteral("^ +[12] +\\d{1,2}/\\d{1,2}/\\d\\d \\d{1,2}:\\d\\d:\\d\\d [AP]M +/"));
+    EXPECT_TRUE(localTime.match(lines[1]).hasMatch()) << lines[1].toStdString();
+    EXPECT_TRUE(localTime.match(lines[2]).hasMatch()) << lines[2].toStdString();
     const CliResult english =
         run(withHistory + QStringList{QStringLiteral("--language"), QStringLiteral("en"),
                                       QStringLiteral("history")});
@@ -197,7 +203,10 @@ TEST_F(Results, HistoryListsShowsAndExportsTheRecordedRuns) {
     ASSERT_EQ(englishLines.size(), 3);
     EXPECT_EQ(englishLines[0].simplified(),
               QStringLiteral("id started drive fs size files/s median outcome workload"));
-    EXPECT_EQ(englishLines.mid(1), lines.mid(1));
+    EXPECT_TRUE(englishLines[1].simplified().endsWith(QStringLiteral("completed -")));
+    EXPECT_TRUE(englishLines[2].simplified().endsWith(QStringLiteral("refused -")));
+    EXPECT_EQ(englishLines[1].section(QStringLiteral("  /"), 0, 0),
+              lines[1].section(QStringLiteral("  /"), 0, 0));
 
     const CliResult shown =
         run(withHistory +

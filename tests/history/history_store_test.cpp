@@ -232,6 +232,97 @@ TEST_F(History, AVersionOneHistoryKeepsItsRunsAndThenTakesWorkloads) {
     EXPECT_TRUE(other.scalar(QStringLiteral("SELECT writers FROM runs WHERE id = 1")).isNull());
 }
 
+// A history file as the program of schema version 2 left it: the runs' table with the workload
+// columns and no notes, written out here as that program wrote it.
+void writeVersionTwoHistory(const QString& path) {
+    OtherConnection other(path);
+    for (const char* statement :
+         {"CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL UNIQUE,"
+          " chain TEXT NOT NULL, run_in_chain INTEGER NOT NULL, started TEXT NOT NULL,"
+          " started_utc TEXT NOT NULL, front_end TEXT NOT NULL, drive TEXT NOT NULL,"
+          " mount_point TEXT NOT NULL, fs_type TEXT NOT NULL, size TEXT NOT NULL,"
+          " files_per_second_median REAL, latency_p99_seconds REAL, outcome TEXT NOT NULL,"
+          " document TEXT NOT NULL, writers INTEGER, files_per_dir INTEGER, sync TEXT,"
+          " phases TEXT, time_limit_seconds REAL, stonewall_passes INTEGER)",
+          "CREATE INDEX runs_by_start ON runs (started_utc)", "PRAGMA journal_mode=WAL",
+          "INSERT INTO runs (uuid, chain, run_in_chain, started, started_utc, front_end, drive,"
+          " mount_point, fs_type, size, files_per_second_median, outcome, document, writers,"
+          " files_per_dir, sync, phases) VALUES ('old', 'old', 1,"
+          " '2026-05-01T10:00:00.000+03:00', '2026-05-01T07:00:00.000Z', 'window',"
+          " '/mnt/usb', '/mnt/usb', 'vfat', '512', 850.5, 'stopped', '{\"id\":\"old\"}', 2, 0,"
+          " 'none', '')",
+          "INSERT INTO runs (uuid, chain, run_in_chain, started, started_utc, front_end, drive,"
+          " mount_point, fs_type, size, outcome, document) VALUES ('older', 'older', 1,"
+          " '2026-04-01T10:00:00.000+03:00', '2026-04-01T07:00:00.000Z', 'cli', '/mnt/usb',"
+          " '/mnt/usb', 'vfat', '512', 'refused', '{\"id\":\"older\"}')",
+          "PRAGMA user_version = 2"}) {
+        ASSERT_TRUE(other.exec(QString::fromUtf8(statement))) << statement;
+    }
+}
+
+// A history of version 2 has no notes: read only, it is read as it is and takes none; opened to
+// be written, it is brought up to date, keeps its runs and their documents, and takes notes.
+TEST_F(History, AVersionTwoHistoryKeepsItsRunsAndThenTakesNotes) {
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    writeVersionTwoHistory(path());
+    {
+        HistoryStore reader(path(), HistoryStore::Access::ReadOnly);
+        ASSERT_TRUE(reader.usable()) << reader.problem().toStdString();
+        const std::vector<HistoryEntry> entries = reader.list();
+        ASSERT_EQ(entries.size(), 2u) << reader.problem().toStdString();
+        EXPECT_TRUE(entries[0].note.isEmpty());
+        EXPECT_EQ(entries[0].workload, QStringLiteral("писателей: 2"));
+        EXPECT_FALSE(reader.setNote(1, QStringLiteral("x")));
+    }
+    {
+        OtherConnection other(path());
+        EXPECT_EQ(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    }
+    HistoryStore store(path());
+    ASSERT_TRUE(store.usable()) << store.problem().toStdString();
+    EXPECT_TRUE(store.setNote(1, QStringLiteral("  после   замены\tкарты ")));
+    EXPECT_FALSE(store.setNote(7, QStringLiteral("нет такого")));
+    const std::vector<HistoryEntry> entries = store.list();
+    ASSERT_EQ(entries.size(), 2u);
+    // One line: white space runs and line breaks become single blanks.
+    EXPECT_EQ(entries[0].note, QStringLiteral("после замены карты"));
+    EXPECT_EQ(entries[0].outcome, QStringLiteral("stopped"));
+    EXPECT_EQ(entries[0].filesPerSecondMedian, 850.5);
+    EXPECT_TRUE(entries[1].note.isEmpty());
+    EXPECT_EQ(store.run(1), (QJsonObject{{QStringLiteral("id"), QStringLiteral("old")}}));
+    EXPECT_EQ(store.record(aRun(QStringLiteral("new"))), 3);
+
+    // An empty note takes the note away.
+    EXPECT_TRUE(store.setNote(1, QStringLiteral(" ")));
+    OtherConnection other(path());
+    EXPECT_EQ(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+              HistoryStore::schemaVersion());
+    EXPECT_EQ(HistoryStore::schemaVersion(), 3);
+    EXPECT_TRUE(other.scalar(QStringLiteral("SELECT note FROM runs WHERE id = 1")).isNull());
+}
+
+// Runs leave the history all together; the others stay as they were, and an id that is not
+// there costs nothing.
+TEST_F(History, RemovedRunsLeaveTheHistoryAndTheOthersStay) {
+    HistoryStore store(path());
+    for (const char* id : {"a", "b", "c", "d"}) {
+        ASSERT_TRUE(store.record(aRun(QString::fromLatin1(id))).has_value());
+    }
+    ASSERT_TRUE(store.setNote(3, QStringLiteral("оставить")));
+    EXPECT_TRUE(store.remove({1, 2, 4, 99}));
+    const std::vector<HistoryEntry> entries = store.list();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].id, 3);
+    EXPECT_EQ(entries[0].note, QStringLiteral("оставить"));
+    EXPECT_FALSE(store.run(1).has_value());
+    // The ids of removed runs are never handed out again.
+    EXPECT_EQ(store.record(aRun(QStringLiteral("e"))), 5);
+
+    HistoryStore reader(path(), HistoryStore::Access::ReadOnly);
+    EXPECT_FALSE(reader.remove({3}));
+    EXPECT_EQ(reader.list().size(), 2u);
+}
+
 TEST_F(History, ALockHeldPastTheTimeoutFailsTheRecordAndSaysWhy) {
     { HistoryStore(path()).record(aRun(QStringLiteral("a"))); }
     OtherConnection other(path());

@@ -42,6 +42,12 @@ def cli_environment(locale, history):
     return env
 
 
+def drive_of(line):
+    """The drive of a line of the history's list: its local time has blanks of its own, so the
+    drive is found as the first absolute path."""
+    return next(word for word in line.split() if word.startswith("/"))
+
+
 def run_cli(arguments, locale="en_US", history=None, check=True):
     result = subprocess.run([CLI] + arguments, env=cli_environment(locale, history),
                             capture_output=True, text=True, timeout=600)
@@ -277,7 +283,7 @@ class EveryOutcomeValidates(unittest.TestCase):
         # The preset's runs, which have no size setting of their own, all land in the history.
         listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()
         self.assertEqual(4, len(listing), listing)
-        self.assertTrue(all("copy-failure" in line for line in listing[1:]), listing)
+        self.assertTrue(all("ошибка копирования" in line for line in listing[1:]), listing)
 
     def test_large_file_preset_with_its_file(self):
         with open(os.path.join(self.folders.program, "File.20GB"), "wb") as f:
@@ -420,9 +426,9 @@ class ConcurrentProcessesShareTheHistory(unittest.TestCase):
                     self.assertEqual("", out)
             listing = run_cli(["history"], history=history).stdout.splitlines()[1:]
             self.assertEqual(["1", "2", "3"], [line.split()[0] for line in listing])
-            self.assertEqual(setup.drive, listing[0].split()[2])
+            self.assertEqual(setup.drive, drive_of(listing[0]))
             self.assertEqual(sorted([first.drive, second.drive]),
-                             sorted(line.split()[2] for line in listing[1:]))
+                             sorted(drive_of(line) for line in listing[1:]))
             for folders, seen in zip((first, second), lines):
                 self.assertEqual(3 + len(seen) - 1, folders.log_records())
         finally:

@@ -4,6 +4,7 @@
 #include "language/user_language.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,64 @@ TEST(CompareRuns, ARunWithoutARateLeavesTheVerdictOpen) {
     EXPECT_TRUE(verdictText(c).startsWith(QStringLiteral("Итог: не определён")));
     EXPECT_FALSE(percentChange(std::nullopt, 1.0));
     EXPECT_FALSE(percentChange(0.0, 1.0));
+    // A range the run never told is said in a word, in the text as in the window's table.
+    const QString text = comparisonText(c);
+    EXPECT_FALSE(text.contains(QStringLiteral("-..-"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("файлов/с, мин..макс") + spaces(4) +
+                              QStringLiteral("нет замеров") + spaces(16) +
+                              QStringLiteral("1.0..3.0\n")))
+        << text.toStdString();
+    EXPECT_EQ(rateRangeText(std::nullopt, 5.0), QStringLiteral("-..5.0"));
+}
+
+// The window's table has the command line's lines, with the settings that differ by the window's
+// labels and check boxes as yes or no, and times in local time.
+TEST(CompareRuns, TheRowsNameSettingsByTheirLabelsForTheWindow) {
+    QJsonObject a = run("512", 4000, 5000, 9000, {2.0, 2.1});
+    QJsonObject b = run("4096", 5500, 6000, 6500, {1.8});
+    QJsonObject typed = b.value(QStringLiteral("settings")).toObject();
+    QJsonObject typedB = typed.value(QStringLiteral("typed")).toObject();
+    typedB.insert(QStringLiteral("folder_const"), 1);
+    typed.insert(QStringLiteral("typed"), typedB);
+    b.insert(QStringLiteral("settings"), typed);
+    QJsonObject typedA =
+        a.value(QStringLiteral("settings")).toObject().value(QStringLiteral("typed")).toObject();
+    typedA.insert(QStringLiteral("folder_const"), 0);
+    a.insert(QStringLiteral("settings"), QJsonObject{{QStringLiteral("typed"), typedA}});
+    const RunComparison c = compareRuns(a, QStringLiteral("#1"), b, QStringLiteral("#2"));
+
+    const auto find = [](const std::vector<ComparisonRow>& rows, const QString& measure) {
+        for (const ComparisonRow& row : rows) {
+            if (row.measure == measure) return row;
+        }
+        return ComparisonRow{};
+    };
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const std::vector<ComparisonRow> captions = comparisonRows(c, SettingNames::Captions, &russian);
+    const ComparisonRow folder = find(captions, QStringLiteral("Постоянная папка результатов"));
+    EXPECT_EQ(folder.a, QStringLiteral("нет"));
+    EXPECT_EQ(folder.b, QStringLiteral("да"));
+    EXPECT_TRUE(folder.nested);
+    EXPECT_EQ(find(captions, QStringLiteral("Размер файла, байтов")).b, QStringLiteral("4096"));
+    const ComparisonRow median = find(captions, QStringLiteral("файлов/с, медиана"));
+    EXPECT_EQ(median.a, QStringLiteral("5000.0"));
+    EXPECT_EQ(median.change, QStringLiteral("+20.0 %"));
+    const QString localStart =
+        QDateTime::fromString(QStringLiteral("2026-05-01T10:00:00.000+03:00"), Qt::ISODateWithMs)
+            .toLocalTime()
+            .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    EXPECT_EQ(find(captions, QStringLiteral("начало")).a, localStart);
+    const ComparisonRow portion3 = find(captions, QStringLiteral("порция 3"));
+    EXPECT_EQ(portion3.a, QStringLiteral("2.100"));
+    EXPECT_EQ(portion3.b, QStringLiteral("-"));
+    EXPECT_TRUE(portion3.change.isEmpty());
+
+    // The command line keeps the documents' keys and values.
+    const std::vector<ComparisonRow> keys = comparisonRows(c, SettingNames::Keys);
+    EXPECT_EQ(find(keys, QStringLiteral("folder_const")).b, QStringLiteral("1"));
+    EXPECT_EQ(find(keys, QStringLiteral("начало")).a,
+              QStringLiteral("2026-05-01T10:00:00.000+03:00"));
+    EXPECT_TRUE(comparisonText(c).contains(QStringLiteral("\n  folder_const")));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/chart_checks.h"
 #include "support/expected_texts.h"
 #include "support/tmpfs_mount.h"
+#include "window/comparison_dialog.h"
 #include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window/history_dialog.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -38,6 +40,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXYSeries>
@@ -157,6 +160,11 @@ private:
 };
 
 // The legend's visible entries for the passes, in the chart's order.
+// A time as the dialog writes it in the Russian locale: local, to the second.
+QString localTime(const QDateTime& time) {
+    return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
 QStringList passLegend(QChart& chart) {
     QStringList legend;
     for (QLegendMarker* marker : chart.legend()->markers()) {
@@ -256,7 +264,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(prepareHistoryDriver()); }
+    void initTestCase() {
+        QVERIFY(prepareHistoryDriver());
+        // The dialog writes times as the user's locale does; the runs' lines keep the system's.
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
 
     void init() {
         folder_ = std::make_unique<QTemporaryDir>();
@@ -455,7 +467,12 @@ private slots:
         makeForm(historyFile);
         HistoryDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
-        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"1", "2", "3"}));
+        // The newest run first, and selected, with its numbers shown.
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"3", "2", "1"}));
+        QCOMPARE(dialog->selectedIds(), std::vector<qint64>{3});
+        QVERIFY(control<QPlainTextEdit>(*dialog, "Text_Run")
+                    ->toPlainText()
+                    .contains(QStringLiteral("/mnt/a")));
 
         // By time, in UTC: 08:00Z, 07:30Z, 23:00Z the day before.
         clickHeader(*dialog, HistoryDialog::TimeColumn);
@@ -502,14 +519,51 @@ private slots:
         QVERIFY(services_.messages.messages[0].text.contains(exports_.answer));
         QVERIFY(!QFile::exists(exports_.answer));
 
-        // Two runs: the command line's comparison, the older one as A.
+        // Two runs: exported together into one document, oldest first.
         select(*dialog, {QStringLiteral("3"), QStringLiteral("1")});
-        QVERIFY(!control<QPushButton>(*dialog, "Command_Export_Json")->isEnabled());
+        exports_.answer = path(QStringLiteral("two.json"));
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Export_Json"), Qt::LeftButton);
+        const std::optional<QJsonArray> both = runsOfDocument(bytesOf(exports_.answer), &error);
+        QVERIFY2(both.has_value(), qPrintable(error));
+        QCOMPARE(*both, (QJsonArray{*reader.run(1), *reader.run(3)}));
+        exports_.answer = path(QStringLiteral("two.csv"));
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Export_Csv"), Qt::LeftButton);
+        QCOMPARE(bytesOf(exports_.answer), runsToCsv(QJsonArray{*reader.run(1), *reader.run(3)}));
+        QCOMPARE(exports_.suggested.mid(4),
+                 (QStringList{"tolvarin-runs-1-3.json", "tolvarin-runs-1-3.csv"}));
+
+        // And compared in a table, the older one as A: the command line's lines, the verdict
+        // beneath.
         QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
-        const QString comparison = comparisonText(compareRuns(
-            *reader.run(1), QStringLiteral("#1"), *reader.run(3), QStringLiteral("#3")));
-        QCOMPARE(details->toPlainText(), comparison);
-        QVERIFY(details->toPlainText().contains(QStringLiteral("Итог: A (#1) быстрее")));
+        auto* comparisonDialog = dialog->findChild<ComparisonDialog*>();
+        QVERIFY(comparisonDialog != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(comparisonDialog));
+        const RunComparison comparison =
+            compareRuns(*reader.run(1), QStringLiteral("#1"), *reader.run(3), QStringLiteral("#3"));
+        const QLocale locale;
+        const std::vector<ComparisonRow> rows =
+            comparisonRows(comparison, SettingNames::Captions, &locale);
+        auto* table = control<QTableWidget>(*comparisonDialog, "Table_Comparison");
+        QCOMPARE(table->rowCount(), static_cast<int>(rows.size()));
+        QCOMPARE(table->horizontalHeaderItem(ComparisonDialog::AColumn)->text(),
+                 QStringLiteral("A (#1)"));
+        QCOMPARE(table->horizontalHeaderItem(ComparisonDialog::ChangeColumn)->text(),
+                 QStringLiteral("Изменение, %"));
+        int medianRow = -1;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->verticalHeaderItem(row)->text() == QStringLiteral("файлов/с, медиана"))
+                medianRow = row;
+        }
+        QVERIFY(medianRow >= 0);
+        QCOMPARE(table->item(medianRow, ComparisonDialog::AColumn)->text(),
+                 QStringLiteral("900.0"));
+        QCOMPARE(table->item(medianRow, ComparisonDialog::BColumn)->text(), QStringLiteral("40.5"));
+        QCOMPARE(table->item(medianRow, ComparisonDialog::ChangeColumn)->text(),
+                 QStringLiteral("-95.5 %"));
+        auto* verdict = control<QLabel>(*comparisonDialog, "Label_Verdict");
+        QCOMPARE(verdict->text(), verdictText(comparison));
+        QVERIFY(verdict->text().startsWith(QStringLiteral("Итог: A (#1) быстрее")));
+        comparisonDialog->close();
         dialog->close();
     }
 
@@ -543,8 +597,10 @@ private slots:
         QVERIFY(dialog != nullptr);
         auto* chartButton = control<QPushButton>(*dialog, "Command_Chart");
         QVERIFY(chartButton->isVisible());
-        QCOMPARE(chartButton->text(), QStringLiteral("График"));
-        QVERIFY(!chartButton->isEnabled());
+        QCOMPARE(chartButton->text(), QStringLiteral("&График"));
+        // The newest run is selected from the start, and nothing is drawn until asked.
+        QVERIFY(chartButton->isEnabled());
+        QCOMPARE(dialog->selectedIds(), std::vector<qint64>{3});
         QVERIFY(chartWindow() == nullptr);
 
         // One run: its own passes, its average, and the portion its analysis warned about.
@@ -558,7 +614,7 @@ private slots:
         QVERIFY(blocked.blocks(form_.get()));
         QVERIFY(!blocked.blocks(window));
         QChart& chart = window->chart();
-        QCOMPARE(chart.title(), QStringLiteral("/media/card, vfat, 2026-12-21 09:30"));
+        QCOMPARE(chart.title(), QStringLiteral("#1 /media/card, ") + localTime(morning));
         for (int p = 0; p < 2; ++p) {
             QLineSeries* pass = lineSeries(chart, passSeriesName(1, p + 1));
             QVERIFY(pass != nullptr);
@@ -609,8 +665,9 @@ private slots:
         QVERIFY(lineSeries(chart, passSeriesName(3, 1)) == nullptr);
         // The legend shows its new entries once the chart has laid itself out again.
         QTRY_COMPARE(passLegend(chart),
-                     (QStringList{QStringLiteral("/media/card, vfat, 2026-12-21 09:30"),
-                                  QStringLiteral("/dev/shm, tmpfs, 2026-12-23 10:30")}));
+                     (QStringList{QStringLiteral("#1 /media/card, ") + localTime(morning),
+                                  QStringLiteral("#3 /dev/shm, ") +
+                                      localTime(morning.addDays(2).addSecs(3600))}));
 
         // All three; and a double click on a row draws that run alone.
         select(*dialog, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
@@ -628,7 +685,7 @@ private slots:
         const QPoint cell = table->visualRect(table->model()->index(diskRow, 0)).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
-        QCOMPARE(chart.title(), QStringLiteral("/mnt/disk, ext4, 2026-12-22 09:30"));
+        QCOMPARE(chart.title(), QStringLiteral("#2 /mnt/disk, ") + localTime(morning.addDays(1)));
         QCOMPARE(yValues(lineSeries(chart, passSeriesName(1, 1))), asList(disk[0]));
         QCOMPARE(yValues(lineSeries(chart, passSeriesName(1, 2))), asList(disk[1]));
         QVERIFY(lineSeries(chart, passSeriesName(2, 1)) == nullptr);
@@ -639,6 +696,267 @@ private slots:
         QCOMPARE(rates.size(), 4);
         for (int k = 0; k < 4; ++k) {
             QVERIFY(std::abs(rates[k] - 1000.0 / disk[0][static_cast<std::size_t>(k)]) < 1e-9);
+        }
+        dialog->close();
+    }
+
+    // The list and a run's numbers in the user's words: outcomes as words, times in local time
+    // to the second, settings by the window's labels with check boxes as yes or no.
+    void theDialogSpeaksTheUsersWords() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        const QString started = QStringLiteral("2026-12-25T19:52:57.352Z");
+        {
+            HistoryStore store(historyFile);
+            for (const char* outcome :
+                 {"completed", "refused", "stopped", "copy-failure", "error-report"}) {
+                QJsonObject run = storedRun(started, QStringLiteral("/mnt/a"), 100, 0.01);
+                run.insert(QStringLiteral("id"), QString::fromLatin1(outcome));
+                run.insert(QStringLiteral("outcome"),
+                           QJsonObject{{QStringLiteral("result"), QString::fromLatin1(outcome)}});
+                QJsonObject typed{{QStringLiteral("files_portion"), QStringLiteral("10000")},
+                                  {QStringLiteral("folder_const"), 1},
+                                  {QStringLiteral("log_full"), 0}};
+                run.insert(QStringLiteral("settings"),
+                           QJsonObject{{QStringLiteral("typed"), typed}});
+                QVERIFY(store.record(run).has_value());
+            }
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(column(*dialog, HistoryDialog::OutcomeColumn),
+                 (QStringList{"сообщение об ошибке", "ошибка копирования", "прерван", "отказ",
+                              "завершён"}));
+        const QString local = localTime(QDateTime::fromString(started, Qt::ISODateWithMs));
+        QCOMPARE(column(*dialog, HistoryDialog::TimeColumn), QStringList(5, local));
+        const QString details = control<QPlainTextEdit>(*dialog, "Text_Run")->toPlainText();
+        const auto line = [](const QString& name, const QString& value) {
+            return name.leftJustified(36) + QStringLiteral("  ") + value + QLatin1Char('\n');
+        };
+        for (const QString& expected :
+             {line(QStringLiteral("Начало"), local),
+              line(QStringLiteral("  Файлов в порции (>=10000 или =1)"), QStringLiteral("10000")),
+              line(QStringLiteral("  Постоянная папка результатов"), QStringLiteral("да")),
+              line(QStringLiteral("  Подробный лог"), QStringLiteral("нет")),
+              line(QStringLiteral("Итог"), QStringLiteral("сообщение об ошибке"))}) {
+            QVERIFY2(details.contains(expected), qPrintable(details));
+        }
+        QVERIFY(!details.contains(QStringLiteral("files_portion")));
+        QVERIFY(!details.contains(started));
+        dialog->close();
+    }
+
+    // A note of one line on a run is kept in the history and shown in the list; runs leave the
+    // history only after the user says yes.
+    void notesAreKeptAndRunsRemovedAfterAQuestion() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        {
+            HistoryStore store(historyFile);
+            for (int i = 0; i < 4; ++i) {
+                QVERIFY(store
+                            .record(storedRun(QStringLiteral("2026-12-2%1T10:00:00.000Z").arg(i),
+                                              QStringLiteral("/mnt/%1").arg(i), 100.0 + i, 0.01))
+                            .has_value());
+            }
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QStringList asked;
+        bool answer = false;
+        dialog->setQuestion([&](const QString& question) {
+            asked.append(question);
+            return answer;
+        });
+
+        select(*dialog, {QStringLiteral("2")});
+        auto* note = control<QLineEdit>(*dialog, "Text_Note");
+        QVERIFY(note->isEnabled());
+        note->setFocus();
+        note->setText(QStringLiteral("после  замены карты"));
+        QTest::keyClick(note, Qt::Key_Return);
+        QCOMPARE(column(*dialog, HistoryDialog::NoteColumn),
+                 (QStringList{"", "", "после замены карты", ""}));
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2")});
+        QVERIFY(!note->isEnabled());
+        QVERIFY(note->text().isEmpty());
+        dialog->close();
+        QTRY_VERIFY(form_->findChild<HistoryDialog*>() == nullptr);
+        {
+            HistoryStore reader(historyFile, HistoryStore::Access::ReadOnly);
+            QCOMPARE(reader.list()[1].note, QStringLiteral("после замены карты"));
+        }
+
+        dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        dialog->setQuestion([&](const QString& question) {
+            asked.append(question);
+            return answer;
+        });
+        select(*dialog, {QStringLiteral("2")});
+        QCOMPARE(control<QLineEdit>(*dialog, "Text_Note")->text(),
+                 QStringLiteral("после замены карты"));
+        // No: nothing goes.
+        select(*dialog, {QStringLiteral("4"), QStringLiteral("2")});
+        auto* remove = control<QPushButton>(*dialog, "Command_Delete");
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(asked, QStringList{QStringLiteral(
+                            "Удалить из истории запуски (2): #2, #4? Их нельзя будет вернуть.")});
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"4", "3", "2", "1"}));
+        // Yes: both go, and the newest left is selected.
+        answer = true;
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), (QStringList{"3", "1"}));
+        QCOMPARE(dialog->selectedIds(), std::vector<qint64>{3});
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(asked.last(),
+                 QStringLiteral("Удалить запуск #3 из истории? Его нельзя будет вернуть."));
+        QCOMPARE(column(*dialog, HistoryDialog::IdColumn), QStringList{"1"});
+        QVERIFY(control<QLabel>(*dialog, "Label_History_State")
+                    ->text()
+                    .endsWith(QStringLiteral("запусков: 1")));
+        HistoryStore reader(historyFile, HistoryStore::Access::ReadOnly);
+        QCOMPARE(reader.list().size(), std::size_t{1});
+        QVERIFY(services_.messages.messages.empty());
+        dialog->close();
+    }
+
+    // From the keyboard: Tab goes through every control of the dialog in the order it reads,
+    // "График" among them; each has a mnemonic of its own and a name for a screen reader.
+    void theDialogIsUsableFromTheKeyboard() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        {
+            HistoryStore store(historyFile);
+            QVERIFY(store
+                        .record(storedRun(QStringLiteral("2026-12-20T10:00:00.000Z"),
+                                          QStringLiteral("/mnt/a"), 100, 0.01))
+                        .has_value());
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto* table = control<QTableView>(*dialog, "Table_Runs");
+        table->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 10; ++i) {
+            visited.append(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, (QStringList{"Table_Runs", "Text_Note", "Command_Save_Note", "Text_Run",
+                                       "Command_Export_Json", "Command_Export_Csv", "Command_Chart",
+                                       "Command_Delete", "Command_Close", "Table_Runs"}));
+        QSet<QString> mnemonics;
+        for (QPushButton* pushButton : dialog->findChildren<QPushButton*>()) {
+            if (!pushButton->isVisibleTo(dialog)) continue;
+            QVERIFY2(!pushButton->accessibleName().isEmpty(), qPrintable(pushButton->objectName()));
+            const QKeySequence mnemonic = QKeySequence::mnemonic(pushButton->text());
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(pushButton->text()));
+            QVERIFY2(!mnemonics.contains(mnemonic.toString()), qPrintable(pushButton->text()));
+            mnemonics.insert(mnemonic.toString());
+        }
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() == nullptr) continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(label->text());
+            QVERIFY2(!mnemonics.contains(mnemonic.toString()), qPrintable(label->text()));
+            mnemonics.insert(mnemonic.toString());
+            QVERIFY(!label->buddy()->accessibleName().isEmpty());
+        }
+        // Alt+Г draws the selected run.
+        // Each button's mnemonic is its shortcut; "График", reached by Tab, draws the selected
+        // run at a press of the space bar.
+        auto* chartButton = control<QPushButton>(*dialog, "Command_Chart");
+        QCOMPARE(chartButton->shortcut(), QKeySequence::mnemonic(QStringLiteral("&График")));
+        table->setFocus();
+        while (QApplication::focusWidget() != chartButton) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(chartButton, Qt::Key_Space);
+        QVERIFY(chartWindow() != nullptr);
+        QTRY_VERIFY(chartWindow()->chart().title().startsWith(QStringLiteral("#1 /mnt/a")));
+        dialog->close();
+    }
+
+    // At the comparison's smallest size the table scrolls and the verdict wraps: no cell is
+    // narrower than its text and the verdict has the lines it needs.
+    void theComparisonCutsNothingOffAtItsSmallestSize() {
+        QJsonObject a = storedRun(QStringLiteral("2026-12-20T10:00:00.000Z"),
+                                  QStringLiteral("/media/card-with-a-long-name"), 900.0, 0.002);
+        QJsonObject b = storedRun(QStringLiteral("2026-12-21T10:00:00.000Z"),
+                                  QStringLiteral("/mnt/disk"), 15000.0, 0.0001);
+        ComparisonDialog dialog(compareRuns(a, QStringLiteral("#1"), b, QStringLiteral("#2")));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(dialog.minimumSize());
+        QTest::qWait(20);
+        QCOMPARE(dialog.size(), dialog.minimumSize());
+        auto* table = control<QTableWidget>(dialog, "Table_Comparison");
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QTableWidgetItem* item = table->item(row, c);
+                if (item == nullptr || table->columnSpan(row, c) > 1) continue;
+                QVERIFY2(
+                    table->columnWidth(c) >= table->fontMetrics().horizontalAdvance(item->text()),
+                    qPrintable(item->text()));
+            }
+        }
+        QVERIFY(table->verticalHeader()->width() >=
+                table->fontMetrics().horizontalAdvance(QStringLiteral("среднее в целом, сек.")));
+        auto* verdict = control<QLabel>(dialog, "Label_Verdict");
+        QVERIFY(verdict->wordWrap());
+        QVERIFY(verdict->height() >= verdict->heightForWidth(verdict->width()));
+        QVERIFY(dialog.rect().contains(verdict->geometry()));
+        QVERIFY(verdict->width() < verdict->fontMetrics().horizontalAdvance(verdict->text()));
+    }
+
+    // Two runs of the same minute stay apart in an overlay: each is named by its history number
+    // and its time to the second. A run that has nothing to draw, as one refused before its
+    // first pass, says so in the legend in its colour.
+    void overlaidRunsAreNamedByTheirHistoryNumbers() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        const QDateTime minute(QDate(2026, 12, 25), QTime(19, 52, 3), Qt::OffsetFromUTC, 0);
+        const std::vector<std::vector<double>> passes = {{0.30, 0.32, 0.31}, {0.29, 0.33, 0.30}};
+        QJsonObject refused =
+            completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"),
+                                 minute.addSecs(50), passes, 1000);
+        refused.insert(QStringLiteral("passes"), QJsonArray());
+        refused.remove(QStringLiteral("analysis"));
+        {
+            HistoryStore store(historyFile);
+            for (const QJsonObject& run :
+                 {completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"),
+                                       minute, passes, 1000),
+                  completedRunDocument(QStringLiteral("/media/card"), QStringLiteral("vfat"),
+                                       minute.addSecs(54), passes, 1000),
+                  refused}) {
+                QVERIFY2(store.record(run).has_value(), qPrintable(store.problem()));
+            }
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Chart"), Qt::LeftButton);
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QChart& chart = window->chart();
+        QTRY_COMPARE(
+            passLegend(chart),
+            (QStringList{QStringLiteral("#1 /media/card, ") + localTime(minute),
+                         QStringLiteral("#2 /media/card, ") + localTime(minute.addSecs(54))}));
+        QLineSeries* none = lineSeries(chart, noRatesSeriesName(3));
+        QVERIFY(none != nullptr);
+        QCOMPARE(none->count(), 0);
+        QCOMPARE(none->name(), QStringLiteral("#3 /media/card, ") + localTime(minute.addSecs(50)) +
+                                   QStringLiteral(" — нет замеров"));
+        QVERIFY(none->pen().color() != lineSeries(chart, passSeriesName(1, 1))->pen().color());
+        bool shown = false;
+        for (QLegendMarker* marker : chart.legend()->markers(none)) shown = marker->isVisible();
+        QVERIFY(shown);
+        for (QAbstractSeries* series : chart.series()) {
+            QVERIFY2(!series->objectName().endsWith(QStringLiteral(" 3")) || series == none,
+                     qPrintable(series->objectName()));
         }
         dialog->close();
     }
@@ -655,10 +973,25 @@ private slots:
         clickAndWait(button("Command_Test_One"));
         HistoryDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
-        select(*dialog, {QStringLiteral("1"), QStringLiteral("2")});
-        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
+        // The list as it opens, the newest run selected, with a note on it.
+        control<QLineEdit>(*dialog, "Text_Note")->setText(QStringLiteral("после замены карты"));
+        QTest::keyClick(control<QLineEdit>(*dialog, "Text_Note"), Qt::Key_Return);
         QTest::qWait(100);
         QVERIFY(dialog->grab().save(folder + QStringLiteral("/screenshot-history.png")));
+        select(*dialog, {QStringLiteral("1"), QStringLiteral("2")});
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Compare"), Qt::LeftButton);
+        auto* comparison = dialog->findChild<ComparisonDialog*>();
+        QVERIFY(comparison != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(comparison));
+        QTest::qWait(100);
+        QVERIFY(comparison->grab().save(folder + QStringLiteral("/screenshot-comparison.png")));
+        comparison->close();
+        QTest::mouseClick(control<QPushButton>(*dialog, "Command_Chart"), Qt::LeftButton);
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(300);
+        QVERIFY(window->grab().save(folder + QStringLiteral("/screenshot-overlay.png")));
         dialog->close();
         QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-window-history.png")));
     }

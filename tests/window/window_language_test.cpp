@@ -141,7 +141,7 @@ private slots:
             HistoryDialog russian(history, messages);
             QCOMPARE(russian.windowTitle(), QStringLiteral("История запусков"));
             QCOMPARE(control<QPushButton>(russian, "Command_Close")->text(),
-                     QStringLiteral("Закрыть"));
+                     QStringLiteral("За&крыть"));
             auto* table = control<QTableView>(russian, "Table_Runs");
             QCOMPARE(
                 table->model()->headerData(HistoryDialog::DriveColumn, Qt::Horizontal).toString(),
@@ -179,8 +179,8 @@ private slots:
                      QStringLiteral(": no history there"));
         QCOMPARE(historyWarningText(QStringLiteral("x")),
                  QStringLiteral("The run history cannot be used, runs are not recorded in it: x."));
-        english.setChartViewer([](const std::vector<QJsonObject>&) {});
-        QCOMPARE(control<QPushButton>(english, "Command_Chart")->text(), QStringLiteral("Chart"));
+        english.setChartViewer([](const std::vector<RunChartData>&) {});
+        QCOMPARE(control<QPushButton>(english, "Command_Chart")->text(), QStringLiteral("C&hart"));
         checkLabelsAndNames(english);
         RunChartWindow chart;
         QCOMPARE(chart.windowTitle(), QStringLiteral("Chart"));
