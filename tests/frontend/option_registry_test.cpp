@@ -114,6 +114,7 @@ TEST(OptionValues, GivesTheValuesAndDefaultsAndTheOptionsOfAnotherProgram) {
         "tolvarin-mpi", "--size", "4096",           "--threads",        "3",
         "--time-limit", "2.5",    "--folder-const", "--drive-per-rank", "/a,/b"};
     std::vector<char*> argv;
+    argv.reserve(args.size());
     for (std::string& arg : args) argv.push_back(arg.data());
     app.parse(static_cast<int>(argv.size()), argv.data());
 
@@ -136,6 +137,7 @@ TEST(OptionValues, RefusesAChoiceOutsideTheRowsChoices) {
     addRegistryOptions(app, kCliProgram, OptionCommand::Program, values);
     std::vector<std::string> args = {"tolvarin-cli", "--sync", "sometimes"};
     std::vector<char*> argv;
+    argv.reserve(args.size());
     for (std::string& arg : args) argv.push_back(arg.data());
     EXPECT_THROW(app.parse(static_cast<int>(argv.size()), argv.data()), CLI::ValidationError);
 }
