@@ -3,6 +3,7 @@
 // front-end with the options it was given; with none, that runs with the window's defaults.
 
 #include "frontend/help_formatter.h"
+#include "frontend/option_values.h"
 #include "frontend/usage_error.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -99,9 +100,6 @@ struct CommandLineAnswer {
 };
 
 CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
-    bool version = false;
-    std::string programFolder;
-    std::string language;
     CLI::App app{
         uiText("tolvarin::WindowProgram",
                "tolvarin: окно Tolvarin, которое измеряет, как быстро файловая система создаёт "
@@ -112,23 +110,9 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
     app.allow_extras();
     app.formatter(std::make_shared<tolvarin::HelpFormatter>());
     app.option_defaults()->group(uiText("tolvarin::WindowProgram", "Параметры").toStdString());
-    app.set_help_flag(
-        "-h,--help",
-        uiText("tolvarin::WindowProgram", "показать эту справку и выйти").toStdString());
-    app.add_option("--program-folder", programFolder,
-                   uiText("tolvarin::WindowProgram",
-                          "папка Лог.txt, File.20GB и File.tmp (по умолчанию: "
-                          "TOLVARIN_PROGRAM_FOLDER, иначе папка программы, пока в неё можно "
-                          "писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, "
-                          "$XDG_CACHE_HOME/tolvarin)")
-                       .toStdString());
-    app.add_option("--language", language,
-                   uiText("tolvarin::WindowProgram",
-                          "язык окна: ru (по умолчанию) или en; также TOLVARIN_LANGUAGE")
-                       .toStdString())
-        ->check(CLI::IsMember({"ru", "en"}));
-    app.add_flag("-V,--version", version,
-                 uiText("tolvarin::WindowProgram", "показать версию и выйти").toStdString());
+    tolvarin::frontend::OptionValues values;
+    tolvarin::frontend::addRegistryOptions(app, tolvarin::frontend::kWindowProgram,
+                                           tolvarin::frontend::OptionCommand::Program, values);
     CommandLineAnswer answer;
     bool help = false;
     try {
@@ -141,7 +125,9 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
         answer.exitCode = 2;
         return answer;
     }
+    const bool version = values.given("window.version");
     if (!help && !version) {
+        std::string programFolder = values.text("window.program-folder");
         if (programFolder.empty()) programFolder = tolvarin::programFolderVariable().toStdString();
         if (!programFolder.empty()) {
             const QString path = QString::fromStdString(programFolder);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/history_commands.h"
+#include "cli/plot_command.h"
 #include "frontend/cli_options.h"
 #include "frontend/cli_run.h"
 #include "frontend/run_plot.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     // Drawing past runs starts no run, so a signal ends it as it ends any program.
     if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
         try {
-            return tolvarin::frontend::runPlotCommand(argc, argv);
+            return tolvarin::cli::runPlotCommand(argc, argv);
         } catch (const std::exception& error) {
             std::cerr << "tolvarin-cli: " << error.what() << "\n";
             return tolvarin::frontend::kExitErrorReport;

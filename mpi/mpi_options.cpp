@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpi/mpi_options.h"
 
+#include "frontend/option_values.h"
 #include "frontend/workload_options.h"
 #include "language/user_language.h"
 #include "platform/mounts.h"
 #include "platform/real_path.h"
 
-#include <CLI/CLI.hpp>
-
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvarin::mpi {
 
@@ -24,24 +23,15 @@ QString text(const char* source) { return uiText("tolvarin::mpi::Options", sourc
 
 frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
                                           std::ostream& out, std::ostream& err) {
-    auto drives = std::make_shared<std::vector<std::string>>();
     frontend::ExtraOptions extra;
+    extra.program = frontend::kMpiProgram;
     extra.out = &out;
     extra.err = &err;
     // Rank 0 writes the documents and the picture.
     extra.writesFiles = rank == 0;
-    extra.add = [drives](CLI::App& app) {
-        frontend::hideWorkloadOptions(app);
-        app.add_option("--drive-per-rank", *drives,
-                       text(QT_TRANSLATE_NOOP(
-                                "tolvarin::mpi::Options",
-                                "по папке на каждый процесс задания, через запятую: процесс k "
-                                "копирует в k-ю вместо --drive"))
-                           .toStdString())
-            ->delimiter(',');
-    };
-    extra.check = [drives, rank,
-                   ranks](frontend::CliOptions& options) -> std::optional<std::string> {
+    extra.check = [rank, ranks](
+                      frontend::CliOptions& options,
+                      const frontend::OptionValues& values) -> std::optional<std::string> {
         // The history is read with tolvarin-cli; per-copy timing is one process's.
         if (options.command.command != frontend::Command::Run) {
             return text(
@@ -57,15 +47,16 @@ frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int r
         // The processes meet at every portion of the one copy loop; the workloads' writers and
         // phases have no such meeting, so a group would time them apart and call it one run.
         if (auto refused = frontend::workloadOptionsRefused(options.workload)) return refused;
-        if (drives->empty()) return std::nullopt;
-        if (drives->size() != static_cast<std::size_t>(ranks)) {
+        const std::vector<std::string>& drives = values.list("drive-per-rank");
+        if (drives.empty()) return std::nullopt;
+        if (drives.size() != static_cast<std::size_t>(ranks)) {
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
                                           "--drive-per-rank называет папок: %1, а процессов: %2"))
-                .arg(drives->size())
+                .arg(drives.size())
                 .arg(ranks)
                 .toStdString();
         }
-        const QString drive = QString::fromStdString((*drives)[static_cast<std::size_t>(rank)]);
+        const QString drive = QString::fromStdString(drives[static_cast<std::size_t>(rank)]);
         const std::optional<QString> folder = folderRealPath(drive);
         if (!folder) {
             return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Keeps the bash completion in step with a program's own --help (tolvarin-cli or tolvarin-mpi):
 # the same long options, a value awaited after every option that takes one (and only after those),
-# and the preset names the program accepts; the subcommands the help names, and for tolvarin-cli
-# the options of `tolvarin-cli plot`.
+# and the preset names the program accepts; the subcommands the help names (none for
+# tolvarin-mpi), and for tolvarin-cli the options of `tolvarin-cli plot`.
 # Usage: check-completion.sh COMPLETION_SCRIPT PROGRAM
 set -euo pipefail
 completion="$1"
@@ -58,23 +58,30 @@ offered_presets="$(complete_words --preset "")"
     fail "--preset offers '$(paste -sd' ' <<<"$offered_presets")'," \
         "--help lists '$(paste -sd' ' <<<"$help_presets")'"
 
-# The subcommands: those of the help's list, and plot, which the help's footer names.
-help_commands="$(sed -nE 's/^ +(history|compare|show|export) +.*/\1/p' <<<"$help_text" | sort)"
-[[ "$(grep -cx -e history -e compare <<<"$help_commands")" == 2 ]] ||
-    fail "--help lists no history and compare subcommands"
-# plot is the program's own command only where the help names it after the program's name;
-# tolvarin-mpi's help points to tolvarin-cli's.
-expected_commands="$(printf '%s\n' compare history)"
+# The subcommands: those of the help's list, and plot, which the help's footer names. tolvarin-mpi
+# lists none (it runs only) and points to tolvarin-cli's plot: nothing is offered there.
+help_commands="$(sed -nE 's/^ +(history|compare) +.*/\1/p' <<<"$help_text" | sort)"
+# plot is the program's own command only where the help names it after the program's name.
+expected_commands="$help_commands"
 has_plot=0
 if grep -q "^Прошлые запуски: $program plot\|^Past runs: $program plot" <<<"$help_text"; then
     has_plot=1
-    expected_commands="$(printf '%s\n' compare history plot)"
+    expected_commands="$(printf '%s\n' "$help_commands" plot | sed '/^$/d' | sort)"
+    [[ "$(grep -cx -e history -e compare <<<"$help_commands")" == 2 ]] ||
+        fail "--help lists no history and compare subcommands"
 fi
 offered_commands="$(complete_words h; complete_words c; complete_words p)"
 [[ "$(sed '/^$/d' <<<"$offered_commands" | sort)" == "$expected_commands" ]] ||
-    fail "the commands offered are '$(paste -sd' ' <<<"$offered_commands")'"
-[[ "$(complete_words history s)" == "show" && "$(complete_words history e)" == "export" ]] ||
-    fail "history's own commands show and export are not offered after it"
+    fail "the commands offered are '$(paste -sd' ' <<<"$offered_commands")'," \
+        "--help lists '$(paste -sd' ' <<<"$expected_commands")'"
+history_offers="$(complete_words history s; complete_words history e)"
+if grep -qx history <<<"$help_commands"; then
+    [[ "$(complete_words history s)" == "show" && "$(complete_words history e)" == "export" ]] ||
+        fail "history's own commands show and export are not offered after it"
+else
+    [[ -z "$(sed '/^$/d' <<<"$history_offers")" ]] ||
+        fail "show and export are offered, yet --help lists no history"
+fi
 ((has_plot)) || exit "$failed"
 
 # tolvarin-cli plot: its own options after the word plot.

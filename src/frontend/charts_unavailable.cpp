@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of a build without the window program, and so without Qt Charts: asked for a
 // chart, it says that it draws none.
-#include "frontend/cli_run.h"
 #include "frontend/run_plot.h"
 #include "language/user_language.h"
 
@@ -34,11 +33,6 @@ bool RunPlot::write() {
     if (!wanted()) return true;
     sayNoCharts();
     return false;
-}
-
-int runPlotCommand(int, char**) {
-    sayNoCharts();
-    return kExitUsage;
 }
 
 std::unique_ptr<QCoreApplication> commandLineApplication(int& argc, char** argv, bool) {

@@ -5,6 +5,7 @@
 #include "frontend/workload_options.h"
 
 #include "frontend/help_formatter.h"
+#include "frontend/option_values.h"
 #include "frontend/usage_error.h"
 
 #include "engine/settings_table.h"
@@ -50,29 +51,21 @@ std::string noSuchFolderError(const char* source, const std::string& folder) {
         .toStdString();
 }
 
-// What the command line said of one setting: a text option's text, or whether a check box's
-// flag was given.
-struct SettingValue {
-    std::string text;
-    bool flagGiven = false;
-};
+// Of the rows of the other command line that were given, the first: that program's option, which
+// this one does not know.
+std::optional<std::string> otherProgramsOption(const OptionValues& values, Programs program) {
+    const std::vector<const OptionRow*> given = values.givenOutside(program);
+    if (given.empty()) return std::nullopt;
+    return uiText("tolvarin::CommandLine", "нет такого параметра: %1")
+        .arg(QString::fromUtf8(given.front()->longName().data(),
+                               static_cast<int>(given.front()->longName().size())))
+        .toStdString();
+}
 
 }  // namespace
 
 ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
                              const ExtraOptions& extra) {
-    std::vector<SettingValue> values(settingsTable().size());
-    std::string drive;
-    std::string programFolder;
-    std::string preset;
-    bool preciseClock = false;
-    bool beep = false;
-    bool version = false;
-    std::string plot;
-    bool plotFilesPerSecond = false;
-    bool quiet = false;
-    std::string language;
-
     CLI::App app{str(uiText("tolvarin::cli::Options",
                             "%1: измеряет, как быстро файловая система создаёт много "
                             "маленьких файлов.\n"
@@ -82,63 +75,15 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(34);
     app.option_defaults()->group(str(uiText("tolvarin::cli::Options", "Параметры")));
-    app.set_help_flag("-h,--help",
-                      str(uiText("tolvarin::cli::Options", "показать эту справку и выйти")));
-    for (std::size_t i = 0; i < settingsTable().size(); ++i) {
-        const SettingRow& row = settingsTable()[i];
-        const std::string help = uiText(kSettingsTableContext, row.help).toStdString();
-        if (row.isCheckBox()) {
-            app.add_flag(row.option, values[i].flagGiven, help);
-        } else {
-            values[i].text = row.defaultText;
-            app.add_option(row.option, values[i].text, help)->capture_default_str();
-        }
-    }
-    app.add_option("--drive", drive,
-                   str(uiText("tolvarin::cli::Options",
-                              "папка, в которой создаются папки результатов (по умолчанию: "
-                              "точка монтирования, на которой лежит текущая папка)")));
-    app.add_option("--program-folder", programFolder,
-                   str(uiText("tolvarin::cli::Options",
-                              "папка Лог.txt, File.20GB и File.tmp (по умолчанию: "
-                              "TOLVARIN_PROGRAM_FOLDER, иначе папка программы, пока в неё можно "
-                              "писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, "
-                              "$XDG_CACHE_HOME/tolvarin)")));
-    app.add_option("--preset", preset,
-                   str(uiText("tolvarin::cli::Options",
-                              "запустить цепочку предустановок вместо одного теста")))
-        ->check(CLI::IsMember({"series", "large-file"}));
-    app.add_flag("--precise-clock", preciseClock,
-                 str(uiText("tolvarin::cli::Options",
-                            "отмерять порции монотонными часами высокого разрешения")));
-    app.add_flag("--beep", beep, str(uiText("tolvarin::cli::Options", "подать звук по окончании")));
-    app.add_flag(
-        "-q,--quiet", quiet,
-        str(uiText("tolvarin::cli::Options",
-                   "для сценариев: без строки о папке программы и без строки хода теста")));
-    app.add_option("--language", language,
-                   str(uiText("tolvarin::cli::Options",
-                              "язык справки и строки хода теста: ru (по умолчанию) или en; также "
-                              "TOLVARIN_LANGUAGE")))
-        ->check(CLI::IsMember({"ru", "en"}));
-    app.add_flag("-V,--version", version,
-                 str(uiText("tolvarin::cli::Options", "показать версию и выйти")));
-    app.add_option("--plot", plot,
-                   str(uiText("tolvarin::cli::Options",
-                              "после прогона нарисовать его порции в FILE.svg или FILE.png")))
-        ->type_name("FILE");
-    app.add_flag("--plot-files-per-second", plotFilesPerSecond,
-                 str(uiText("tolvarin::cli::Options",
-                            "--plot рисует файлы в секунду вместо секунд на порцию")));
-    WorkloadOptionValues workloadValues;
-    addWorkloadOptions(app, workloadValues);
-    ResultOptionValues resultValues;
-    addResultOptions(app, resultValues);
+    OptionValues values;
+    addRegistryOptions(app, extra.program, OptionCommand::Program, values);
+    // tolvarin-mpi runs only: it reads the history's commands to refuse them.
+    CommandValues commands;
+    addHistoryCommands(app, commands, extra.program == kCliProgram);
     app.footer(str(uiText("tolvarin::cli::Options",
                           "Прошлые запуски: tolvarin-cli plot ID|FILE.json ... -o FILE.svg рисует "
                           "запуски истории или документов результатов\nв одном графике (см. "
                           "tolvarin-cli plot --help).")));
-    if (extra.add) extra.add(app);
 
     std::ostream& err = extra.err ? *extra.err : std::cerr;
     ParseResult result;
@@ -158,7 +103,17 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         result.exitCode = 2;
         return result;
     }
-    if (version) {
+    // tolvarin-mpi refuses tolvarin-cli's own options in its check, each with its reason;
+    // tolvarin-cli knows none of tolvarin-mpi's.
+    if (extra.program == kCliProgram) {
+        if (const auto unknown = otherProgramsOption(values, extra.program)) {
+            err << program << ": " << *unknown
+                << str(uiText("tolvarin::cli::Options", " (см. --help)")) << "\n";
+            result.exitCode = 2;
+            return result;
+        }
+    }
+    if (values.given("version")) {
         const std::string versionLine = program + " " TOLVARIN_VERSION "\n";
         if (extra.out != nullptr) {
             *extra.out << versionLine;
@@ -176,20 +131,20 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     };
     // Before any folder is made: a file that cannot be written is said now, not after the runs.
     if (extra.writesFiles) {
-        if (const auto error = outputFilesRefused(app, resultValues, plot)) {
+        if (const auto error = outputFilesRefused(app, values, commands)) {
             return usageError(*error);
         }
     }
 
     CliOptions options;
     RunSettings& s = options.settings;
-    for (std::size_t i = 0; i < settingsTable().size(); ++i) {
-        const SettingRow& row = settingsTable()[i];
+    for (const SettingRow& row : settingsTable()) {
         if (row.isCheckBox()) {
-            s.*row.checkField = values[i].flagGiven ? 1 - row.defaultCheck : row.defaultCheck;
+            s.*row.checkField =
+                values.given(row.documentKey) ? 1 - row.defaultCheck : row.defaultCheck;
             continue;
         }
-        const QString text = fromLocal(values[i].text);
+        const QString text = fromLocal(values.text(row.documentKey));
         if (holdsControlCharacter(text)) {
             return usageError(controlCharacterError(row.option));
         }
@@ -204,13 +159,14 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         s.*row.textField = text;
     }
 
-    for (const auto& [option, text] :
-         {std::pair{"--drive", &drive}, std::pair{"--program-folder", &programFolder},
-          std::pair{"--plot", &plot}}) {
-        if (holdsControlCharacter(fromLocal(*text))) {
+    for (const auto& [option, key] :
+         {std::pair{"--drive", "drive"}, std::pair{"--program-folder", "program-folder"},
+          std::pair{"--plot", "plot"}}) {
+        if (holdsControlCharacter(fromLocal(values.text(key)))) {
             return usageError(controlCharacterError(option));
         }
     }
+    const std::string& drive = values.text("drive");
     if (drive.empty()) {
         s.Drive = mountPointHolding(currentFolder());
     } else {
@@ -220,6 +176,7 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     }
     options.driveMount = mountIdentityOf(s.Drive);
     // The variable chooses as the option does; the option, given, wins.
+    std::string programFolder = values.text("program-folder");
     const char* programFolderSource = "--program-folder";
     if (programFolder.empty()) {
         programFolder = programFolderVariable().toStdString();
@@ -239,11 +196,12 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     }
     if (options.programFolder == QStringLiteral("/")) options.programFolder.clear();
 
+    const std::string& preset = values.text("preset");
     if (preset == "series") options.preset = Preset::Series;
     if (preset == "large-file") options.preset = Preset::LargeFile;
-    options.preciseClock = preciseClock;
-    options.beep = beep;
-    if (!plot.empty()) {
+    options.preciseClock = values.given("precise-clock");
+    options.beep = values.given("beep");
+    if (const std::string& plot = values.text("plot"); !plot.empty()) {
         const QString path = fromLocal(plot);
         const bool image = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
                            path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
@@ -255,17 +213,17 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         }
         options.plotFile = absolutePath(path);
     }
-    options.plotFilesPerSecond = plotFilesPerSecond;
-    if (const auto error = finishWorkloadOptions(app, workloadValues, options.workload)) {
+    options.plotFilesPerSecond = values.given("plot-files-per-second");
+    if (const auto error = finishWorkloadOptions(values, options.workload)) {
         return usageError(*error);
     }
-    options.quiet = quiet;
+    options.quiet = values.given("quiet");
     if (const auto error =
-            finishResultOptions(app, resultValues, options.results, options.command)) {
+            finishResultOptions(app, values, commands, options.results, options.command)) {
         return usageError(*error);
     }
     if (extra.check) {
-        if (const std::optional<std::string> message = extra.check(options)) {
+        if (const std::optional<std::string> message = extra.check(options, values)) {
             return usageError(*message);
         }
     }

@@ -3,6 +3,7 @@
 
 #include "engine/run_settings.h"
 #include "engine/workload_settings.h"
+#include "frontend/option_registry.h"
 #include "frontend/result_options.h"
 #include "platform/mounts.h"
 
@@ -12,10 +13,6 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
-
-namespace CLI {
-class App;
-}
 
 namespace tolvarin::frontend {
 
@@ -50,14 +47,15 @@ struct ParseResult {
     int outputErrno = 0;
 };
 
-// What a program built on the command line adds to its options: `add` puts further options
-// into the table before parsing; `check` looks at what they were given once the common options
-// are read, may change the options accordingly, and returns a usage error's message, or
-// nothing.
+class OptionValues;
+
+// What a program built on the command line makes of it: `program` chooses the registry's rows
+// it takes (and lists in its help); `check` looks at the values once the common options are
+// read, may change the options accordingly, and returns a usage error's message, or nothing.
 // `out` and `err` take the help and the usage errors instead of standard output and error.
 struct ExtraOptions {
-    std::function<void(CLI::App&)> add;
-    std::function<std::optional<std::string>(CliOptions&)> check;
+    Programs program = kCliProgram;
+    std::function<std::optional<std::string>(CliOptions&, const OptionValues&)> check;
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
     // False where this process writes none of the files the options name (an MPI job's other

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace tolvarin {
 
 namespace {
@@ -71,6 +75,47 @@ std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
         opts.replace(1, colon, get_label(type.substr(0, colon)));
     }
     return opts;
+}
+
+// As CLI11 lists the headings and their options, without kUnlistedGroup's.
+std::string HelpFormatter::listedGroups(const CLI::App* app, CLI::AppFormatMode mode) const {
+    std::string out;
+    for (const std::string& group : app->get_groups()) {
+        if (group.empty() || group == kUnlistedGroup) continue;
+        const std::vector<const CLI::Option*> options =
+            app->get_options([app, mode, &group](const CLI::Option* option) {
+                // A subcommand shown in its parent's help lists no help flag of its own.
+                const bool ownHelp =
+                    option == app->get_help_ptr() || option == app->get_help_all_ptr();
+                return option->get_group() == group && option->nonpositional() &&
+                       (mode != CLI::AppFormatMode::Sub || !ownHelp);
+            });
+        if (options.empty()) continue;
+        // An empty line between headings.
+        if (!out.empty()) out += "\n";
+        out += make_group(group, false, options);
+    }
+    return out;
+}
+
+std::string HelpFormatter::make_help(const CLI::App* app, std::string name,
+                                     CLI::AppFormatMode mode) const {
+    if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
+    return make_description(app) + make_usage(app, std::move(name)) + make_positionals(app) +
+           listedGroups(app, mode) + make_subcommands(app, mode) + "\n" + make_footer(app);
+}
+
+std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
+    std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+    const auto listed = [](const CLI::App* command) { return !command->get_group().empty(); };
+    if (app->get_subcommands({}).empty() || !app->get_subcommands(listed).empty()) return usage;
+    for (const std::string& label : {get_label("SUBCOMMAND"), get_label("SUBCOMMANDS")}) {
+        for (const std::string& mark : {" [" + label + "]", " " + label}) {
+            const std::size_t at = usage.rfind(mark + "\n");
+            if (at != std::string::npos) return usage.erase(at, mark.size());
+        }
+    }
+    return usage;
 }
 
 }  // namespace tolvarin

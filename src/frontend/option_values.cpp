@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/option_values.h"
 
+#include "frontend/help_formatter.h"
 #include "language/user_language.h"
 
 #include <CLI/CLI.hpp>
@@ -34,6 +35,8 @@ const OptionValues::Value& OptionValues::value(std::string_view key) const {
 
 bool OptionValues::given(std::string_view key) const {
     const Value& v = value(key);
+    // A flag given as "--beep=false" is given, and off.
+    if (v.row->kind == ValueKind::Flag) return v.flag;
     return v.option != nullptr && v.option->count() > 0;
 }
 
@@ -98,8 +101,7 @@ void addRegistryOptions(CLI::App& app, Programs program, OptionCommand command,
         }
         if (row.required) option->required();
         if (!row.belongsTo(program)) {
-            // An option of no group is left out of the help.
-            option->group("");
+            option->group(kUnlistedGroup);
         } else if (row.group != nullptr) {
             option->group(translated(row.context, row.group));
         }

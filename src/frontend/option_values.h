@@ -20,7 +20,7 @@ namespace tolvarin::frontend {
 // made from the rows by addRegistryOptions and filled as CLI11 parses.
 class OptionValues {
 public:
-    // Whether the option was given (a flag: whether it was set).
+    // Whether the option was given (a flag: whether it was set; "--beep=false" is not).
     bool given(std::string_view key) const;
     // The text given, or the row's default text when none was.
     const std::string& text(std::string_view key) const;
@@ -52,7 +52,8 @@ private:
 
 // Adds to `app` an option for every row of `command` that a command line takes: the rows of
 // `program` in the help, in the registry's order and groups, with their checks and defaults;
-// the other command line's rows out of the help (read, and left to the program to refuse).
+// the other command line's rows read too, under kUnlistedGroup, which HelpFormatter leaves out of
+// the help, and left to the program to refuse by name.
 void addRegistryOptions(CLI::App& app, Programs program, OptionCommand command,
                         OptionValues& values);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/result_options.h"
 
+#include "frontend/option_values.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/whole_file.h"
@@ -13,35 +14,12 @@ namespace {
 std::string help(const QString& text) { return text.toStdString(); }
 }  // namespace
 
-void addResultOptions(CLI::App& app, ResultOptionValues& values) {
-    app.add_option(
-           "--output-format", values.format,
-           help(uiText("tolvarin::cli::ResultOptions",
-                       "стандартный вывод: строки результатов (text) или документ результатов")))
-        ->check(CLI::IsMember({"text", "json", "csv"}))
-        ->capture_default_str();
-    app.add_option("--json", values.json,
-                   help(uiText("tolvarin::cli::ResultOptions",
-                               "записать документ результатов в FILE как JSON")))
-        ->type_name("FILE");
-    app.add_option("--csv", values.csv,
-                   help(uiText("tolvarin::cli::ResultOptions",
-                               "записать документ результатов в FILE как CSV")))
-        ->type_name("FILE");
-    app.add_flag("--latency", values.latency,
-                 help(uiText("tolvarin::cli::ResultOptions",
-                             "засекать каждое копирование: процентили и гистограмма в документе")));
-    app.add_option("--history", values.history,
-                   help(uiText("tolvarin::cli::ResultOptions",
-                               "история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе "
-                               "$XDG_DATA_HOME/tolvarin/history.sqlite)")))
-        ->type_name("FILE");
-    app.add_flag("--no-history", values.noHistory,
-                 help(uiText("tolvarin::cli::ResultOptions", "не записывать запуск в историю")));
-
+void addHistoryCommands(CLI::App& app, CommandValues& values, bool listed) {
     CLI::App* historyCommand = app.add_subcommand(
         "history", help(uiText("tolvarin::cli::ResultOptions", "перечислить записанные запуски")));
-    const std::string subcommands = help(uiText("tolvarin::cli::ResultOptions", "Подкоманды"));
+    // A subcommand of no group is left out of the help.
+    const std::string subcommands =
+        listed ? help(uiText("tolvarin::cli::ResultOptions", "Подкоманды")) : std::string();
     historyCommand->group(subcommands);
     historyCommand->fallthrough();
     historyCommand->require_subcommand(0, 1);
@@ -88,49 +66,52 @@ void addResultOptions(CLI::App& app, ResultOptionValues& values) {
     app.require_subcommand(0, 1);
 }
 
-std::optional<std::string> finishResultOptions(const CLI::App& app,
-                                               const ResultOptionValues& values,
+std::optional<std::string> finishResultOptions(const CLI::App& app, const OptionValues& values,
+                                               const CommandValues& commands,
                                                ResultOptions& results, CommandOptions& command) {
-    if (values.noHistory && !values.history.empty()) {
+    const bool noHistory = values.given("no-history");
+    const std::string& historyFile = values.text("history");
+    if (noHistory && !historyFile.empty()) {
         return help(uiText("tolvarin::cli::ResultOptions",
                            "--history и --no-history исключают друг друга"));
     }
-    if (values.format == "json") results.format = OutputFormat::Json;
-    if (values.format == "csv") results.format = OutputFormat::Csv;
-    results.jsonFile = QString::fromStdString(values.json);
-    results.csvFile = QString::fromStdString(values.csv);
-    results.latency = values.latency;
-    if (!values.noHistory) {
-        results.historyFile = values.history.empty() ? historyPathFromEnvironment()
-                                                     : QString::fromStdString(values.history);
+    const std::string& format = values.text("output-format");
+    if (format == "json") results.format = OutputFormat::Json;
+    if (format == "csv") results.format = OutputFormat::Csv;
+    results.jsonFile = QString::fromStdString(values.text("json"));
+    results.csvFile = QString::fromStdString(values.text("csv"));
+    results.latency = values.given("latency");
+    if (!noHistory) {
+        results.historyFile = historyFile.empty() ? historyPathFromEnvironment()
+                                                  : QString::fromStdString(historyFile);
     }
 
     const CLI::App* history = app.get_subcommand("history");
     if (history->parsed()) {
-        if (values.noHistory) {
+        if (noHistory) {
             return help(uiText("tolvarin::cli::ResultOptions",
                                "--no-history не оставляет истории, которую читать"));
         }
         command.command = Command::HistoryList;
         if (history->get_subcommand("show")->parsed()) {
             bool ok = false;
-            command.runId = QString::fromStdString(values.showId).toLongLong(&ok);
+            command.runId = QString::fromStdString(commands.showId).toLongLong(&ok);
             if (!ok || command.runId <= 0) {
                 return help(uiText("tolvarin::cli::ResultOptions",
                                    "history show: нет такого номера запуска: %1")
-                                .arg(QString::fromStdString(values.showId)));
+                                .arg(QString::fromStdString(commands.showId)));
             }
             command.command = Command::HistoryShow;
         }
         if (history->get_subcommand("export")->parsed()) {
             command.command = Command::HistoryExport;
-            command.exportFile = QString::fromStdString(values.exportFile);
+            command.exportFile = QString::fromStdString(commands.exportFile);
         }
     }
     if (app.get_subcommand("compare")->parsed()) {
         command.command = Command::Compare;
-        command.compareA = QString::fromStdString(values.compareA);
-        command.compareB = QString::fromStdString(values.compareB);
+        command.compareA = QString::fromStdString(commands.compareA);
+        command.compareB = QString::fromStdString(commands.compareB);
     }
     return std::nullopt;
 }
@@ -143,14 +124,14 @@ std::optional<std::string> outputFileRefused(const QString& option, const QStrin
         .toStdString();
 }
 
-std::optional<std::string> outputFilesRefused(const CLI::App& app, const ResultOptionValues& values,
-                                              const std::string& plot) {
+std::optional<std::string> outputFilesRefused(const CLI::App& app, const OptionValues& values,
+                                              const CommandValues& commands) {
     const CLI::App* history = app.get_subcommand("history");
     const bool exports = history->parsed() && history->get_subcommand("export")->parsed();
     for (const auto& [option, path] :
-         {std::pair{"--json", &values.json}, std::pair{"--csv", &values.csv},
-          std::pair{"history export", exports ? &values.exportFile : nullptr},
-          std::pair{"--plot", &plot}}) {
+         {std::pair{"--json", &values.text("json")}, std::pair{"--csv", &values.text("csv")},
+          std::pair{"history export", exports ? &commands.exportFile : nullptr},
+          std::pair{"--plot", &values.text("plot")}}) {
         if (path == nullptr || path->empty()) continue;
         if (auto refused =
                 outputFileRefused(QString::fromLatin1(option), QString::fromStdString(*path))) {

@@ -34,25 +34,25 @@ struct CommandOptions {
     QString compareB;
 };
 
-// The raw values of the options and subcommands while the command line is parsed.
-struct ResultOptionValues {
-    std::string format = "text";
-    std::string json;
-    std::string csv;
-    bool latency = false;
-    std::string history;
-    bool noHistory = false;
+class OptionValues;
+
+// The values of the history's commands while the command line is parsed.
+struct CommandValues {
     std::string showId;
     std::string exportFile;
     std::string compareA;
     std::string compareB;
 };
 
-// Adds the result options and the history's subcommands to the command line.
-void addResultOptions(CLI::App& app, ResultOptionValues& values);
-// Turns the parsed values into options; a usage error's message, or empty.
-std::optional<std::string> finishResultOptions(const CLI::App& app,
-                                               const ResultOptionValues& values,
+// Adds the history's commands to the command line: `history` (with `show` and `export`) and
+// `compare`. They are commands, not options, and so no rows of the option registry. A program
+// that refuses them (`listed` false) reads them all the same, so that it refuses them by name,
+// and leaves them out of its help.
+void addHistoryCommands(CLI::App& app, CommandValues& values, bool listed);
+// Turns the parsed values of the result options and the commands into options; a usage error's
+// message, or empty.
+std::optional<std::string> finishResultOptions(const CLI::App& app, const OptionValues& values,
+                                               const CommandValues& commands,
                                                ResultOptions& results, CommandOptions& command);
 
 // Whether the file `path` that `option` names can be written, looked at before anything is made
@@ -60,8 +60,8 @@ std::optional<std::string> finishResultOptions(const CLI::App& app,
 // message naming the option, or nothing.
 std::optional<std::string> outputFileRefused(const QString& option, const QString& path);
 // The same for every file the parsed command line asks to write: --json, --csv, history
-// export's FILE and `plot` (--plot's value).
-std::optional<std::string> outputFilesRefused(const CLI::App& app, const ResultOptionValues& values,
-                                              const std::string& plot);
+// export's FILE and --plot.
+std::optional<std::string> outputFilesRefused(const CLI::App& app, const OptionValues& values,
+                                              const CommandValues& commands);
 
 }  // namespace tolvarin::frontend

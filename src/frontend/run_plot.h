@@ -45,10 +45,6 @@ private:
     std::unique_ptr<TakenRuns> taken_;
 };
 
-// `tolvarin-cli plot SOURCE... -o FILE`: draws past runs, named by their history ids or by the
-// result documents that hold them, into one chart. `argv[1]` is "plot". Returns the exit code.
-int runPlotCommand(int argc, char** argv);
-
 // The application object the command line works in. One that draws charts when `drawsCharts`
 // (on Qt's offscreen platform unless the environment names one, so that no display is needed),
 // a plain one otherwise and in a build without charts.

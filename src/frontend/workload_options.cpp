@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/workload_options.h"
 
+#include "frontend/option_values.h"
 #include "language/user_language.h"
-
-#include <CLI/CLI.hpp>
 
 #include <cmath>
 #include <sstream>
@@ -25,74 +24,34 @@ QString qtext(const char* source) { return uiText("tolvarin::cli::WorkloadOption
 
 }  // namespace
 
-void addWorkloadOptions(CLI::App& app, WorkloadOptionValues& values) {
-    const std::string group = text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
-                                                     "Нагрузки (по умолчанию все выключены)"));
-    app.add_option("--threads", values.threads,
-                   text(QT_TRANSLATE_NOOP(
-                       "tolvarin::cli::WorkloadOptions",
-                       "N писателей, каждый копирует свою долю каждой порции в свою папку; "
-                       "порция кончается, когда её закончит самый медленный")))
-        ->group(group);
-    app.add_option(
-           "--files-per-dir", values.filesPerDir,
-           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
-                                  "разложить копии прохода по папкам не более чем по N файлов, "
-                                  "созданным до засекаемых копий")))
-        ->group(group);
-    app.add_flag("--time-mkdir", values.timeMkdir,
-                 text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
-                                        "создавать папки --files-per-dir внутри засекаемых копий")))
-        ->group(group);
-    app.add_option(
-           "--sync", values.sync,
-           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
-                                  "none, fsync или fdatasync после каждой копии или syncfs в конце "
-                                  "каждой порции; засекается внутри порции")))
-        ->check(CLI::IsMember({"none", "fsync", "fdatasync", "syncfs"}))
-        ->capture_default_str()
-        ->group(group);
-    app.add_option("--phases", values.phases,
-                   text(QT_TRANSLATE_NOOP(
-                       "tolvarin::cli::WorkloadOptions",
-                       "засекаемые фазы каждого прохода из create,stat,read,delete: после "
-                       "копий — stat каждой, чтение каждой целиком, удаление каждой")))
-        ->group(group);
-    app.add_option(
-           "--time-limit", values.timeLimitSeconds,
-           text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
-                                  "закончить проход через SECONDS секунд, даже если не все порции "
-                                  "сделаны")))
-        ->group(group);
-}
-
-std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
-                                                 const WorkloadOptionValues& values,
+std::optional<std::string> finishWorkloadOptions(const OptionValues& values,
                                                  WorkloadSettings& settings) {
     settings = WorkloadSettings{};
-    if (app.count("--threads") > 0) {
-        if (values.threads < 1 || values.threads > kMostThreads) {
+    if (values.given("threads")) {
+        const std::int64_t threads = values.integer("threads");
+        if (threads < 1 || threads > kMostThreads) {
             return qtext(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                            "--threads принимает число писателей от 1 до %1"))
                 .arg(kMostThreads)
                 .toStdString();
         }
-        settings.threads = values.threads;
+        settings.threads = static_cast<int>(threads);
     }
-    if (app.count("--files-per-dir") > 0) {
-        if (values.filesPerDir < 1)
+    if (values.given("files-per-dir")) {
+        if (values.integer("files-per-dir") < 1)
             return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                           "--files-per-dir принимает не меньше 1"));
-        settings.filesPerDir = values.filesPerDir;
+        settings.filesPerDir = values.integer("files-per-dir");
     }
-    if (values.timeMkdir && settings.filesPerDir == 0) {
+    const bool timeMkdir = values.given("time-mkdir");
+    if (timeMkdir && settings.filesPerDir == 0) {
         return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                       "--time-mkdir требует --files-per-dir"));
     }
-    settings.timeMkdir = values.timeMkdir;
-    settings.sync = syncModeNamed(values.sync).value_or(SyncMode::None);
-    if (app.count("--phases") > 0) {
-        std::istringstream list(values.phases);
+    settings.timeMkdir = timeMkdir;
+    settings.sync = syncModeNamed(values.text("sync")).value_or(SyncMode::None);
+    if (values.given("phases")) {
+        std::istringstream list(values.text("phases"));
         std::string name;
         bool any = false;
         while (std::getline(list, name, ',')) {
@@ -122,22 +81,15 @@ std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
                 QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                   "--phases принимает список вроде create,stat,read,delete"));
     }
-    if (app.count("--time-limit") > 0) {
-        if (!(values.timeLimitSeconds > 0) || !std::isfinite(values.timeLimitSeconds)) {
+    if (values.given("time-limit")) {
+        const double seconds = values.number("time-limit");
+        if (!(seconds > 0) || !std::isfinite(seconds)) {
             return text(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                           "--time-limit принимает число секунд больше 0"));
         }
-        settings.timeLimitSeconds = values.timeLimitSeconds;
+        settings.timeLimitSeconds = seconds;
     }
     return std::nullopt;
-}
-
-void hideWorkloadOptions(CLI::App& app) {
-    for (const char* name :
-         {"--threads", "--files-per-dir", "--time-mkdir", "--sync", "--phases", "--time-limit"}) {
-        // An option of no group is left out of the help.
-        app.get_option(name)->group("");
-    }
 }
 
 std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings) {

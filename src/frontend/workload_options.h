@@ -7,33 +7,16 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
-
 namespace tolvarin::frontend {
 
-// The workload options as the command line takes them, before they are checked.
-struct WorkloadOptionValues {
-    int threads = 0;
-    std::int64_t filesPerDir = 0;
-    bool timeMkdir = false;
-    std::string sync = "none";
-    std::string phases;
-    double timeLimitSeconds = 0;
-};
+class OptionValues;
 
-// --threads, --files-per-dir, --time-mkdir, --sync, --phases, --time-limit: none given is a
+// Checks the values of --threads, --files-per-dir, --time-mkdir, --sync, --phases and
+// --time-limit together and fills `settings`; the usage error's text otherwise. None given is a
 // run as it always was.
-void addWorkloadOptions(CLI::App& app, WorkloadOptionValues& values);
-// Checks the values together and fills `settings`; the usage error's text otherwise.
-std::optional<std::string> finishWorkloadOptions(const CLI::App& app,
-                                                 const WorkloadOptionValues& values,
+std::optional<std::string> finishWorkloadOptions(const OptionValues& values,
                                                  WorkloadSettings& settings);
 
-// Leaves the workload options out of the help of a program that refuses them; they are still
-// read, so that a command line that gives one is refused by name (workloadOptionsRefused).
-void hideWorkloadOptions(CLI::App& app);
 // The workload options among `settings` that were given, as the command line names them, in
 // the order of its help; empty for a run as it always was.
 std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings);

@@ -89,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "no such option: --bogus"},
         BadCommandLine{
             "UnknownShortOption", {"-x"}, "нет такого параметра: -x", "no such option: -x"},
+        // tolvarin-mpi's own, which tolvarin-cli reads only to refuse.
+        BadCommandLine{"OptionOfTolvarinMpi",
+                       {"--drive-per-rank", "/tmp,/tmp", "--passes", "3"},
+                       "нет такого параметра: --drive-per-rank",
+                       "no such option: --drive-per-rank"},
         BadCommandLine{"OptionWithoutItsValue",
                        {"--passes"},
                        "--passes требует значения",

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/option_registry.h"
+#include "frontend/help_formatter.h"
 #include "frontend/option_values.h"
 
 #include "engine/settings_table.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <CLI/CLI.hpp>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +91,8 @@ TEST(OptionRegistry, EveryHelpTextHasItsEnglish) {
 TEST(OptionValues, AProgramReadsTheOtherCommandLinesOptionsOutOfItsHelp) {
     for (const ProgramCommand& line : {kEveryCommandLine[0], kEveryCommandLine[2]}) {
         CLI::App app{line.name};
+        // The programs' own help, which leaves out the options of another program.
+        app.formatter(std::make_shared<HelpFormatter>());
         OptionValues values;
         addRegistryOptions(app, line.program, OptionCommand::Program, values);
         const std::string help = app.help();
@@ -110,6 +114,7 @@ TEST(OptionValues, GivesTheValuesAndDefaultsAndTheOptionsOfAnotherProgram) {
         "tolvarin-mpi", "--size", "4096",           "--threads",        "3",
         "--time-limit", "2.5",    "--folder-const", "--drive-per-rank", "/a,/b"};
     std::vector<char*> argv;
+    argv.reserve(args.size());
     for (std::string& arg : args) argv.push_back(arg.data());
     app.parse(static_cast<int>(argv.size()), argv.data());
 
@@ -132,6 +137,7 @@ TEST(OptionValues, RefusesAChoiceOutsideTheRowsChoices) {
     addRegistryOptions(app, kCliProgram, OptionCommand::Program, values);
     std::vector<std::string> args = {"tolvarin-cli", "--sync", "sometimes"};
     std::vector<char*> argv;
+    argv.reserve(args.size());
     for (std::string& arg : args) argv.push_back(arg.data());
     EXPECT_THROW(app.parse(static_cast<int>(argv.size()), argv.data()), CLI::ValidationError);
 }

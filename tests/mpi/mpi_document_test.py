@@ -10,6 +10,7 @@ import concurrent.futures
 import contextlib
 import json
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -252,6 +253,31 @@ class GroupDocument(unittest.TestCase):
         for option in ("--threads", "--files-per-dir", "--time-mkdir", "--sync ", "--phases",
                        "--time-limit"):
             self.assertNotIn(option, job.stdout)
+
+    def test_what_tolvarin_cli_alone_has_is_out_of_the_help_and_refused_by_name(self):
+        # --latency and the history's commands are read, so that each is refused for what it is
+        # rather than as an unknown word, and left out of the help with the workload options.
+        for arguments, refusal in ((["--latency"], "--latency есть только у tolvarin-cli"),
+                                   (["history"],
+                                    "только прогоны: история и сравнение — дело tolvarin-cli"),
+                                   (["compare", "1", "2"],
+                                    "только прогоны: история и сравнение — дело tolvarin-cli"),
+                                   (["--latency=x"], "--latency не принимает значения \"x\""),
+                                   (["--threads"], "--threads требует значения")):
+            with self.subTest(arguments=arguments):
+                job = run_job(2, self.small() + ["--drive", self.path("drive")] + arguments,
+                              self.path("tmp"))
+                self.assertEqual(job.returncode, 2, job.stderr)
+                self.assertEqual(job.stderr.count("tolvarin-mpi: " + refusal), 1, job.stderr)
+                self.assertEqual(os.listdir(self.path("drive")), [])
+        job = run_job(1, ["--help"], self.path("tmp"))
+        self.assertEqual(job.returncode, 0, job.stderr)
+        usage = next(line for line in job.stdout.splitlines() if line.startswith("Использование"))
+        self.assertTrue(usage.endswith("[ПАРАМЕТРЫ]"), usage)
+        self.assertNotIn("--latency", job.stdout)
+        self.assertNotIn("Подкоманды", job.stdout)
+        self.assertIsNone(re.search(r"^ +(history|compare) ", job.stdout, re.MULTILINE),
+                          job.stdout)
 
 
 class InheritedOptions(unittest.TestCase):
