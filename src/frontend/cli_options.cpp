@@ -2,6 +2,7 @@
 #include "frontend/cli_options.h"
 #include "platform/terminal.h"
 
+#include "frontend/verify_options.h"
 #include "frontend/workload_options.h"
 
 #include "frontend/help_formatter.h"
@@ -132,6 +133,8 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
                             "--plot рисует файлы в секунду вместо секунд на порцию")));
     WorkloadOptionValues workloadValues;
     addWorkloadOptions(app, workloadValues);
+    VerifyOptionValues verifyValues;
+    addVerifyOptions(app, verifyValues);
     ResultOptionValues resultValues;
     addResultOptions(app, resultValues);
     app.footer(str(uiText("tolvarin::cli::Options",
@@ -257,6 +260,9 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     }
     options.plotFilesPerSecond = plotFilesPerSecond;
     if (const auto error = finishWorkloadOptions(app, workloadValues, options.workload)) {
+        return usageError(*error);
+    }
+    if (const auto error = finishVerifyOptions(verifyValues, options.workload, options.readBack)) {
         return usageError(*error);
     }
     options.quiet = quiet;
