@@ -127,7 +127,7 @@ TEST_P(VerifyOnCardTest, FindsExactlyTheGarbledAndTheDroppedCopy) {
         EXPECT_EQ(verification.value(QStringLiteral("files")).toInt(), 12);
         EXPECT_EQ(verification.value(QStringLiteral("cache")).toString(), QStringLiteral("warm"));
         std::set<std::string> found;
-        for (const QJsonValue& value : verification.value(QStringLiteral("faults")).toArray()) {
+        for (const QJsonValue value : verification.value(QStringLiteral("faults")).toArray()) {
             const QJsonObject fault = value.toObject();
             const QString kind = fault.value(QStringLiteral("fault")).toString();
             found.insert(QStringLiteral("%1@%2 %3/%4")
