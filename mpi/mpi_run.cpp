@@ -115,6 +115,8 @@ public:
         // File.tmp of rank 0 goes where tolvarin-cli's would; the others' stays in their own
         // folder.
         if (group.leads()) environment_.scratchFolder = options.scratchFolder;
+        // Each process reads back its own copies; rank 0 says what the group's came to.
+        environment_.readBack = options.readBack;
     }
 
     int run() {
@@ -136,6 +138,14 @@ public:
         }
         if (!terminal_) return exitCode;
         terminal_->drain();
+        // Every run's copies together: a chain's runs read theirs back one after the other.
+        const QStringList verification = groupVerificationLines(verifiedByRank_);
+        for (const QString& line : verification) {
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        }
+        std::int64_t bad = 0;
+        for (const RankReport& report : verifiedByRank_) bad += report.badCopies;
+        if (bad > 0) exitCode = std::max(exitCode, int{frontend::kExitVerificationFailed});
         if (!kept_->writeDocuments() && exitCode == frontend::kExitCompleted) {
             exitCode = frontend::kExitOutputFailed;
         }
@@ -178,6 +188,8 @@ private:
         mine.status = GroupSync::statusOf(outcome);
         mine.messages = prompt_.takeMessages();
         mine.timings = sync_.timings();
+        mine.copiesVerified = progress_.copiesVerified;
+        mine.badCopies = progress_.badCopies;
         const std::vector<QByteArray> gathered = group_.gatherToLead(encodeReport(mine));
         // Every process is past its run now: the pass folders can go where they stand empty.
         sync_.removeEmptyFoldersMade();
@@ -186,6 +198,7 @@ private:
             ranks.reserve(gathered.size());
             for (const QByteArray& bytes : gathered) ranks.push_back(decodeReport(bytes));
             kept_->keepRun(ranks, verdict);
+            addVerified(ranks);
             for (const QString& line : groupFailureLines(verdict, ranks)) {
                 terminal_->showMessage(line, kApplicationTitle);
             }
@@ -206,6 +219,18 @@ private:
         return true;
     }
 
+    // The ranks' copies read back in this run, added to those of the chain's runs before.
+    void addVerified(const std::vector<RankReport>& ranks) {
+        if (verifiedByRank_.size() != ranks.size()) {
+            verifiedByRank_ = ranks;
+            return;
+        }
+        for (std::size_t k = 0; k < ranks.size(); ++k) {
+            verifiedByRank_[k].copiesVerified += ranks[k].copiesVerified;
+            verifiedByRank_[k].badCopies += ranks[k].badCopies;
+        }
+    }
+
     const frontend::CliOptions& options_;
     const Group& group_;
     bool driveLost_ = false;
@@ -222,7 +247,8 @@ private:
     GroupSync sync_;
     frontend::NoWindow window_;
     RunEnvironment environment_;
-    frontend::RunPlot plot_;  // draws nothing but on rank 0
+    frontend::RunPlot plot_;                  // draws nothing but on rank 0
+    std::vector<RankReport> verifiedByRank_;  // rank 0's alone
 };
 
 }  // namespace

@@ -48,6 +48,7 @@ QByteArray encodeReport(const RankReport& report) {
         out << qint32(portion.pass) << qint32(portion.boundary) << portion.ownSeconds
             << portion.waitSeconds;
     }
+    out << qint64(report.copiesVerified) << qint64(report.badCopies);
     return bytes;
 }
 
@@ -76,7 +77,37 @@ RankReport decodeReport(const QByteArray& bytes) {
         portion.boundary = boundary;
         report.timings.portions.push_back(portion);
     }
+    qint64 verified = 0;
+    qint64 bad = 0;
+    in >> verified >> bad;
+    report.copiesVerified = verified;
+    report.badCopies = bad;
     return report;
+}
+
+QStringList groupVerificationLines(const std::vector<RankReport>& ranks) {
+    QStringList lines;
+    std::int64_t verified = 0;
+    std::int64_t bad = 0;
+    for (const RankReport& report : ranks) {
+        verified += report.copiesVerified;
+        bad += report.badCopies;
+    }
+    if (verified == 0) return lines;
+    lines.append(kProgram + text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group",
+                                                   "проверка записанного: испорчено копий: %1 "
+                                                   "из %2 на всех рангах (%3)."))
+                                .arg(bad)
+                                .arg(verified)
+                                .arg(ranks.size()));
+    for (const RankReport& report : ranks) {
+        if (report.badCopies == 0) continue;
+        lines.append(kProgram + rankName(report) + QStringLiteral(": ") +
+                     text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "испорчено копий: %1 из %2"))
+                         .arg(report.badCopies)
+                         .arg(report.copiesVerified));
+    }
+    return lines;
 }
 
 QStringList groupFailureLines(const Group::Verdict& verdict, const std::vector<RankReport>& ranks) {

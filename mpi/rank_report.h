@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace tolvarin::mpi {
@@ -21,7 +22,14 @@ struct RankReport {
     int status = 0;               // its own run's status (GroupSync::statusOf)
     QStringList messages;         // its message boxes and failure details, in order
     RankTimings timings;
+    // --verify: its copies read back in the run, and the bad ones among them.
+    std::int64_t copiesVerified = 0;
+    std::int64_t badCopies = 0;
 };
+
+// The group's copies read back, for standard error: the copies of every process together, then
+// each process with bad copies. Empty when no process read its copies back.
+QStringList groupVerificationLines(const std::vector<RankReport>& ranks);
 
 QByteArray encodeReport(const RankReport& report);
 RankReport decodeReport(const QByteArray& bytes);

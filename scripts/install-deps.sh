@@ -18,6 +18,9 @@ packages=(
     xvfb xauth librsvg2-bin
     # Tests that fill an exFAT image through FUSE until it refuses.
     exfatprogs exfat-fuse
+    # The simulated card of the read-back tests: a FUSE file system that slows, garbles, drops
+    # and refuses copies on request.
+    python3-fusepy fuse3
     "$@"
 )
 

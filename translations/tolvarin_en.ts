@@ -262,6 +262,14 @@ File.tmp: %2</translation>
         <source>График</source>
         <translation>Chart</translation>
     </message>
+    <message>
+        <source>Проверка записанного: испорчено копий: %1 из %2. Носитель теряет или портит данные: доверять ему файлы нельзя.</source>
+        <translation>Verification of what was written: %1 of %2 copies are bad. The medium loses or garbles data: it cannot be trusted with files.</translation>
+    </message>
+    <message>
+        <source>Проверять записанное</source>
+        <translation>Verify what was written</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::HistoryDialog</name>
@@ -1393,6 +1401,66 @@ most, over a band of the spread of all passes.</translation>
     </message>
 </context>
 <context>
+    <name>tolvarin::cli::Verification</name>
+    <message>
+        <source>копии нет</source>
+        <translation>the copy is missing</translation>
+    </message>
+    <message>
+        <source>копия короче источника: %1 байт</source>
+        <translation>the copy is shorter than the source: %1 bytes</translation>
+    </message>
+    <message>
+        <source>копия длиннее источника в %1 байт</source>
+        <translation>the copy is longer than the source of %1 bytes</translation>
+    </message>
+    <message>
+        <source>байт %1: %2 вместо %3</source>
+        <translation>byte %1: %2 instead of %3</translation>
+    </message>
+    <message>
+        <source>не читается: %1</source>
+        <translation>unreadable: %1</translation>
+    </message>
+    <message>
+        <source>  проход %1, %2: %3
+</source>
+        <translation>  pass %1, %2: %3
+</translation>
+    </message>
+    <message>
+        <source>Проверка записанного: все копии верны (%1).
+</source>
+        <translation>Verification of what was written: every copy is right (%1).
+</translation>
+    </message>
+    <message>
+        <source>Проверка записанного: испорчено копий: %1 из %2.
+</source>
+        <translation>Verification of what was written: %1 of %2 copies are bad.
+</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::VerifyOptions</name>
+    <message>
+        <source>после копий каждого прохода прочитать каждую копию и сравнить с источником (вне порций); код выхода 6 при испорченной копии</source>
+        <translation>after each pass's copies read every copy back and compare it with the source (outside the portions); exit code 6 for a bad copy</translation>
+    </message>
+    <message>
+        <source>Проверка носителя</source>
+        <translation>Checking the medium</translation>
+    </message>
+    <message>
+        <source>перед фазами stat и read и перед проверкой вытеснить копии из кэша страниц, чтобы читать с носителя</source>
+        <translation>before the stat and read phases and before the verification drop the copies from the page cache, so that they are read from the medium</translation>
+    </message>
+    <message>
+        <source>--drop-caches нужен --verify или фаза stat или read в --phases</source>
+        <translation>--drop-caches needs --verify or a stat or read phase in --phases</translation>
+    </message>
+</context>
+<context>
     <name>tolvarin::cli::WorkloadOptions</name>
     <message>
         <source>Нагрузки (по умолчанию все выключены)</source>
@@ -1480,6 +1548,14 @@ most, over a band of the spread of all passes.</translation>
     <message>
         <source>прогон остановлен на всех рангах (%1).</source>
         <translation>the run was stopped on all ranks (%1).</translation>
+    </message>
+    <message>
+        <source>проверка записанного: испорчено копий: %1 из %2 на всех рангах (%3).</source>
+        <translation>verification of what was written: %1 of %2 copies are bad on all ranks (%3).</translation>
+    </message>
+    <message>
+        <source>испорчено копий: %1 из %2</source>
+        <translation>%1 of %2 copies are bad</translation>
     </message>
 </context>
 <context>

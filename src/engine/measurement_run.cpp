@@ -13,12 +13,15 @@
 #include "engine/timing_analysis.h"
 #include "engine/workload_pass.h"
 #include "platform/clock.h"
+#include "platform/copy_check.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
 #include "platform/monotonic_time.h"
 #include "platform/output_file.h"
+#include "platform/page_cache.h"
 #include "platform/random_source.h"
 #include "platform/tone.h"
+#include "platform/workload_files.h"
 #include "trap/error_trap.h"
 #include "trap/vb_error.h"
 
@@ -91,6 +94,8 @@ private:
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
     PassEnd workloadCopies(double p, const QString& folder);
+    void verifyCopies(int pass, const QString& folder);
+    void tellVerification(const VerificationRecord& record);
     void turnStampsIntoDurations(double p);
     void handOverPass(double p);
     void reportCopyFailure();
@@ -117,6 +122,8 @@ private:
     PortionTimes portionTimes_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
+    // The verification a workload's pass did, told once the pass's durations are.
+    std::optional<VerificationRecord> workloadVerification_;
 
     // What this run created and would leave behind if it ended now. The destination folder
     // counts only while its pass goes on: a finished pass's folder was erased or is the user's
@@ -299,6 +306,12 @@ MeasurementRun::PassEnd MeasurementRun::runPass(double p) {
     }
     turnStampsIntoDurations(p);
     handOverPass(p);
+    if (env_.readBack.verify) {
+        // A workload's writers read their own copies back; the single copy loop's are read here.
+        if (!env_.workload.active()) verifyCopies(pass, folder);
+        if (workloadVerification_) tellVerification(*workloadVerification_);
+        workloadVerification_.reset();
+    }
     stopPoint();
     line_ = 93;
     if (s_.Check_Folder_Erase == 1) {
@@ -506,19 +519,63 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
 MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& folder) {
     line_ = 69;
     detailed(texts::kCopying);
-    const WorkloadPassJob job{env_.workload, toInt32(p),       folder,       sourcePath_,
-                              fileNames_,    filesPerPortion_, filesPerPass_};
+    const WorkloadPassJob job{env_.workload, toInt32(p),       folder,        sourcePath_,
+                              fileNames_,    filesPerPortion_, filesPerPass_, env_.readBack};
     WorkloadPassServices services{env_.clock, portionTimes_,          results_,  env_.progress,
                                   locale_,    s_.Check_Log_Full == 1, env_.stop, line_};
     WorkloadPassEnd end = runWorkloadPass(job, services);
     // Stopped by the user: what the pass did is no result, and its folder goes.
     stopPoint();
     endBoundary_ = end.endBoundary;
+    if (end.phasesCache) env_.observer.phasesCacheDropped(end.record.pass, *end.phasesCache);
     env_.observer.workloadPassDone(end.record);
+    workloadVerification_ = std::move(end.verification);
     if (!end.copyFailed) return PassEnd::Completed;
     env_.prompt.noteFailureDetail(end.failureDetail);
     reportCopyFailure();
     return PassEnd::CopyFailed;
+}
+
+// The single copy loop's copies read back, one after the other, outside every portion's time.
+// A source or folder that cannot be opened again fails as the copies' own step would.
+void MeasurementRun::verifyCopies(int pass, const QString& folder) {
+    line_ = 92;
+    WorkloadSource source;
+    WorkloadFolder destination;
+    FileFailure failure;
+    if (!source.open(sourcePath_.toUtf8().constData(), failure) ||
+        !destination.open(folder.toUtf8().constData(), failure)) {
+        throwFromErrno(failure.error, failure.call);
+    }
+    CopyChecker checker(source);
+    if (!checker.prepare()) throw VbError(kErrOutOfMemory);
+    VerificationRecord record;
+    record.pass = pass;
+    if (env_.readBack.dropCaches) record.cache = dropFromPageCache(destination.fd(), true);
+    const std::int64_t started = monotonicNanoseconds();
+    const int slash = folder.lastIndexOf(QLatin1Char('/'));
+    const QString folderName = folder.mid(slash + 1);
+    const std::int64_t copies = fileNames_.named();
+    for (std::int64_t file = 0; file < copies; ++file) {
+        stopPoint();
+        const char* name = fileNames_.at(file);
+        const CopyCheck check = checker.check(destination.fd(), name);
+        ++record.files;
+        if (check.good()) continue;
+        ++record.bad;
+        if (record.faults.size() < kNotedCopyFaults) {
+            record.faults.push_back(
+                {folderName + QLatin1Char('/') + QString::fromUtf8(name), check});
+        }
+    }
+    record.seconds = monotonicSecondsSince(started);
+    tellVerification(record);
+}
+
+void MeasurementRun::tellVerification(const VerificationRecord& record) {
+    env_.progress.copiesVerified += record.files;
+    env_.progress.badCopies += record.bad;
+    env_.observer.copiesVerified(record);
 }
 
 void MeasurementRun::turnStampsIntoDurations(double p) {
@@ -631,6 +688,7 @@ RunOutcome Command_Test_One_Click(const RunSettings& settings, const ModeFlags& 
                                   RunEnvironment& environment) {
     environment.observer.runStarting(settings, flags, environment.locale);
     if (environment.workload.active()) environment.observer.workloadSet(environment.workload);
+    if (environment.readBack.active()) environment.observer.readBackSet(environment.readBack);
     MeasurementRun run(settings, flags, environment);
     RunOutcome outcome = RunOutcome::ErrorReport;
     int reportedNumber = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/portion_sync.h"
+#include "engine/read_back.h"
 #include "engine/results_list.h"
 #include "engine/run_observer.h"
 #include "engine/run_progress.h"
@@ -57,6 +58,7 @@ struct RunEnvironment {
     PortionSync& sync = unsyncedRun();        // a group's, when processes run together
     RunObserver& observer = unobservedRun();  // a result document's, when one is kept
     WorkloadSettings workload{};              // none: the single copy loop
+    ReadBackSettings readBack{};              // none: the copies are not read back
     // Where the source file File.tmp goes, without a trailing separator: a folder for scratch
     // files, apart from the one that keeps the log, when the program folder is not writable.
     // None: the program folder. File.20GB and the log stay in the program folder either way.

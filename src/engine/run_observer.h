@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/read_back.h"
 #include "engine/run_settings.h"
 #include "engine/workload_record.h"
 #include "engine/workload_settings.h"
@@ -41,6 +42,9 @@ public:
     // Right after runStarting, when the run has a workload (writers, folders, sync, phases or a
     // time limit).
     virtual void workloadSet(const WorkloadSettings& /*workload*/) {}
+    // Right after runStarting (and workloadSet), when the run reads its copies back or drops
+    // them from the page cache.
+    virtual void readBackSet(const ReadBackSettings& /*readBack*/) {}
     // The tables are made.
     virtual void runShaped(const RunShape& /*shape*/) {}
     // A pass has turned its stamps into durations: its start stamp (a date-time value) and the
@@ -50,6 +54,11 @@ public:
     // What a pass's workload did: each writer's times, the files of every portion, the phases, the
     // time limit. Before passTimed of the same pass; a pass that failed has this call only.
     virtual void workloadPassDone(const WorkloadPassRecord& /*pass*/) {}
+    // A pass's copies were dropped from the page cache before its stat and read phases, in
+    // this way (Warm: they were not). Before workloadPassDone of the same pass.
+    virtual void phasesCacheDropped(int /*pass*/, CacheDrop /*drop*/) {}
+    // A pass's copies were read back. After passTimed of the same pass, before its deletion.
+    virtual void copiesVerified(const VerificationRecord& /*verification*/) {}
     // The analysis of one portion (2 and up): its average over the passes, the largest straying
     // difference (0 when none exceeded the limit) and whether a warning line was added.
     virtual void portionAnalysed(int /*portion*/, double /*averageSeconds*/,

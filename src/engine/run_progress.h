@@ -18,7 +18,11 @@ struct RunProgress {
     std::atomic<int> boundary{0};      // last portion boundary reached in the current pass
     std::atomic<bool> copying{false};  // inside a pass's timed copy loop
     std::atomic<std::int64_t> filesPerPortion{0};
-    std::atomic<int> run{0};    // counts the runs of a preset chain
+    std::atomic<int> run{0};  // counts the runs of a preset chain
+    // The run's copies read back so far, and the bad ones among them (set after each pass's
+    // verification, outside the copies).
+    std::atomic<std::int64_t> copiesVerified{0};
+    std::atomic<std::int64_t> badCopies{0};
     PortionFeed portionStamps;  // the boundaries' stamps, for a front-end that draws them
 
     // Makes ready for the next run.
@@ -30,6 +34,8 @@ struct RunProgress {
         boundary = 0;
         copying = false;
         filesPerPortion = 0;
+        copiesVerified = 0;
+        badCopies = 0;
         portionStamps.reset();
     }
 };

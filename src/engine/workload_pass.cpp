@@ -4,7 +4,9 @@
 #include "engine/workload_lines.h"
 #include "engine/workload_plan.h"
 #include "platform/clock.h"
+#include "platform/copy_check.h"
 #include "platform/monotonic_time.h"
+#include "platform/page_cache.h"
 #include "platform/portion_barrier.h"
 #include "platform/workload_files.h"
 #include "platform/writer_threads.h"
@@ -35,6 +37,12 @@ struct FailurePlace {
     const char* folderName = nullptr;  // a folder that could not be made or opened
 };
 
+// A bad copy a writer read back, and where it lies.
+struct WriterFault {
+    FailurePlace place;
+    CopyCheck check;
+};
+
 // One writer's own figures, each slot written by that writer alone.
 struct WriterFigures {
     std::vector<double> portionSeconds;
@@ -42,6 +50,9 @@ struct WriterFigures {
     std::vector<double> phaseSeconds;
     std::int64_t made = 0;
     std::int64_t subFolder = -1;
+    std::int64_t verified = 0;
+    std::int64_t bad = 0;
+    std::vector<WriterFault> faults;  // its first kNotedCopyFaults, reserved before the copies
 };
 
 class WorkloadPassRun {
@@ -62,6 +73,10 @@ private:
     void copies(int w);
     void phases(int w);
     bool walkPhase(int w, WorkloadPhase phase);
+    template <typename Visit>
+    bool walkFiles(int w, Visit visit);
+    bool verifyCopies(int w);
+    void recordVerification(WorkloadPassEnd& end) const;
     bool enterSubFolder(int w, std::int64_t index, bool create);
     void completeRound(std::size_t round) noexcept;
     void watchRounds();
@@ -75,7 +90,7 @@ private:
         return true;
     }
     void noteFailure(const FileFailure& failure, const FailurePlace& place);
-    QString failurePlaceText() const;
+    QString placeText(const FailurePlace& place) const;
     const char* leaf(std::int64_t file) const { return job_.names.at(file); }
     void finish(WorkloadPassEnd& end);
 
@@ -91,6 +106,7 @@ private:
     FolderNames writerFolders_;
     FolderNames subFolders_;
     std::vector<std::unique_ptr<WorkloadWriter>> writer_;
+    std::vector<std::unique_ptr<CopyChecker>> checkers_;  // one a writer, when verifying
     std::vector<WriterFigures> figures_;
     std::unique_ptr<PortionBarrier> barrier_;
     WriterThreads threads_;
@@ -108,6 +124,12 @@ private:
     std::vector<std::int64_t> phaseStart_;
     std::vector<std::int64_t> phaseEnd_;
     std::vector<bool> phaseRun_;
+    // Taken in the rounds before the phases and the verification, read after the join.
+    std::optional<CacheDrop> phasesCache_;
+    CacheDrop verifyCache_ = CacheDrop::Warm;
+    std::int64_t verifyStart_ = 0;
+    std::int64_t verifyEnd_ = 0;
+    bool verified_ = false;
 
     // Raised by the first failure and by the time limit; every writer leaves its share then.
     std::atomic<bool> stop_{false};
@@ -195,6 +217,19 @@ bool WorkloadPassRun::prepare() {
             place.writer = w;
             noteFailure(writer.failure(), place);
             return false;
+        }
+        if (job_.readBack.verify) {
+            checkers_.push_back(std::make_unique<CopyChecker>(source_));
+            figures_[static_cast<std::size_t>(w)].faults.reserve(kNotedCopyFaults);
+            if (!checkers_.back()->prepare()) {
+                FileFailure failure;
+                failure.error = ENOMEM;
+                failure.call = "new";
+                FailurePlace place;
+                place.writer = w;
+                noteFailure(failure, place);
+                return false;
+            }
         }
     }
     const bool made = makeSubFolders();
@@ -324,7 +359,8 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
             stampedRounds_.store(round + 1, std::memory_order_release);
         }
         if (round > 0 && (failed || stop_ || timeLimitReached_ || round == portions)) {
-            runPhases_ = !failed && s_.anyPhase() && !services_.stop.load();
+            runPhases_ =
+                !failed && (s_.anyPhase() || job_.readBack.verify) && !services_.stop.load();
             // The phases go over every file made, whether or not the limit stopped the copies.
             stop_ = failed;
             copiesOver_.store(true, std::memory_order_release);
@@ -343,8 +379,17 @@ void WorkloadPassRun::phases(int w) {
     if (!runPhases_) return;
     for (std::size_t p = 0; p < std::size(kWorkloadPhases); ++p) {
         const WorkloadPhase phase = kWorkloadPhases[p];
+        // The copies are read back before the delete phase, asked or not, takes them.
+        if (phase == WorkloadPhase::Delete && job_.readBack.verify && !verifyCopies(w)) return;
         if (!s_.phase(phase)) continue;
-        if (!barrier_->arriveAndWait([this, p] { phaseStart_[p] = monotonicNanoseconds(); })) {
+        if (!barrier_->arriveAndWait([this, p, phase] {
+                if (phase != WorkloadPhase::Delete && !phasesCache_) {
+                    phasesCache_ = job_.readBack.dropCaches
+                                       ? dropFromPageCache(passFolder_.fd(), true)
+                                       : CacheDrop::Warm;
+                }
+                phaseStart_[p] = monotonicNanoseconds();
+            })) {
             return;
         }
         const std::int64_t started = monotonicNanoseconds();
@@ -361,9 +406,10 @@ void WorkloadPassRun::phases(int w) {
     }
 }
 
-// One phase over the files this writer made, in the order it made them.
-bool WorkloadPassRun::walkPhase(int w, WorkloadPhase phase) {
-    WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
+// Visits the files this writer made, in the order it made them, each in its folder; false when
+// a folder could not be entered (noted as the pass's failure) or `visit` said so.
+template <typename Visit>
+bool WorkloadPassRun::walkFiles(int w, Visit visit) {
     const std::int64_t made = figures_[static_cast<std::size_t>(w)].made;
     const std::int64_t perFolder = s_.filesPerDir;
     std::int64_t done = 0;
@@ -375,31 +421,75 @@ bool WorkloadPassRun::walkPhase(int w, WorkloadPhase phase) {
                 !enterSubFolder(w, done / perFolder, false)) {
                 return false;
             }
-            const char* name = leaf(file);
-            bool ok = false;
-            switch (phase) {
-                case WorkloadPhase::Stat:
-                    ok = writer.statFile(name);
-                    break;
-                case WorkloadPhase::Read:
-                    ok = writer.readFile(name);
-                    break;
-                case WorkloadPhase::Delete:
-                    ok = writer.removeFile(name);
-                    break;
-            }
-            if (!ok) {
-                FailurePlace place;
-                place.writer = w;
-                place.subFolder = figures_[static_cast<std::size_t>(w)].subFolder;
-                place.file = file;
-                noteFailure(writer.failure(), place);
-                return false;
-            }
+            if (!visit(file, leaf(file))) return false;
             ++done;
         }
     }
     return true;
+}
+
+// One phase over the files this writer made.
+bool WorkloadPassRun::walkPhase(int w, WorkloadPhase phase) {
+    WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
+    return walkFiles(w, [&](std::int64_t file, const char* name) {
+        bool ok = false;
+        switch (phase) {
+            case WorkloadPhase::Stat:
+                ok = writer.statFile(name);
+                break;
+            case WorkloadPhase::Read:
+                ok = writer.readFile(name);
+                break;
+            case WorkloadPhase::Delete:
+                ok = writer.removeFile(name);
+                break;
+        }
+        if (!ok) {
+            FailurePlace place;
+            place.writer = w;
+            place.subFolder = figures_[static_cast<std::size_t>(w)].subFolder;
+            place.file = file;
+            noteFailure(writer.failure(), place);
+        }
+        return ok;
+    });
+}
+
+// This writer's copies read back between two rounds, the first of which drops the cache when
+// asked. A bad copy is counted, not failed: the pass goes on. False when the pass ends here.
+bool WorkloadPassRun::verifyCopies(int w) {
+    if (!barrier_->arriveAndWait([this] {
+            verifyCache_ = job_.readBack.dropCaches ? dropFromPageCache(passFolder_.fd(), true)
+                                                    : CacheDrop::Warm;
+            verifyStart_ = monotonicNanoseconds();
+        })) {
+        return false;
+    }
+    WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
+    CopyChecker& checker = *checkers_[static_cast<std::size_t>(w)];
+    WriterFigures& figures = figures_[static_cast<std::size_t>(w)];
+    walkFiles(w, [&](std::int64_t file, const char* name) {
+        const CopyCheck check = checker.check(writer.folder(), name);
+        ++figures.verified;
+        if (check.good()) return true;
+        ++figures.bad;
+        if (figures.faults.size() < kNotedCopyFaults) {
+            FailurePlace place;
+            place.writer = w;
+            place.subFolder = figures.subFolder;
+            place.file = file;
+            figures.faults.push_back({place, check});
+        }
+        return true;
+    });
+    if (!barrier_->arriveAndWait([this] {
+            verifyEnd_ = monotonicNanoseconds();
+            verified_ = true;
+            phasesGoOn_ = !stop_;
+        })) {
+        return false;
+    }
+    return phasesGoOn_;
 }
 
 // The run's own thread appends the start and portion lines as the rounds are stamped, so that
@@ -446,11 +536,10 @@ void WorkloadPassRun::noteFailure(const FileFailure& failure, const FailurePlace
     failurePlace_ = place;
 }
 
-// The failed file or folder, from the pass's folder down.
-QString WorkloadPassRun::failurePlaceText() const {
+// A file or folder of the pass, from the pass's folder down.
+QString WorkloadPassRun::placeText(const FailurePlace& place) const {
     const int slash = job_.folder.lastIndexOf(QLatin1Char('/'));
     QString where = slash >= 0 ? job_.folder.mid(slash + 1) : job_.folder;
-    const FailurePlace& place = failurePlace_;
     if (place.writer >= 0 && s_.threads > 0) {
         where += QLatin1Char('/') + QString::fromUtf8(writerFolders_.at(place.writer));
     }
@@ -459,6 +548,31 @@ QString WorkloadPassRun::failurePlaceText() const {
     }
     if (place.file >= 0) where += QLatin1Char('/') + QString::fromUtf8(leaf(place.file));
     return where;
+}
+
+// The writers' read back as one pass's: their first bad copies merged in the order of the
+// copies, each writer's being in that order already.
+void WorkloadPassRun::recordVerification(WorkloadPassEnd& end) const {
+    if (job_.readBack.active()) end.phasesCache = phasesCache_;
+    if (!verified_) return;
+    VerificationRecord verification;
+    verification.pass = static_cast<int>(job_.pass);
+    verification.seconds = nanosecondsToSeconds(verifyEnd_ - verifyStart_);
+    verification.cache = verifyCache_;
+    std::vector<const WriterFault*> faults;
+    for (const WriterFigures& figures : figures_) {
+        verification.files += figures.verified;
+        verification.bad += figures.bad;
+        for (const WriterFault& fault : figures.faults) faults.push_back(&fault);
+    }
+    std::sort(faults.begin(), faults.end(), [](const WriterFault* a, const WriterFault* b) {
+        return a->place.file < b->place.file;
+    });
+    if (faults.size() > kNotedCopyFaults) faults.resize(kNotedCopyFaults);
+    for (const WriterFault* fault : faults) {
+        verification.faults.push_back({placeText(fault->place), fault->check});
+    }
+    end.verification = std::move(verification);
 }
 
 void WorkloadPassRun::finish(WorkloadPassEnd& end) {
@@ -503,9 +617,10 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
         record.phases.push_back(phase);
     }
 
+    recordVerification(end);
     if (failure_.failed()) {
         end.copyFailed = true;
-        end.failureDetail = failureDetail(failure_, failurePlaceText());
+        end.failureDetail = failureDetail(failure_, placeText(failurePlace_));
         record.refused = true;
         record.failure = end.failureDetail;
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/read_back.h"
 #include "engine/results_list.h"
 #include "engine/run_progress.h"
 #include "engine/run_tables.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace tolvarin {
 
@@ -27,6 +29,7 @@ struct WorkloadPassJob {
     const TargetNames& names;   // leaf names, built once for the pass; each writer reads its own
     double filesPerPortion;
     double filesPerPass;
+    const ReadBackSettings& readBack;  // the copies read back after the phases but the deletion
 };
 
 // What the run lends the pass: its clock and table of stamps, its results list and progress.
@@ -46,6 +49,11 @@ struct WorkloadPassEnd {
     QString failureDetail;         // what the system said, for standard error
     std::int32_t endBoundary = 0;  // the boundary of the pass's last stamp
     WorkloadPassRecord record;
+    // With the read back asked for: how the copies left the cache before the stat and read
+    // phases (none without either phase), and the verification (none unless asked or when the
+    // pass ended before it).
+    std::optional<CacheDrop> phasesCache;
+    std::optional<VerificationRecord> verification;
 };
 
 // Copies a pass as the workload asks: its writers each copy their share of every portion (into
@@ -53,6 +61,9 @@ struct WorkloadPassEnd {
 // clock when the slowest writer has finished it, then the timed phases run over the same files.
 // The detailed start and portion lines are the single copy loop's (kept as stamp values, written
 // after the pass); the lines of the phases and of a pass ended by the time limit come after them.
+// Asked to, the writers read their own copies back after the stat and read phases and before
+// the delete phase, each against the source, outside every portion's and phase's time; the
+// copies are dropped from the page cache first when asked, and before the stat and read phases.
 // At the stop request the writers leave their shares and the pass returns at once, running no
 // phase. A file system that refuses (a full folder or
 // device) ends the pass as a failed copy with the system's reason. Throws VbError with `line` for

@@ -2,6 +2,7 @@
 #include "frontend/cli_options.h"
 #include "platform/terminal.h"
 
+#include "frontend/verify_options.h"
 #include "frontend/workload_options.h"
 
 #include "frontend/help_formatter.h"
@@ -215,6 +216,9 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     }
     options.plotFilesPerSecond = values.given("plot-files-per-second");
     if (const auto error = finishWorkloadOptions(values, options.workload)) {
+        return usageError(*error);
+    }
+    if (const auto error = finishVerifyOptions(values, options.workload, options.readBack)) {
         return usageError(*error);
     }
     options.quiet = values.given("quiet");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/read_back.h"
 #include "engine/run_settings.h"
 #include "engine/workload_settings.h"
 #include "frontend/option_registry.h"
@@ -30,6 +31,7 @@ struct CliOptions {
     bool preciseClock = false;
     bool beep = false;
     WorkloadSettings workload;
+    ReadBackSettings readBack;  // --verify, --drop-caches
     // No program folder line and no progress line: standard error carries only messages.
     bool quiet = false;
     ResultOptions results;

@@ -7,6 +7,7 @@
 #include "frontend/kept_results.h"
 #include "frontend/run_plot.h"
 #include "frontend/terminal_output.h"
+#include "frontend/verification_summary.h"
 #include "language/user_language.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -103,6 +104,16 @@ int withStandardOutputChecked(int outputErrno, int exitCode) {
     return exitCode == kExitCompleted ? kExitOutputFailed : exitCode;
 }
 
+int withVerificationSaid(const std::vector<RunRecord>& records, bool quiet, int exitCode) {
+    const std::int64_t bad = badCopiesOf(records);
+    const QString summary = verificationSummary(records);
+    if (!summary.isEmpty() && (bad > 0 || !quiet)) {
+        std::fputs(summary.toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    }
+    return bad > 0 ? std::max(exitCode, int{kExitVerificationFailed}) : exitCode;
+}
+
 int runFromCommandLine(const CliOptions& options) {
     PosixFileSystem fileSystem;
     return runFromCommandLine(options, fileSystem);
@@ -155,6 +166,7 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
                                unsyncedRun(),
                                kept.recorder()};
     environment.workload = options.workload;
+    environment.readBack = options.readBack;
     environment.scratchFolder = options.scratchFolder;
 
     RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
@@ -190,6 +202,7 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
         exitCode = std::max(exitCodeOf(chain), host.worstExitCode());
     }
     terminal.drain();
+    exitCode = withVerificationSaid(kept.recorder().records(), options.quiet, exitCode);
     if (!kept.writeDocuments() && exitCode == kExitCompleted) exitCode = kExitOutputFailed;
     // The run, its log and its documents are kept whatever becomes of the picture. Asked to
     // stop, the program ends without drawing.

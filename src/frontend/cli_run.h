@@ -3,10 +3,12 @@
 
 #include "engine/measurement_run.h"
 #include "frontend/cli_options.h"
+#include "results/run_record.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tolvarin {
 class FileSystem;
@@ -22,6 +24,9 @@ enum ExitCode : int {
     kExitCopyFailure = 3,
     kExitErrorReport = 4,
     kExitOutputFailed = 5,
+    // --verify found a copy missing, short, long or with a wrong byte; the highest, so that it
+    // wins over every other end of a chain's runs: the medium cannot be trusted with files.
+    kExitVerificationFailed = 6,
 };
 
 // The command line has no window to enable or disable.
@@ -34,6 +39,11 @@ public:
 // said on standard error and turns a clean exit into kExitOutputFailed. A reader that went away
 // (EPIPE, `tolvarin-cli | head`) chose to stop reading and is no failure.
 int withStandardOutputChecked(int outputErrno, int exitCode);
+
+// The exit code once the runs' copies read back are known: what reading them back found is
+// said on standard error (only the bad copies when `quiet`), and a bad copy turns the code into
+// kExitVerificationFailed.
+int withVerificationSaid(const std::vector<RunRecord>& records, bool quiet, int exitCode);
 
 // Why no run may start now, when the drive is no longer on the mount it was on when the command
 // line was read (a medium taken out leaves its empty mount point behind): a text for the user.

@@ -102,6 +102,7 @@ private:
 constexpr char kOptions[] = "tolvarin::cli::Options";
 constexpr char kResults[] = "tolvarin::cli::ResultOptions";
 constexpr char kWorkloads[] = "tolvarin::cli::WorkloadOptions";
+constexpr char kReadBack[] = "tolvarin::cli::VerifyOptions";
 constexpr char kPlot[] = "tolvarin::cli::Plot";
 constexpr char kMpi[] = "tolvarin::mpi::Options";
 constexpr char kWindow[] = "tolvarin::WindowProgram";
@@ -273,6 +274,23 @@ std::vector<OptionRow> buildRegistry() {
                                     "порции сделаны"))
             .group("Нагрузки (по умолчанию все выключены)")
             .document("workload.time_limit_seconds"),
+        Row("verify", "--verify", kCommandLines)
+            .flag()
+            .help(kReadBack,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::VerifyOptions",
+                                    "после копий каждого прохода прочитать каждую копию и "
+                                    "сравнить с источником (вне порций); код выхода 6 при "
+                                    "испорченной копии"))
+            .group(QT_TRANSLATE_NOOP("tolvarin::cli::VerifyOptions", "Проверка носителя"))
+            .document("read_back.verify"),
+        Row("drop-caches", "--drop-caches", kCommandLines)
+            .flag()
+            .help(kReadBack,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::VerifyOptions",
+                                    "перед фазами stat и read и перед проверкой вытеснить "
+                                    "копии из кэша страниц, чтобы читать с носителя"))
+            .group("Проверка носителя")
+            .document("read_back.drop_caches"),
         Row("drive-per-rank", "--drive-per-rank", kMpiProgram)
             .list()
             .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",

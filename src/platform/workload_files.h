@@ -88,6 +88,8 @@ public:
     bool removeFile(const char* name);
 
     const FileFailure& failure() const { return failure_; }
+    // The folder the writer's operations act in now (-1 after a failed enter).
+    int folder() const { return folder_; }
 
 private:
     bool fail(const char* call);

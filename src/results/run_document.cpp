@@ -4,6 +4,7 @@
 #include "engine/settings_table.h"
 #include "platform/date_value.h"
 #include "results/change_point.h"
+#include "results/read_back_document.h"
 #include "results/statistics.h"
 #include "results/workload_document.h"
 
@@ -275,7 +276,7 @@ QString isoTimeOfDateValue(double days) { return isoTime(localFromDateValue(days
 QJsonValue statisticsToJson(const std::vector<double>& values) { return statistics(values); }
 
 QJsonObject runToJson(const RunRecord& r) {
-    return {
+    QJsonObject run{
         {QStringLiteral("id"), r.id},
         {QStringLiteral("chain"), r.chainId},
         {QStringLiteral("run_in_chain"), r.runInChain},
@@ -302,6 +303,10 @@ QJsonObject runToJson(const RunRecord& r) {
         {QStringLiteral("log_records"), r.logRecords},
         {QStringLiteral("untimed"), untimed(r)},
     };
+    if (const std::optional<QJsonObject> readBack = readBackToJson(r)) {
+        run.insert(QStringLiteral("read_back"), *readBack);
+    }
+    return run;
 }
 
 QByteArray runDocument(const QJsonArray& runs) {

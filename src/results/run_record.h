@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/read_back.h"
 #include "engine/run_observer.h"
 #include "engine/run_settings.h"
 #include "engine/workload_record.h"
@@ -54,6 +55,28 @@ struct LatencySummary {
     std::vector<Bin> histogram;
 };
 
+// What a pass read back of its copies besides its timed phases.
+struct ReadBackPassRecord {
+    int pass = 0;  // 0-based
+    // How the copies left the cache before the stat and read phases; none without either.
+    std::optional<CacheDrop> phasesCache;
+    std::optional<VerificationRecord> verification;
+};
+
+// The run's read back, when it asked for one.
+struct ReadBackRecord {
+    ReadBackSettings settings;
+    std::vector<ReadBackPassRecord> passes;
+
+    std::int64_t badCopies() const {
+        std::int64_t bad = 0;
+        for (const ReadBackPassRecord& pass : passes) {
+            if (pass.verification) bad += pass.verification->bad;
+        }
+        return bad;
+    }
+};
+
 // Everything a result document says about one run.
 struct RunRecord {
     QString id;        // unique across machines
@@ -87,6 +110,8 @@ struct RunRecord {
     std::vector<UntimedRecord> untimed;
     // The workload (writers, folders, sync, phases, time limit) when the run had one.
     std::optional<WorkloadRecord> workload;
+    // The verification and the cold reading, when the run asked for either.
+    std::optional<ReadBackRecord> readBack;
 
     RecordedOutcome outcome = RecordedOutcome::Completed;
     int errorNumber = 0;

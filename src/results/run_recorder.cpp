@@ -118,6 +118,35 @@ void RunRecorder::workloadSet(const WorkloadSettings& workload) {
     if (RunRecord* record = current()) record->workload = WorkloadRecord{workload, {}};
 }
 
+void RunRecorder::readBackSet(const ReadBackSettings& readBack) {
+    if (RunRecord* record = current()) record->readBack = ReadBackRecord{readBack, {}};
+}
+
+ReadBackPassRecord* RunRecorder::readBackPass(int pass) {
+    RunRecord* record = current();
+    if (record == nullptr || !record->readBack) return nullptr;
+    std::vector<ReadBackPassRecord>& passes = record->readBack->passes;
+    if (passes.empty() || passes.back().pass != pass)
+        passes.push_back(ReadBackPassRecord{pass, {}, {}});
+    return &passes.back();
+}
+
+void RunRecorder::phasesCacheDropped(int pass, CacheDrop drop) {
+    try {
+        if (ReadBackPassRecord* record = readBackPass(pass)) record->phasesCache = drop;
+    } catch (...) {
+    }
+}
+
+void RunRecorder::copiesVerified(const VerificationRecord& verification) {
+    try {
+        if (ReadBackPassRecord* record = readBackPass(verification.pass)) {
+            record->verification = verification;
+        }
+    } catch (...) {
+    }
+}
+
 void RunRecorder::workloadPassDone(const WorkloadPassRecord& pass) {
     try {
         RunRecord* record = current();

@@ -37,7 +37,10 @@ public:
     void runStarting(const RunSettings& settings, const ModeFlags& flags,
                      const QLocale& locale) override;
     void workloadSet(const WorkloadSettings& workload) override;
+    void readBackSet(const ReadBackSettings& readBack) override;
     void runShaped(const RunShape& shape) override;
+    void phasesCacheDropped(int pass, CacheDrop drop) override;
+    void copiesVerified(const VerificationRecord& verification) override;
     void workloadPassDone(const WorkloadPassRecord& pass) override;
     void passTimed(int pass, double startStamp, const std::vector<double>& seconds) override;
     void portionAnalysed(int portion, double averageSeconds, double deltaMaxSeconds,
@@ -49,6 +52,8 @@ public:
 
 private:
     RunRecord* current();
+    // The read back's record of `pass`, made when it is the first word of it; null without one.
+    ReadBackPassRecord* readBackPass(int pass);
 
     QString frontEnd_;
     ClockKind clock_;

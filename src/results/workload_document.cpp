@@ -104,6 +104,8 @@ QJsonObject passOf(const WorkloadPassRecord& pass) {
 
 }  // namespace
 
+QJsonObject timedToJson(double files, double seconds) { return timed(files, seconds); }
+
 QJsonValue workloadToJson(const RunRecord& record) {
     if (!record.workload) return QJsonValue(QJsonValue::Null);
     QJsonArray passes;

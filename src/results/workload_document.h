@@ -3,6 +3,7 @@
 
 #include "results/run_record.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include <cstddef>
@@ -15,6 +16,9 @@ namespace tolvarin {
 // left not run among them, marked so), of each writer, of the folders made before the copies and
 // of every timed phase. Null for a run without a workload.
 QJsonValue workloadToJson(const RunRecord& record);
+
+// Files gone over in a time: "files", "seconds" and "files_per_second" (null when no time passed).
+QJsonObject timedToJson(double files, double seconds);
 
 // The files portion `index` (0-based) of `pass` holds: fewer than the run's files per portion
 // where the time limit ended the pass inside it, none where it ended before it.

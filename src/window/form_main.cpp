@@ -306,8 +306,11 @@ RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
         unsyncedRun(),
         services_.history != nullptr ? services_.history->observer() : unobservedRun()};
     environment.scratchFolder = services_.scratchFolder;
+    environment.readBack.verify = verifyCopies_;
     const RunOutcome outcome = tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
     progress_.portionStamps.endRun(outcome == RunOutcome::Completed);
+    jobCopiesVerified_ += progress_.copiesVerified;
+    jobBadCopies_ += progress_.badCopies;
     return outcome;
 }
 
@@ -360,6 +363,9 @@ void Form_Main::Command_Format_Click() {
 bool Form_Main::startJob(std::function<void()> job) {
     if (isBusy()) return false;
     runLocale_ = QLocale::system();
+    verifyCopies_ = Check_Verify->isChecked();
+    jobCopiesVerified_ = 0;
+    jobBadCopies_ = 0;
     // A job that is no run must not show the last run's progress.
     progress_.reset();
     return jobs_.start(std::move(job));
@@ -383,6 +389,20 @@ void Form_Main::showHistoryWarning() {
     if (services_.history == nullptr) return;
     const QString warning = services_.history->takeWarning();
     if (!warning.isEmpty()) services_.messages.showMessage(warning, kApplicationTitle);
+}
+
+// After a job whose runs read back a bad copy: the medium lost or garbled data that every
+// timing took for written.
+void Form_Main::showVerificationFailure() {
+    if (jobBadCopies_ == 0) return;
+    services_.messages.showMessage(
+        uiText("tolvarin::Form_Main",
+               "Проверка записанного: испорчено копий: %1 из %2. Носитель теряет или портит "
+               "данные: доверять ему файлы нельзя.")
+            .arg(jobBadCopies_)
+            .arg(jobCopiesVerified_),
+        kApplicationTitle);
+    jobBadCopies_ = 0;
 }
 
 void Form_Main::Command_Stop_Click() {
@@ -431,6 +451,7 @@ void Form_Main::finishJob() {
     chainRunning_ = false;
     // After the job and its lines: the runs have been recorded, or have failed to be, by now.
     showHistoryWarning();
+    showVerificationFailure();
     emit jobFinished();
     takeDeferredInput();
 }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -164,6 +165,7 @@ private:
     void runChain(RunOutcome (*chain)(PresetHost&));
     // Shows the history's warning, once per session, after the job that met it.
     void showHistoryWarning();
+    void showVerificationFailure();
 
     // The 25 controls of the window, by their object names.
     QPushButton* Command_Test_20GB = nullptr;
@@ -205,6 +207,8 @@ private:
     QWidget* controls_ = nullptr;
     // Opens the chart window, which follows the runs; in the free space below the results list.
     QPushButton* Command_Chart = nullptr;
+    // "Проверять записанное": each run of the window reads its copies back (--verify).
+    QCheckBox* Check_Verify = nullptr;
 
     FormMainServices services_;
 
@@ -234,6 +238,11 @@ private:
     // end, as they would wait behind a run that held the window's thread to its end.
     bool closingTone_ = false;
     std::deque<std::function<void()>> deferredInput_;
+    // Taken from Check_Verify when a job starts, on the window's thread; the job's runs read it
+    // and add what they read back, which the window's thread reads once the job has ended.
+    bool verifyCopies_ = false;
+    std::int64_t jobCopiesVerified_ = 0;
+    std::int64_t jobBadCopies_ = 0;
 
     // Last, so that it is destroyed first: a job still going on ends before anything it uses.
     JobRunner jobs_;

@@ -249,6 +249,13 @@ void Form_Main::createControls() {
     Command_Chart->setObjectName(QStringLiteral("Command_Chart"));
     Command_Chart->setGeometry(240, 320, 110, 17);
     Command_Chart->setFocusPolicy(Qt::NoFocus);
+
+    // Beside the chart button, switched off with the controls during a run: the runs the next
+    // job starts read their copies back.
+    Check_Verify = new QCheckBox(uiText("tolvarin::Form_Main", "Проверять записанное"), controls_);
+    Check_Verify->setObjectName(QStringLiteral("Check_Verify"));
+    Check_Verify->setGeometry(360, 320, 200, 17);
+    Check_Verify->setFocusPolicy(Qt::ClickFocus);
 }
 
 }  // namespace tolvarin

@@ -206,6 +206,42 @@ class GroupDocument(unittest.TestCase):
         self.assertEqual(group["passes"], [])
         self.assertEqual(history_documents(self.path("tmp/default-history.sqlite")), [run])
 
+    @unittest.skipUnless(is_root() and os.path.exists("/dev/fuse"), "needs root and /dev/fuse")
+    def test_each_process_verifies_its_copies_and_rank_0_counts_the_groups(self):
+        drives = [self.path("drive/0"), self.path("drive/1")]
+        backing = self.path("backing")
+        for folder in drives + [backing]:
+            os.makedirs(folder)
+        card = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                            "simulated_card.py")
+        if subprocess.run(["/usr/bin/python3", "-c", "import fusepy"]).returncode != 0:
+            self.skipTest("no python3-fusepy")
+        # Rank 1's drive garbles its third copy.
+        fuse = subprocess.Popen(["/usr/bin/python3", card, backing, drives[1], "--garble", "3:5"])
+        try:
+            for _ in range(300):
+                with open("/proc/self/mountinfo", encoding="utf-8") as f:
+                    if f" {drives[1]} " in f.read():
+                        break
+                subprocess.run(["sleep", "0.05"], check=True)
+            document_path = self.path("run.json")
+            job = run_job(2, self.small(4) + ["--drive-per-rank", ",".join(drives), "--verify",
+                                               "--json", document_path, "--no-history"],
+                          self.path("tmp"))
+        finally:
+            subprocess.run(["umount", "-l", drives[1]], check=False)
+            fuse.wait(timeout=30)
+        self.assertEqual(job.returncode, 6, job.stderr)
+        lines = job.stderr.splitlines()
+        self.assertIn("испорчено копий: 1 из 16 на всех рангах (2)", job.stderr)
+        self.assertTrue(any("(" in line and "испорчено копий: 1 из 8" in line for line in lines),
+                        job.stderr)
+        with open(document_path, encoding="utf-8") as f:
+            document = json.load(f)
+        validate(self, document)
+        # Rank 0's own copies were good: its document's read back says so.
+        self.assertEqual(document["runs"][0]["read_back"]["bad_copies"], 0)
+
     def test_the_document_alone_on_standard_output(self):
         job = run_job(2, self.small() + ["--drive", self.path("drive"), "--output-format", "json",
                                          "--no-history"], self.path("tmp"))
