@@ -161,7 +161,7 @@ private slots:
     void theChartFollowsARealRunPassByPassAndShowsItsAnalysis() {
         makeForm();
         auto* chartButton = control<QPushButton>(*form_, "Command_Chart");
-        QCOMPARE(chartButton->text(), QStringLiteral("График"));
+        QCOMPARE(chartButton->text(), QStringLiteral("&График"));
         QVERIFY(chartButton->isVisible());
         QVERIFY(chartWindow() == nullptr);
         QTest::mouseClick(chartButton, Qt::LeftButton);
