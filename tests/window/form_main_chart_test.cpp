@@ -249,6 +249,27 @@ private slots:
         }));
     }
 
+    // Opened after a run, the chart window shows that run, with its passes and its analysis.
+    void aChartOpenedAfterARunShowsThatRun() {
+        makeForm();
+        QTest::mouseClick(control<QPushButton>(*form_, "Command_Test_One"), Qt::LeftButton);
+        QVERIFY(waitForJobEnd(*form_));
+        QVERIFY(chartWindow() == nullptr);
+        QTest::mouseClick(control<QPushButton>(*form_, "Command_Chart"), Qt::LeftButton);
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QChart& chart = window->chart();
+        QVERIFY2(chart.title().startsWith(driveFolder_.path() + QStringLiteral(", ")),
+                 qPrintable(chart.title()));
+        const std::vector<std::vector<double>> durations = durationsOfTheStamps(clock_.readings());
+        for (int p = 0; p < kPasses; ++p) {
+            QCOMPARE(yValues(lineSeries(chart, passSeriesName(1, p + 1))),
+                     asList(durations[static_cast<std::size_t>(p)]));
+        }
+        QVERIFY(lineSeries(chart, averageSeriesName(1)) != nullptr);
+    }
+
     void pastRunsOfTheHistoryOverlayInOneColourEach() {
         makeForm();
         const std::vector<std::vector<double>> card = {{0.30, 0.32, 0.31}, {0.29, 0.33, 0.30}};
