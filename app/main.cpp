@@ -86,6 +86,7 @@ int runCommandLineFrontEnd(int argc, char** argv) {
 // What the window program's own options said.
 struct WindowOptions {
     std::optional<QString> programFolder;  // a folder the user named; resolved
+    std::optional<QString> drive;          // a folder to measure, chosen at start; resolved
 };
 
 using tolvarin::uiText;
@@ -101,6 +102,7 @@ struct CommandLineAnswer {
 CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
     bool version = false;
     std::string programFolder;
+    std::string drive;
     std::string language;
     CLI::App app{
         uiText("tolvarin::WindowProgram",
@@ -122,6 +124,11 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
                           "писать, иначе $XDG_DATA_HOME/tolvarin и, для File.tmp, "
                           "$XDG_CACHE_HOME/tolvarin)")
                        .toStdString());
+    app.add_option("--drive", drive,
+                   uiText("tolvarin::WindowProgram",
+                          "папка для измерения: добавляется в список дисков и выбрана при "
+                          "запуске (по умолчанию: диск текущей папки)")
+                       .toStdString());
     app.add_option("--language", language,
                    uiText("tolvarin::WindowProgram",
                           "язык окна: ru (по умолчанию) или en; также TOLVARIN_LANGUAGE")
@@ -142,6 +149,19 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
         return answer;
     }
     if (!help && !version) {
+        if (!drive.empty()) {
+            const QString path = QString::fromStdString(drive);
+            answer.options.drive = tolvarin::folderRealPath(path);
+            if (!answer.options.drive) {
+                std::fprintf(stderr, "%s\n",
+                             uiText("tolvarin::WindowProgram", "tolvarin: нет такой папки: %1")
+                                 .arg(path)
+                                 .toLocal8Bit()
+                                 .constData());
+                answer.exitCode = 2;
+                return answer;
+            }
+        }
         if (programFolder.empty()) programFolder = tolvarin::programFolderVariable().toStdString();
         if (!programFolder.empty()) {
             const QString path = QString::fromStdString(programFolder);
@@ -215,6 +235,7 @@ int main(int argc, char** argv) {
     tolvarin::FormMainServices services{fileSystem, clock,         tone,
                                         messages,   folderChooser, folders.folder};
     services.history = &history;
+    services.folderDrive = options.drive;
     if (folders.scratchFolder != folders.folder) services.scratchFolder = folders.scratchFolder;
     tolvarin::Form_Main* shown = nullptr;
     services.askYesNo = [&shown](const QString& question) {

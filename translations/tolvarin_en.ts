@@ -921,6 +921,14 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
         <source>tolvarin: нет такой папки программы: %1</source>
         <translation>tolvarin: no such program folder: %1</translation>
     </message>
+    <message>
+        <source>папка для измерения: добавляется в список дисков и выбрана при запуске (по умолчанию: диск текущей папки)</source>
+        <translation>a folder to measure: added to the drive list and chosen at start (default: the drive of the current folder)</translation>
+    </message>
+    <message>
+        <source>tolvarin: нет такой папки: %1</source>
+        <translation>tolvarin: no such folder: %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::cli::History</name>

@@ -184,6 +184,8 @@ Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
     Form_Initialize();
     Form_Load();
     connectHandlers();
+    // After the handlers, so that the drive guard looks at it as at any drive chosen.
+    if (services_.folderDrive) Drive->addFolderDrive(*services_.folderDrive);
     Text_Combination->setFocus();
 }
 

@@ -79,6 +79,8 @@ struct FormMainServices {
     // Times the portions of the runs started with "Точное время" ticked. Left empty, the window
     // uses a monotonic high-resolution clock of its own, anchored anew at each run.
     Clock* preciseClock = nullptr;
+    // A folder the program was told to measure: added to the drive list and chosen at start.
+    std::optional<QString> folderDrive = std::nullopt;
 };
 
 // The program's only window. A run, a preset chain or the formatting utility's wait goes on the
