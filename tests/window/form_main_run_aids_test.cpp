@@ -5,6 +5,7 @@
 
 #include "chart_window_test_support.h"
 #include "history/history_store.h"
+#include "language/user_language.h"
 #include "platform/clock.h"
 #include "platform/mounts.h"
 #include "support/expected_texts.h"
@@ -399,6 +400,25 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return wholeSeconds_->held.load(); }, 60000));
         QTRY_VERIFY(progressBar()->isVisible());
         QVERIFY(progressBar()->text() != expected::kRemovingCopies);
+    }
+
+    // In English the added controls speak English, letters included.
+    void theAddedControlsSpeakEnglish() {
+        QVERIFY(useLanguage(Language::English));
+        makeForm();
+        const QString caption = preciseBox()->text();
+        const QString toolTip = preciseBox()->toolTip();
+        const QString chart = button("Command_Chart")->text();
+        const QString stop = button("Command_Stop")->text();
+        const QString name = accessibleName(preciseBox());
+        form_.reset();
+        QVERIFY(useLanguage(Language::Russian));
+        QCOMPARE(caption, QStringLiteral("&Precise clock"));
+        QVERIFY2(toolTip.contains(QStringLiteral("monotonic high-resolution clock")),
+                 qPrintable(toolTip));
+        QCOMPARE(chart, QStringLiteral("&Chart"));
+        QCOMPARE(stop, QStringLiteral("&Stop"));
+        QCOMPARE(name, QStringLiteral("Precise clock"));
     }
 
     // The controls beyond the 25 each take the keyboard with a letter of their own and carry a
