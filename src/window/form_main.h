@@ -209,8 +209,8 @@ private:
     // Beside the progress bar, shown only while a run or a preset chain goes on.
     QPushButton* Command_Stop = nullptr;
     // Below the stop button: opens the run history; hidden when the window keeps none. It lies
-    // on the controls' panel, so a run disables it with them, but it is none of the 25 and
-    // takes no place in their Tab order (Alt+И reaches it).
+    // on the controls' panel, so a run disables it with them; it is none of the 25 and comes
+    // after them in the Tab order (Alt+И reaches it too).
     QPushButton* Command_History = nullptr;
     // Right of the chart button: times the runs with a monotonic high-resolution clock instead
     // of whole seconds, as tolvarin-cli --precise-clock does; the choice is kept for the next
