@@ -87,6 +87,7 @@ int runCommandLineFrontEnd(int argc, char** argv) {
 // What the window program's own options said.
 struct WindowOptions {
     std::optional<QString> programFolder;  // a folder the user named; resolved
+    std::optional<QString> drive;          // a folder to measure, chosen at start; resolved
 };
 
 using tolvarin::uiText;
@@ -128,6 +129,19 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
     const bool version = values.given("window.version");
     if (!help && !version) {
         std::string programFolder = values.text("window.program-folder");
+        if (const std::string drive = values.text("window.drive"); !drive.empty()) {
+            const QString path = QString::fromStdString(drive);
+            answer.options.drive = tolvarin::folderRealPath(path);
+            if (!answer.options.drive) {
+                std::fprintf(stderr, "%s\n",
+                             uiText("tolvarin::WindowProgram", "tolvarin: нет такой папки: %1")
+                                 .arg(path)
+                                 .toLocal8Bit()
+                                 .constData());
+                answer.exitCode = 2;
+                return answer;
+            }
+        }
         if (programFolder.empty()) programFolder = tolvarin::programFolderVariable().toStdString();
         if (!programFolder.empty()) {
             const QString path = QString::fromStdString(programFolder);
@@ -201,6 +215,7 @@ int main(int argc, char** argv) {
     tolvarin::FormMainServices services{fileSystem, clock,         tone,
                                         messages,   folderChooser, folders.folder};
     services.history = &history;
+    services.folderDrive = options.drive;
     if (folders.scratchFolder != folders.folder) services.scratchFolder = folders.scratchFolder;
     tolvarin::Form_Main* shown = nullptr;
     services.askYesNo = [&shown](const QString& question) {

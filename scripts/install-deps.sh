@@ -16,6 +16,8 @@ packages=(
     fonts-dejavu-core help2man python3 python3-jsonschema
     # The chart tests draw under a real X server and open their SVG in a real renderer.
     xvfb xauth librsvg2-bin
+    # The window program driven through its accessibility tree on a private session bus.
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-daemon
     # Tests that fill an exFAT image through FUSE until it refuses.
     exfatprogs exfat-fuse
     # The simulated card of the read-back tests: a FUSE file system that slows, garbles, drops

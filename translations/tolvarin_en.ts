@@ -270,6 +270,50 @@ File.tmp: %2</translation>
         <source>Проверять записанное</source>
         <translation>Verify what was written</translation>
     </message>
+    <message>
+        <source>&amp;Проверять записанное</source>
+        <translation>&amp;Verify what was written</translation>
+    </message>
+    <message>
+        <source>&amp;Стоп</source>
+        <translation>&amp;Stop</translation>
+    </message>
+    <message>
+        <source>&amp;График</source>
+        <translation>&amp;Chart</translation>
+    </message>
+    <message>
+        <source>&amp;Точное время</source>
+        <translation>&amp;Precise clock</translation>
+    </message>
+    <message>
+        <source>Засекать порции монотонными часами высокого разрешения вместо целых секунд, как tolvarin-cli --precise-clock. Выбор сохраняется до следующего запуска.</source>
+        <translation>Time the portions with a monotonic high-resolution clock instead of whole seconds, as tolvarin-cli --precise-clock does. The choice is kept for the next start.</translation>
+    </message>
+    <message>
+        <source>Точное время</source>
+        <translation>Precise clock</translation>
+    </message>
+    <message>
+        <source>История…</source>
+        <translation>History…</translation>
+    </message>
+    <message>
+        <source>Удаление копий…</source>
+        <translation>Removing the copies…</translation>
+    </message>
+    <message>
+        <source>Файлов/с не определить: проходы короче секунды. Отметьте «Точное время».</source>
+        <translation>Files per second unknown: the passes took less than a second. Tick “Precise clock”.</translation>
+    </message>
+    <message>
+        <source>≈ %1 файлов/с (%2…%3)</source>
+        <translation>≈ %1 files/s (%2…%3)</translation>
+    </message>
+    <message>
+        <source>≈ %1 файлов/с</source>
+        <translation>≈ %1 files/s</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::HistoryDialog</name>
@@ -723,8 +767,8 @@ File.tmp: %2</translation>
         <translation>Seconds per portion</translation>
     </message>
     <message>
-        <source>Сохранить изображение…</source>
-        <translation>Save image…</translation>
+        <source>&amp;Сохранить изображение…</source>
+        <translation>&amp;Save image…</translation>
     </message>
     <message>
         <source>Сохранить изображение</source>
@@ -1062,6 +1106,14 @@ Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs t
     <message>
         <source>tolvarin: нет такой папки программы: %1</source>
         <translation>tolvarin: no such program folder: %1</translation>
+    </message>
+    <message>
+        <source>папка для измерения: добавляется в список дисков и выбрана при запуске (по умолчанию: диск текущей папки)</source>
+        <translation>a folder to measure: added to the drive list and chosen at start (default: the drive of the current folder)</translation>
+    </message>
+    <message>
+        <source>tolvarin: нет такой папки: %1</source>
+        <translation>tolvarin: no such folder: %1</translation>
     </message>
 </context>
 <context>

@@ -64,7 +64,7 @@ inline QString quantityFilesPerSecond() {
     return QCoreApplication::translate("tolvarin::RunChart", "Файлов в секунду");
 }
 inline QString saveImage() {
-    return QCoreApplication::translate("tolvarin::RunChart", "Сохранить изображение…");
+    return QCoreApplication::translate("tolvarin::RunChart", "&Сохранить изображение…");
 }
 inline QString saveDialogTitle() {
     return QCoreApplication::translate("tolvarin::RunChart", "Сохранить изображение");

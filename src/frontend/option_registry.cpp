@@ -348,6 +348,12 @@ std::vector<OptionRow> buildRegistry() {
                                              "$XDG_DATA_HOME/tolvarin и, для File.tmp, "
                                              "$XDG_CACHE_HOME/tolvarin)"))
             .completes(Completion::Folder),
+        Row("window.drive", "--drive", kWindowProgram)
+            .help(kWindow, QT_TRANSLATE_NOOP("tolvarin::WindowProgram",
+                                             "папка для измерения: добавляется в список дисков и "
+                                             "выбрана при запуске (по умолчанию: диск текущей "
+                                             "папки)"))
+            .completes(Completion::Folder),
         Row("window.language", "--language", kWindowProgram)
             .choices({"ru", "en"})
             .help(kWindow, QT_TRANSLATE_NOOP(

@@ -229,12 +229,8 @@ QJsonObject statisticsOfRun(const RunRecord& r) {
                                     {QStringLiteral("seconds"), statistics(seconds)},
                                     {QStringLiteral("files_per_second"), statistics(rates)}});
     }
-    std::vector<double> passRates;
-    for (const PassRecord& pass : r.passes) {
-        passRates.push_back(rate(passFilesOf(r, pass), passSeconds(pass)).value_or(NAN));
-    }
     return {{QStringLiteral("portions"), portions},
-            {QStringLiteral("pass_files_per_second"), statistics(passRates)}};
+            {QStringLiteral("pass_files_per_second"), statistics(passFilesPerSecond(r))}};
 }
 
 QJsonValue latency(const RunRecord& r) {
@@ -274,6 +270,15 @@ QString isoTime(const QDateTime& time) {
 QString isoTimeOfDateValue(double days) { return isoTime(localFromDateValue(days)); }
 
 QJsonValue statisticsToJson(const std::vector<double>& values) { return statistics(values); }
+
+std::vector<double> passFilesPerSecond(const RunRecord& record) {
+    std::vector<double> rates;
+    rates.reserve(record.passes.size());
+    for (const PassRecord& pass : record.passes) {
+        rates.push_back(rate(passFilesOf(record, pass), passSeconds(pass)).value_or(NAN));
+    }
+    return rates;
+}
 
 QJsonObject runToJson(const RunRecord& r) {
     QJsonObject run{

@@ -27,6 +27,11 @@ QJsonObject runToJson(const RunRecord& record);
 // median, mean, max, stddev), null when none is finite.
 QJsonValue statisticsToJson(const std::vector<double>& values);
 
+// The files per second of each pass of `record`, in order; NaN for a pass in which the clock saw
+// no time pass (a short pass timed in whole seconds). The document's "pass_files_per_second" are
+// their statistics.
+std::vector<double> passFilesPerSecond(const RunRecord& record);
+
 // The document holding `runs`, indented.
 QByteArray runDocument(const QJsonArray& runs);
 QByteArray runDocument(const std::vector<RunRecord>& records);

@@ -33,6 +33,12 @@ public:
     void setKeepRecords(bool keep) { keepRecords_ = keep; }
     const std::vector<RunRecord>& records() const { return records_; }
     void clearRecords() { records_.clear(); }
+    // The record of the run going on, as far as the run has told it; null between runs. Read it
+    // on the run's thread.
+    const RunRecord* runSoFar() const { return running_ ? &records_.back() : nullptr; }
+    // The clock the runs from the next one on are timed with, as their records name it.
+    void setClock(ClockKind clock) { clock_ = clock; }
+    ClockKind clock() const { return clock_; }
 
     void runStarting(const RunSettings& settings, const ModeFlags& flags,
                      const QLocale& locale) override;

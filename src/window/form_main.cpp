@@ -9,23 +9,28 @@
 #include "language/user_language.h"
 #include "platform/file_system.h"
 #include "platform/folder_access.h"
+#include "results/run_recorder.h"
 #include "trap/error_trap.h"
 #include "trap/vb_error.h"
 #include "window/drive_selector.h"
 #include "window/gui_thread.h"
 #include "window/history_dialog.h"
+#include "window/kept_preferences.h"
 #include "window/live_run_chart.h"
 #include "window/locked_combo_box.h"
+#include "window/run_headline.h"
 #include "window/window_history.h"
 #include "window/window_icon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <chrono>
 
@@ -56,8 +61,17 @@ public:
     explicit RunWindowState(Form_Main& form) : form_(form) {}
     void setWindowEnabled(bool enabled) override {
         Form_Main* form = &form_;
-        postToThreadOf(form, [form, enabled] {
+        // On the run's thread, which the record belongs to: the run gives the window back when
+        // its passes are over, and they are all in the record by then.
+        QString headline;
+        if (enabled) {
+            if (const RunRecord* run = form_.recorder_->runSoFar()) {
+                headline = runHeadline(*run, form_.runLocale_);
+            }
+        }
+        postToThreadOf(form, [form, enabled, headline] {
             form->showRunState();
+            form->showHeadline(headline);
             // Between the runs of a preset the window stays disabled: the next run starts at
             // once, and input taken in between (during the closing tone) would change the
             // settings that run reads. The chain's end enables it.
@@ -108,12 +122,15 @@ public:
         // drive the guard chose instead; none of them starts.
         if (driveLost_) return RunOutcome::Refused;
         RunSettings settings;
+        bool precise = false;
         runOnThreadOf(&form_, [&] {
             driveLost_ = !form_.driveReadyForRun();
-            if (!driveLost_) settings = form_.settingsFromControls();
+            if (driveLost_) return;
+            settings = form_.settingsFromControls();
+            precise = form_.Check_Precise_Clock->isChecked();
         });
         if (driveLost_) return RunOutcome::Refused;
-        return form_.runMeasurement(settings);
+        return form_.runMeasurement(settings, precise);
     }
     Prompt& prompt() override { return form_.prompt_; }
 
@@ -133,7 +150,7 @@ Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
                            showRunState();
                            // A disabled window takes no focus; the chain's end gives it.
                            if (takesInput()) {
-                               List_Times->setFocus();
+                               focusResultsList();
                            } else {
                                focusPending_ = true;
                            }
@@ -143,6 +160,16 @@ Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
       comboLists_(std::make_unique<ComboLists>(*this)),
       liveChart_(std::make_unique<LiveRunChart>(progress_)),
       jobs_(kRefreshInterval) {
+    if (services_.history != nullptr) {
+        recorder_ = &services_.history->recorder();
+    } else {
+        // Only for the headline: it hands its records to nobody and keeps none.
+        ownRecorder_ =
+            std::make_unique<RunRecorder>(QStringLiteral("window"), ClockKind::WholeSecond);
+        ownRecorder_->setKeepRecords(false);
+        recorder_ = ownRecorder_.get();
+    }
+    baseClockKind_ = recorder_->clock();
     setFont(windowFont());
     setFixedSize(775, 340);
     setWindowIcon(makeWindowIcon());
@@ -157,6 +184,8 @@ Form_Main::Form_Main(const FormMainServices& services, QWidget* parent)
     Form_Initialize();
     Form_Load();
     connectHandlers();
+    // After the handlers, so that the drive guard looks at it as at any drive chosen.
+    if (services_.folderDrive) Drive->addFolderDrive(*services_.folderDrive);
     Text_Combination->setFocus();
 }
 
@@ -174,6 +203,7 @@ void Form_Main::connectHandlers() {
     connect(Command_Stop, &QPushButton::clicked, this, &Form_Main::Command_Stop_Click);
     connect(Command_History, &QPushButton::clicked, this, &Form_Main::Command_History_Click);
     connect(Command_Chart, &QPushButton::clicked, this, [this] { liveChart_->open(); });
+    connect(Check_Precise_Clock, &QCheckBox::toggled, this, [](bool on) { keepPreciseClock(on); });
 }
 
 void Form_Main::showPastRunsInChart(const std::vector<QJsonObject>& runs) {
@@ -289,22 +319,31 @@ RunSettings Form_Main::settingsFromControls() {
     return settings;
 }
 
-RunOutcome Form_Main::runMeasurement(const RunSettings& settings) {
+RunOutcome Form_Main::runMeasurement(const RunSettings& settings, bool precise) {
     progress_.reset();
-    RunEnvironment environment{
-        services_.fileSystem,
-        services_.clock,
-        services_.tone,
-        random_,
-        prompt_,
-        results_,
-        *runWindow_,
-        services_.programFolder,
-        runLocale_,
-        progress_,
-        jobs_.stopFlag(),
-        unsyncedRun(),
-        services_.history != nullptr ? services_.history->observer() : unobservedRun()};
+    Clock* clock = &services_.clock;
+    if (precise) {
+        clock = services_.preciseClock;
+        if (clock == nullptr) {
+            // As tolvarin-cli --precise-clock does for each run of a chain.
+            ownPreciseClock_.reanchor();
+            clock = &ownPreciseClock_;
+        }
+    }
+    recorder_->setClock(precise ? ClockKind::Precise : baseClockKind_);
+    RunEnvironment environment{services_.fileSystem,
+                               *clock,
+                               services_.tone,
+                               random_,
+                               prompt_,
+                               results_,
+                               *runWindow_,
+                               services_.programFolder,
+                               runLocale_,
+                               progress_,
+                               jobs_.stopFlag(),
+                               unsyncedRun(),
+                               *recorder_};
     environment.scratchFolder = services_.scratchFolder;
     environment.readBack.verify = verifyCopies_;
     const RunOutcome outcome = tolvarin::Command_Test_One_Click(settings, modeFlags_, environment);
@@ -319,7 +358,8 @@ void Form_Main::Command_Test_One_Click() {
     offerHomeFolderOnce();
     if (!driveReadyForRun()) return;
     const RunSettings settings = settingsFromControls();
-    startJob([this, settings] { runMeasurement(settings); });
+    const bool precise = Check_Precise_Clock->isChecked();
+    startJob([this, settings, precise] { runMeasurement(settings, precise); });
 }
 
 void Form_Main::Command_Test_Many_Click() {
@@ -409,6 +449,10 @@ void Form_Main::Command_Stop_Click() {
     jobs_.requestStop();
     // Taken: the run stops at its next file, and a second press would add nothing.
     Command_Stop->setEnabled(false);
+    // Removing the copies of a large pass takes a while, during which the window still takes
+    // no input: the bar says why until the run gives the window back.
+    stopping_ = true;
+    showRunState();
 }
 
 bool Form_Main::takesInput() const { return controls_->isEnabled(); }
@@ -446,9 +490,10 @@ void Form_Main::finishJob() {
     controls_->setEnabled(true);
     Command_Stop->hide();
     closingTone_ = false;
-    if (focusPending_) List_Times->setFocus();
+    if (focusPending_) focusResultsList();
     focusPending_ = false;
     chainRunning_ = false;
+    stopping_ = false;
     // After the job and its lines: the runs have been recorded, or have failed to be, by now.
     showHistoryWarning();
     showVerificationFailure();
@@ -459,6 +504,8 @@ void Form_Main::finishJob() {
 void Form_Main::showRunState() {
     const std::vector<QueuedResultsView::Change> changes = resultsView_.takeChanges();
     if (!changes.empty()) {
+        // Judged before the lines come: the user who scrolled back to read stays where he is.
+        bool following = resultsListAtEnd();
         // Lines appended before a clear are gone with it, so only the tail after the last clear
         // reaches the list box, in one batch.
         QStringList appended;
@@ -466,11 +513,13 @@ void Form_Main::showRunState() {
             if (change.clear) {
                 appended.clear();
                 List_Times->clear();
+                following = true;
             } else {
                 appended.append(change.line);
             }
         }
         List_Times->addItems(appended);
+        if (following) List_Times->scrollToBottom();
     }
 
     const int passes = progress_.passes;
@@ -485,7 +534,31 @@ void Form_Main::showRunState() {
             format.arg(qMin(pass + 1, passes)).arg(passes).arg(boundary).arg(portions));
         Progress_Run->show();
     }
+    if (stopping_ && !takesInput()) {
+        Progress_Run->setFormat(uiText("tolvarin::Form_Main", "Удаление копий…"));
+        Progress_Run->show();
+    }
+    Progress_Run->setAccessibleDescription(Progress_Run->text());
     liveChart_->refresh();
+}
+
+bool Form_Main::resultsListAtEnd() const {
+    const QScrollBar* bar = List_Times->verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}
+
+void Form_Main::focusResultsList() {
+    // A list that takes the focus without a current line makes its first line current and
+    // scrolls up to it; at its end the newest line becomes the current one instead.
+    if (resultsListAtEnd() && List_Times->currentRow() < 0 && List_Times->count() > 0) {
+        List_Times->setCurrentRow(List_Times->count() - 1, QItemSelectionModel::NoUpdate);
+    }
+    List_Times->setFocus();
+}
+
+void Form_Main::showHeadline(const QString& headline) {
+    Label_Headline->setText(headline);
+    Label_Headline->setAccessibleName(headline);
 }
 
 void Form_Main::closeEvent(QCloseEvent* event) {

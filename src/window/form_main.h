@@ -7,8 +7,10 @@
 #include "engine/run_progress.h"
 #include "engine/run_settings.h"
 #include "formatting/formatting_launcher.h"
+#include "platform/clock.h"
 #include "platform/random_source.h"
 #include "platform/system_version.h"
+#include "results/run_record.h"
 #include "trap/prompt.h"
 #include "window/gui_thread_prompt.h"
 #include "window/job_runner.h"
@@ -42,6 +44,7 @@ class FolderChooser;
 class LiveRunChart;
 class LockedComboBox;
 class PresetHost;
+class RunRecorder;
 class Tone;
 class WindowHistory;
 
@@ -75,6 +78,11 @@ struct FormMainServices {
     // Asks the user a yes-or-no question on the window's thread; true for yes. Left empty, the
     // window asks nothing and goes on as it would without the question.
     std::function<bool(const QString& text)> askYesNo = {};
+    // Times the portions of the runs started with "Точное время" ticked. Left empty, the window
+    // uses a monotonic high-resolution clock of its own, anchored anew at each run.
+    Clock* preciseClock = nullptr;
+    // A folder the program was told to measure: added to the drive list and chosen at start.
+    std::optional<QString> folderDrive = std::nullopt;
 };
 
 // The program's only window. A run, a preset chain or the formatting utility's wait goes on the
@@ -144,13 +152,21 @@ private:
     void offerHomeFolderOnce();
     // The controls as they now stand; window's thread only.
     RunSettings settingsFromControls();
-    // One measurement run with `settings`, on the calling worker thread.
-    RunOutcome runMeasurement(const RunSettings& settings);
+    // One measurement run with `settings`, on the calling worker thread; `precise` times it with
+    // the precise clock.
+    RunOutcome runMeasurement(const RunSettings& settings, bool precise);
     // Runs `job` on the worker with the window busy; false when a job is going on already.
     bool startJob(std::function<void()> job);
     void finishJob();
     // Applies the queued changes of the results list and the progress to the widgets.
     void showRunState();
+    // The results list's newest line is in view, or the list is empty: the list follows its
+    // lines until the user scrolls away from the end.
+    bool resultsListAtEnd() const;
+    // The run asked for the results list's focus: given so that a list at its end stays there.
+    void focusResultsList();
+    // The line below the results after a run; an empty text while a run goes on.
+    void showHeadline(const QString& headline);
     // The run's switch of the window's input: off leaves the stop button the one control that
     // takes input.
     void setRunInput(bool enabled);
@@ -199,9 +215,15 @@ private:
     // Beside the progress bar, shown only while a run or a preset chain goes on.
     QPushButton* Command_Stop = nullptr;
     // Below the stop button: opens the run history; hidden when the window keeps none. It lies
-    // on the controls' panel, so a run disables it with them, but it is none of the 25 and
-    // takes no place in their Tab order (Alt+И reaches it).
+    // on the controls' panel, so a run disables it with them; it is none of the 25 and comes
+    // after them in the Tab order (Alt+И reaches it too).
     QPushButton* Command_History = nullptr;
+    // Right of the chart button: times the runs with a monotonic high-resolution clock instead
+    // of whole seconds, as tolvarin-cli --precise-clock does; the choice is kept for the next
+    // session. Off at a first start.
+    QCheckBox* Check_Precise_Clock = nullptr;
+    // Where the progress bar stands during a run: after it, the run's files per second.
+    QLabel* Label_Headline = nullptr;
     // Holds the 25 controls, so that disabling it disables "the whole window" while the stop
     // button and the progress bar, outside it, stay live.
     QWidget* controls_ = nullptr;
@@ -224,7 +246,13 @@ private:
     std::unique_ptr<RunWindowState> runWindow_;
     std::unique_ptr<ComboLists> comboLists_;
     RunProgress progress_;
-    std::unique_ptr<LiveRunChart> liveChart_;  // draws progress_'s portions
+    PreciseClock ownPreciseClock_;
+    // The record of the runs, for the headline: the history's recorder, or one of the window's
+    // own when it keeps no history.
+    std::unique_ptr<RunRecorder> ownRecorder_;
+    RunRecorder* recorder_ = nullptr;
+    ClockKind baseClockKind_ = ClockKind::WholeSecond;  // what services_.clock is
+    std::unique_ptr<LiveRunChart> liveChart_;           // draws progress_'s portions
     QLocale runLocale_;
     int driveGuardDepth_ = 0;
 
@@ -233,6 +261,9 @@ private:
     bool chainRunning_ = false;
     bool focusPending_ = false;
     bool homeFolderOffered_ = false;
+    // Window's thread only: the user stopped the run, which removes its copies before it gives
+    // the window back.
+    bool stopping_ = false;
     // Window's thread only: a run has ended and given the window back, but its job goes on with
     // the closing tone. Clicks and a close request meanwhile wait in deferredInput_ for the job's
     // end, as they would wait behind a run that held the window's thread to its end.

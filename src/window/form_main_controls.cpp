@@ -6,6 +6,7 @@
 #include "window/drive_selector.h"
 #include "window/folder_chooser.h"
 #include "window/form_main.h"
+#include "window/kept_preferences.h"
 #include "window/locked_combo_box.h"
 #include "window/readable_tool_tip.h"
 
@@ -214,15 +215,20 @@ void Form_Main::createControls() {
         previous = widget;
     }
 
-    // The free space below the results list, right of the hidden formatting controls; given in
-    // pixels, as it has no twips place of its own.
+    // The free space below the results list; given in pixels, as it has no twips place of its
+    // own. The headline lies beneath the progress bar: it is empty while a run goes on, and the
+    // bar hidden after it.
+    Label_Headline = new QLabel(this);
+    Label_Headline->setObjectName(QStringLiteral("Label_Headline"));
+    Label_Headline->setGeometry(240, 292, 445, 20);
+
     Progress_Run = new QProgressBar(this);
     Progress_Run->setObjectName(QStringLiteral("Progress_Run"));
     Progress_Run->setGeometry(480, 292, 205, 20);
     Progress_Run->setTextVisible(true);
     Progress_Run->hide();
 
-    Command_Stop = new QPushButton(uiText("tolvarin::Form_Main", "Стоп"), this);
+    Command_Stop = new QPushButton(uiText("tolvarin::Form_Main", "&Стоп"), this);
     Command_Stop->setObjectName(QStringLiteral("Command_Stop"));
     Command_Stop->setGeometry(691, 291, 78, 22);
     Progress_Run->setAccessibleName(uiText("tolvarin::Form_Main", "Ход теста"));
@@ -233,29 +239,52 @@ void Form_Main::createControls() {
     Command_History = new QPushButton(uiText("tolvarin::Form_Main", "&История…"), controls_);
     Command_History->setObjectName(QStringLiteral("Command_History"));
     Command_History->setGeometry(691, 316, 78, 22);
-    Command_History->setFocusPolicy(Qt::ClickFocus);
     Command_History->setVisible(services_.history != nullptr);
 
-    // Enter presses a focused button, as Space does: what a keyboard user expects of a button.
-    for (QPushButton* button :
-         {Command_Test_One, Command_Test_Many, Command_Test_20GB, Command_Format, Command_Stop}) {
-        button->setAutoDefault(true);
-    }
-
     // Below the results list too, level with the last preset button, with the controls that a
-    // run switches off: the chart window is opened before a run and follows it from there. It
-    // takes no keyboard focus, so that Tab still goes round the window's own controls only.
-    Command_Chart = new QPushButton(uiText("tolvarin::Form_Main", "График"), controls_);
+    // run switches off: the chart window is opened before a run and follows it from there.
+    Command_Chart = new QPushButton(uiText("tolvarin::Form_Main", "&График"), controls_);
     Command_Chart->setObjectName(QStringLiteral("Command_Chart"));
     Command_Chart->setGeometry(240, 320, 110, 17);
-    Command_Chart->setFocusPolicy(Qt::NoFocus);
 
-    // Beside the chart button, switched off with the controls during a run: the runs the next
+    Check_Precise_Clock = new QCheckBox(uiText("tolvarin::Form_Main", "&Точное время"), controls_);
+    Check_Precise_Clock->setObjectName(QStringLiteral("Check_Precise_Clock"));
+    Check_Precise_Clock->setGeometry(360, 320, 130, 17);
+    Check_Precise_Clock->setToolTip(readableToolTip(
+        uiText("tolvarin::Form_Main",
+               "Засекать порции монотонными часами высокого разрешения вместо целых секунд, как "
+               "tolvarin-cli --precise-clock. Выбор сохраняется до следующего запуска.")));
+    Check_Precise_Clock->setChecked(keptPreciseClock());
+
+    // Right of the clock's box, switched off with the controls during a run: the runs the next
     // job starts read their copies back.
-    Check_Verify = new QCheckBox(uiText("tolvarin::Form_Main", "Проверять записанное"), controls_);
+    Check_Verify = new QCheckBox(uiText("tolvarin::Form_Main", "&Проверять записанное"), controls_);
     Check_Verify->setObjectName(QStringLiteral("Check_Verify"));
-    Check_Verify->setGeometry(360, 320, 200, 17);
-    Check_Verify->setFocusPolicy(Qt::ClickFocus);
+    Check_Verify->setGeometry(500, 320, 180, 17);
+
+    // The controls beyond the 25 follow them in the keyboard order, each with its letter
+    // (Alt+Т, Alt+П, Alt+Г, Alt+И, Alt+С), which no control of the 25 uses; the stop button, the
+    // one control that takes input during a run, comes last.
+    QWidget* last = Command_Test_20GB;
+    for (QWidget* widget :
+         {static_cast<QWidget*>(Check_Precise_Clock), static_cast<QWidget*>(Check_Verify),
+          static_cast<QWidget*>(Command_Chart), static_cast<QWidget*>(Command_History),
+          static_cast<QWidget*>(Command_Stop)}) {
+        setTabOrder(last, widget);
+        last = widget;
+    }
+    // A name for assistive tools without the letter's mark.
+    Check_Precise_Clock->setAccessibleName(uiText("tolvarin::Form_Main", "Точное время"));
+    Check_Verify->setAccessibleName(uiText("tolvarin::Form_Main", "Проверять записанное"));
+    Command_Chart->setAccessibleName(uiText("tolvarin::Form_Main", "График"));
+    Command_History->setAccessibleName(uiText("tolvarin::Form_Main", "История…"));
+    Command_Stop->setAccessibleName(uiText("tolvarin::Form_Main", "Стоп"));
+
+    // Enter presses a focused button, as Space does: what a keyboard user expects of a button.
+    for (QPushButton* button : {Command_Test_One, Command_Test_Many, Command_Test_20GB,
+                                Command_Format, Command_Stop, Command_Chart, Command_History}) {
+        button->setAutoDefault(true);
+    }
 }
 
 }  // namespace tolvarin

@@ -9,10 +9,10 @@
 #include "platform/mounts.h"
 #include "platform/whole_file.h"
 #include "trap/vb_error.h"
+#include "window/kept_preferences.h"
 #include "window/window_icon.h"
 
 #include <QDateTime>
-#include <QSettings>
 #include <QSize>
 
 namespace tolvarin {
@@ -21,25 +21,6 @@ LiveRunChart::LiveRunChart(RunProgress& progress) : progress_(progress) {
     progress_.portionStamps.setRecording(true);
 }
 
-namespace {
-
-// The chart window's size is the one thing the program keeps between sessions, in the user's
-// configuration ($XDG_CONFIG_HOME/tolvarin/tolvarin.conf): a user who made it large for a long
-// run wants it so the next time.
-const QString kChartWindowSizeKey = QStringLiteral("chart-window/size");
-
-QSize keptChartWindowSize() {
-    const QSettings settings(QStringLiteral("tolvarin"), QStringLiteral("tolvarin"));
-    return settings.value(kChartWindowSizeKey).toSize();
-}
-
-void keepChartWindowSize(const QSize& size) {
-    QSettings settings(QStringLiteral("tolvarin"), QStringLiteral("tolvarin"));
-    settings.setValue(kChartWindowSizeKey, size);
-}
-
-}  // namespace
-
 LiveRunChart::~LiveRunChart() {
     progress_.portionStamps.setRecording(false);
     if (window_) keepChartWindowSize(window_->size());
@@ -47,9 +28,10 @@ LiveRunChart::~LiveRunChart() {
 
 void LiveRunChart::open() {
     makeWindow();
+    // Shown first: a hidden chart draws nothing, and a chart opened after a run shows that run.
+    window_->show();
     drawnVersion_.reset();
     refresh();
-    window_->show();
     window_->raise();
     window_->activateWindow();
 }

@@ -45,6 +45,7 @@ public:
 
     // The observer of the window's runs; one job's thread at a time.
     RunObserver& observer() { return recorder_; }
+    RunRecorder& recorder() { return recorder_; }
     // The runs from here to endChain() belong to one preset chain.
     void beginChain() { recorder_.beginChain(); }
     void endChain() { recorder_.endChain(); }

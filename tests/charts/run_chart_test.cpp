@@ -494,7 +494,7 @@ private slots:
         auto* choice = window.findChild<QComboBox*>(QStringLiteral("Chart_Quantity"));
         auto* save = window.findChild<QPushButton*>(QStringLiteral("Chart_Save"));
         QVERIFY(choice && save);
-        QCOMPARE(save->text(), QStringLiteral("Сохранить изображение…"));
+        QCOMPARE(save->text(), QStringLiteral("&Сохранить изображение…"));
         QCOMPARE(choice->itemText(0), QStringLiteral("Секунды на порцию"));
         QCOMPARE(choice->itemText(1), QStringLiteral("Файлов в секунду"));
 

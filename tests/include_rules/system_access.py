@@ -58,9 +58,9 @@ ALLOWED = {
     # from Qt's translations folder.
     "src/language/user_language.cpp": {"rules": {"QTranslator"}, "page": True},
     "src/window/qt_translations.cpp": {"rules": {"QTranslator"}, "page": True},
-    # Qt keeps the window's one preference (the chart window's size) in the user's own
-    # configuration file; the program opens no file of its own for it.
-    "src/window/live_run_chart.cpp": {"rules": {"QSettings"}, "page": True},
+    # Qt keeps the window's preferences (the chart window's size, the precise clock) in the
+    # user's own configuration file; the program opens no file of its own for them.
+    "src/window/kept_preferences.cpp": {"rules": {"QSettings"}, "page": True},
 }
 
 _QT = re.compile(r"\b(" + "|".join(QT_CLASSES) + r")\b")

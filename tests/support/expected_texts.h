@@ -102,6 +102,28 @@ inline const QString kDriveGuardPermissionReport =
 inline const QString kReportEndLine30 = QStringLiteral("строка 30\n");
 inline const QString kSystemDrive = QStringLiteral("/");
 inline const QString kOtherFolderEntry = QStringLiteral("Другая папка…");
+// The controls of the window beyond its 25, with their letters, and the names assistive tools
+// read for them.
+inline const QString kPreciseClockCaption = QStringLiteral("&Точное время");
+inline const QString kPreciseClockName = QStringLiteral("Точное время");
+inline const QString kPreciseClockToolTip = QStringLiteral(
+    "Засекать порции монотонными часами высокого разрешения вместо целых секунд, как "
+    "tolvarin-cli --precise-clock. Выбор сохраняется до следующего запуска.");
+inline const QString kChartCaption = QStringLiteral("&График");
+inline const QString kHistoryCaption = QStringLiteral("&История…");
+inline const QString kStopCaption = QStringLiteral("&Стоп");
+// The progress bar's text after "Стоп", until the run has removed its copies.
+inline const QString kRemovingCopies = QStringLiteral("Удаление копий…");
+// The headline after a run: the passes' median files per second, their spread, the file system.
+inline QString headline(const QString& median, const QString& min, const QString& max,
+                        const QString& fileSystem) {
+    return QStringLiteral("≈ %1 файлов/с (%2…%3), %4").arg(median, min, max, fileSystem);
+}
+inline QString headlineOfOnePass(const QString& median, const QString& fileSystem) {
+    return QStringLiteral("≈ %1 файлов/с, %2").arg(median, fileSystem);
+}
+inline const QString kHeadlineUnknownRate =
+    QStringLiteral("Файлов/с не определить: проходы короче секунды. Отметьте «Точное время».");
 // The beginnings of the lines of a drive's tooltip in the drive list, and its line for a file
 // system on no device.
 inline const QString kDriveToolTipFileSystem = QStringLiteral("Файловая система: ");

@@ -161,7 +161,7 @@ private slots:
     void theChartFollowsARealRunPassByPassAndShowsItsAnalysis() {
         makeForm();
         auto* chartButton = control<QPushButton>(*form_, "Command_Chart");
-        QCOMPARE(chartButton->text(), QStringLiteral("График"));
+        QCOMPARE(chartButton->text(), QStringLiteral("&График"));
         QVERIFY(chartButton->isVisible());
         QVERIFY(chartWindow() == nullptr);
         QTest::mouseClick(chartButton, Qt::LeftButton);
@@ -247,6 +247,27 @@ private slots:
         QVERIFY(passesDrawnAt(shownImage, chart, [&](QPointF position) {
             return QPointF(view->mapFromScene(chart.mapToScene(position)));
         }));
+    }
+
+    // Opened after a run, the chart window shows that run, with its passes and its analysis.
+    void aChartOpenedAfterARunShowsThatRun() {
+        makeForm();
+        QTest::mouseClick(control<QPushButton>(*form_, "Command_Test_One"), Qt::LeftButton);
+        QVERIFY(waitForJobEnd(*form_));
+        QVERIFY(chartWindow() == nullptr);
+        QTest::mouseClick(control<QPushButton>(*form_, "Command_Chart"), Qt::LeftButton);
+        RunChartWindow* window = chartWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QChart& chart = window->chart();
+        QVERIFY2(chart.title().startsWith(driveFolder_.path() + QStringLiteral(", ")),
+                 qPrintable(chart.title()));
+        const std::vector<std::vector<double>> durations = durationsOfTheStamps(clock_.readings());
+        for (int p = 0; p < kPasses; ++p) {
+            QCOMPARE(yValues(lineSeries(chart, passSeriesName(1, p + 1))),
+                     asList(durations[static_cast<std::size_t>(p)]));
+        }
+        QVERIFY(lineSeries(chart, averageSeriesName(1)) != nullptr);
     }
 
     void pastRunsOfTheHistoryOverlayInOneColourEach() {

@@ -199,12 +199,13 @@ private slots:
     void onlyTheThirteenControlsCarryToolTips() {
         Form_Main form(services());
         // The settings' tooltips sit on their labels; besides them the buttons' and the results
-        // list's, which names the program folder.
-        int withToolTip = 0;
+        // list's, which names the program folder. Beyond the 25, "Точное время" says what it does.
+        QStringList withToolTip;
         for (QWidget* widget : form.findChildren<QWidget*>()) {
-            if (!widget->toolTip().isEmpty()) ++withToolTip;
+            if (!widget->toolTip().isEmpty()) withToolTip.append(widget->objectName());
         }
-        QCOMPARE(withToolTip, 13);
+        QCOMPARE(withToolTip.size(), 14);
+        QVERIFY(withToolTip.contains(QStringLiteral("Check_Precise_Clock")));
     }
 
     void resultsListStartsWithItsOneLine() {
@@ -302,6 +303,7 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), first);
+        // The controls beyond the 25 follow them.
         const QStringList expectedVisits = {"Text_Size",
                                             "Text_Files_Portion",
                                             "Text_Portion_Count",
@@ -316,6 +318,9 @@ private slots:
                                             "Check_Log_Full",
                                             "Command_Test_Many",
                                             "Command_Test_20GB",
+                                            "Check_Precise_Clock",
+                                            "Check_Verify",
+                                            "Command_Chart",
                                             "Text_Combination"};
         QStringList visits;
         for (int i = 0; i < expectedVisits.size(); ++i) {

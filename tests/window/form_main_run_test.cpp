@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -479,8 +480,11 @@ private slots:
         smallSettings();
         text("Text_Portion_Count")->setText(QStringLiteral("5"));
         text("Text_Measurement_Count")->setText(QStringLiteral("3"));
+        // Timed with the precise clock, so that the headline has files per second to show.
+        checkBox("Check_Precise_Clock")->setChecked(true);
         clickAndWait(button("Command_Test_One"));
         QTest::qWait(100);
+        QVERIFY(!control<QLabel>(*form_, "Label_Headline")->text().isEmpty());
         QVERIFY(form_->grab().save(folder + QStringLiteral("/screenshot-after-run.png")));
 
         // The same run with the window in English.
@@ -491,10 +495,13 @@ private slots:
         text("Text_Measurement_Count")->setText(QStringLiteral("3"));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(checkBox("Check_Precise_Clock")->isChecked());  // kept from the run before
         clickAndWait(button("Command_Test_One"));
         QTest::qWait(100);
         const bool saved =
             form_->grab().save(folder + QStringLiteral("/screenshot-after-run-en.png"));
+        // The next start of these tests times in whole seconds again.
+        checkBox("Check_Precise_Clock")->setChecked(false);
         QVERIFY(useLanguage(Language::Russian));
         QVERIFY(saved);
     }

@@ -415,7 +415,7 @@ private slots:
         cleanup();
     }
 
-    void theButtonOpensTheHistoryAndLeavesTheTabOrder() {
+    void theButtonOpensTheHistoryAndTakesItsTurnInTheTabOrder() {
         // Without a history the window has no button to show.
         {
             Form_Main plain(services_.services(programFolder_->path()));
@@ -432,13 +432,15 @@ private slots:
         for (const char* name : {"List_Times", "Progress_Run", "Command_Stop"}) {
             QVERIFY2(!control<QWidget>(*form_, name)->geometry().intersects(place), name);
         }
-        // Tab goes round the window's controls without it.
+        // Tab reaches it after the window's own controls, once a round.
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        for (int i = 0; i < 20; ++i) {
+        int reached = 0;
+        for (int i = 0; i < 38; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QVERIFY(QApplication::focusWidget() != history);
+            if (QApplication::focusWidget() == history) ++reached;
         }
+        QCOMPARE(reached, 2);
         // An empty history opens to an empty list.
         HistoryDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);

@@ -128,7 +128,7 @@ private slots:
             QToolTip::hideText();
             ++shown;
         }
-        QCOMPARE(shown, 13);
+        QCOMPARE(shown, 14);  // the 13 of the window's own controls and "Точное время"'s
     }
 };
 

@@ -189,14 +189,14 @@ private slots:
                  QStringLiteral("Portion"));
         QCOMPARE(chart.chart().axes(Qt::Vertical).front()->titleText(),
                  QStringLiteral("Portion time, s"));
-        QCOMPARE(control<QPushButton>(chart, "Chart_Save")->text(), QStringLiteral("Save image…"));
+        QCOMPARE(control<QPushButton>(chart, "Chart_Save")->text(), QStringLiteral("&Save image…"));
         QCOMPARE(control<QComboBox>(chart, "Chart_Quantity")->accessibleName(),
                  QStringLiteral("Vertical axis"));
 
         // The main window's own buttons for them.
         WindowServices services;
         Form_Main form(services.services(folder.path()));
-        QCOMPARE(control<QPushButton>(form, "Command_Chart")->text(), QStringLiteral("Chart"));
+        QCOMPARE(control<QPushButton>(form, "Command_Chart")->text(), QStringLiteral("&Chart"));
     }
 
     void theResultsListNamesAScratchFolderOfItsOwn() {

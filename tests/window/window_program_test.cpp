@@ -147,6 +147,26 @@ private slots:
         QCOMPARE(runWindowProgram({QStringLiteral("--help")}, environment, scratch.path()).out,
                  english.out);
     }
+
+    // With a display a drive that is no folder is a usage error, said before any window opens.
+    void withADisplayADriveThatIsNoFolderIsRefused() {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QProcessEnvironment environment = withoutDisplay();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString missing = scratch.filePath(QStringLiteral("no-such-card"));
+        const Outcome refused =
+            runWindowProgram({QStringLiteral("--drive"), missing}, environment, scratch.path());
+        QVERIFY(refused.finished);
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(refused.err,
+                 (QStringLiteral("tolvarin: нет такой папки: ") + missing + QLatin1Char('\n'))
+                     .toLocal8Bit());
+        QCOMPARE(tolvarin::testing::everythingBelow(scratch.path()), QStringList());
+        const Outcome help =
+            runWindowProgram({QStringLiteral("--help")}, environment, scratch.path());
+        QVERIFY(help.out.contains("--drive"));
+    }
 };
 
 QTEST_GUILESS_MAIN(WindowProgramTest)
