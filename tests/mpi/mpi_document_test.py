@@ -407,7 +407,10 @@ class InheritedOptions(unittest.TestCase):
         # A folder planted under File.tmp's name there makes rank 0's run fail on it.
         installed = self.path("installed")
         os.mkdir(installed)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", installed], check=True)
+        # Room for the program as this build made it (a sanitized build's is the larger).
+        room = os.path.getsize(MPI) + 16 * 1024 * 1024
+        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={room}", "tmpfs", installed],
+                       check=True)
         self.addCleanup(subprocess.run, ["umount", installed], check=False)
         program = os.path.join(installed, "tolvarin-mpi")
         shutil.copy2(MPI, program)
