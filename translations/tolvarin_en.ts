@@ -303,6 +303,14 @@ File.tmp: %2</translation>
         <translation>Removing the copies…</translation>
     </message>
     <message>
+        <source>; все копии целы</source>
+        <translation>; every copy is whole</translation>
+    </message>
+    <message>
+        <source>; испорчено копий: %1 из %2</source>
+        <translation>; bad copies: %1 of %2</translation>
+    </message>
+    <message>
         <source>Файлов/с не определить: проходы короче секунды. Отметьте «Точное время».</source>
         <translation>Files per second unknown: the passes took less than a second. Tick “Precise clock”.</translation>
     </message>

@@ -68,14 +68,10 @@ void RunPlot::runEnded(RunOutcome outcome) {
     run.portions = progress_.portions.load();
     run.passSeconds = snapshot.passSeconds;
     // The same rule as the result document's, over the portions the feed stamped.
-    for (std::size_t p = 0; p < run.passSeconds.size(); ++p) {
-        const std::vector<double>& seconds = run.passSeconds[p];
-        const PassChange change =
-            changePointOf(seconds, std::vector<double>(seconds.size(), run.filesPerPortion));
-        if (!change.found) continue;
-        run.changePoints.push_back(ChangePointMark{static_cast<int>(p), change.portion,
-                                                   change.filesBefore, change.rateBefore,
-                                                   change.rateAfter});
+    for (const FallenPass& fallen : fallenPasses(run.passSeconds, run.filesPerPortion)) {
+        const PassChange& c = fallen.change;
+        run.changePoints.push_back(
+            ChangePointMark{fallen.pass, c.portion, c.filesBefore, c.rateBefore, c.rateAfter});
     }
     if (outcome == RunOutcome::Completed && toleratedSeconds_) {
         analyseAsTheRunDoes(run, *toleratedSeconds_);

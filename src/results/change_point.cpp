@@ -114,4 +114,16 @@ PassChange changePointOf(const std::vector<double>& seconds, const std::vector<d
     return change;
 }
 
+std::vector<FallenPass> fallenPasses(const std::vector<std::vector<double>>& passSeconds,
+                                     double filesPerPortion) {
+    std::vector<FallenPass> fallen;
+    for (std::size_t p = 0; p < passSeconds.size(); ++p) {
+        const std::vector<double>& seconds = passSeconds[p];
+        PassChange change =
+            changePointOf(seconds, std::vector<double>(seconds.size(), filesPerPortion));
+        if (change.found) fallen.push_back({static_cast<int>(p), change});
+    }
+    return fallen;
+}
+
 }  // namespace tolvarin

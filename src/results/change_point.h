@@ -50,4 +50,13 @@ struct PassChange {
 PassChange changePointOf(const std::vector<double>& seconds, const std::vector<double>& files,
                          const ChangePointRule& rule = {});
 
+// The passes of a run being drawn whose rate fell, each with its 0-based pass, from the portions'
+// seconds as a portion feed stamps them, every portion of `filesPerPortion` files.
+struct FallenPass {
+    int pass = 0;
+    PassChange change;
+};
+std::vector<FallenPass> fallenPasses(const std::vector<std::vector<double>>& passSeconds,
+                                     double filesPerPortion);
+
 }  // namespace tolvarin

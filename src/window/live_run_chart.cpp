@@ -8,6 +8,7 @@
 #include "engine/number_conversion.h"
 #include "platform/mounts.h"
 #include "platform/whole_file.h"
+#include "results/change_point.h"
 #include "trap/vb_error.h"
 #include "window/kept_preferences.h"
 #include "window/window_icon.h"
@@ -75,6 +76,12 @@ RunChartData LiveRunChart::liveRun() const {
     run.filesPerPortion = static_cast<double>(progress_.filesPerPortion.load());
     run.portions = progress_.portions.load();
     run.passSeconds = snapshot.passSeconds;
+    // Where a pass's rate fell, by the result document's rule, as soon as the portions show it.
+    for (const FallenPass& fallen : fallenPasses(run.passSeconds, run.filesPerPortion)) {
+        const PassChange& c = fallen.change;
+        run.changePoints.push_back(
+            ChangePointMark{fallen.pass, c.portion, c.filesBefore, c.rateBefore, c.rateAfter});
+    }
     if (snapshot.analysed && toleratedSeconds_) analyseAsTheRunDoes(run, *toleratedSeconds_);
     return run;
 }

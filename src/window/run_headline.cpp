@@ -7,6 +7,26 @@
 
 namespace tolvarin {
 
+namespace {
+
+// What reading the copies back found, when the run read them: the copies that failed, or that
+// every copy read was whole.
+QString verificationPart(const RunRecord& record, const QLocale& locale) {
+    if (!record.readBack || !record.readBack->settings.verify) return {};
+    std::int64_t read = 0;
+    for (const ReadBackPassRecord& pass : record.readBack->passes) {
+        if (pass.verification) read += pass.verification->files;
+    }
+    if (read == 0) return {};
+    const std::int64_t bad = record.readBack->badCopies();
+    if (bad == 0) return uiText("tolvarin::Form_Main", "; все копии целы");
+    return uiText("tolvarin::Form_Main", "; испорчено копий: %1 из %2")
+        .arg(locale.toString(static_cast<qlonglong>(bad)),
+             locale.toString(static_cast<qlonglong>(read)));
+}
+
+}  // namespace
+
 QString runHeadline(const RunRecord& record, const QLocale& locale) {
     if (record.passes.empty()) return {};
     const std::optional<Statistics> rates = statisticsOf(passFilesPerSecond(record));
@@ -26,7 +46,7 @@ QString runHeadline(const RunRecord& record, const QLocale& locale) {
     if (!record.drive.fileSystemType.isEmpty()) {
         headline += QStringLiteral(", ") + record.drive.fileSystemType;
     }
-    return headline;
+    return headline + verificationPart(record, locale);
 }
 
 }  // namespace tolvarin

@@ -12,7 +12,8 @@ namespace tolvarin {
 // per second with their spread and the drive's file system, as "≈ 98 214 файлов/с
 // (92 444…112 573), tmpfs", numbers in `locale`. Empty for a run without a timed pass. A run
 // timed in whole seconds whose passes all took less than a second gets the advice to time with
-// the precise clock instead.
+// the precise clock instead. A run that read its copies back adds what it found ("; испорчено
+// копий: 2 из 30").
 QString runHeadline(const RunRecord& record, const QLocale& locale);
 
 }  // namespace tolvarin

@@ -87,6 +87,34 @@ private slots:
         QCOMPARE(runHeadline(record, QLocale(locale)), expected);
     }
 
+    // A run that read its copies back says what it found; one that did not, nothing.
+    void headlineSaysWhatReadingBackFound_data() {
+        QTest::addColumn<QList<qlonglong>>("badPerPass");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("two bad copies over two passes")
+            << QList<qlonglong>{2, 0}
+            << QStringLiteral("; испорчено копий: 2 из 2") + QChar(0x00A0) + QStringLiteral("000");
+        QTest::newRow("every copy whole")
+            << QList<qlonglong>{0, 0} << QStringLiteral("; все копии целы");
+    }
+    void headlineSaysWhatReadingBackFound() {
+        QFETCH(QList<qlonglong>, badPerPass);
+        QFETCH(QString, said);
+        RunRecord record = runOf({1.0, 1.0}, 1000.0, ClockKind::Precise, "vfat");
+        const QString plain = runHeadline(record, QLocale("ru_RU"));
+        ReadBackRecord readBack;
+        readBack.settings.verify = true;
+        for (int p = 0; p < badPerPass.size(); ++p) {
+            VerificationRecord verification;
+            verification.pass = p;
+            verification.files = 1000;
+            verification.bad = badPerPass[p];
+            readBack.passes.push_back(ReadBackPassRecord{p, std::nullopt, verification});
+        }
+        record.readBack = readBack;
+        QCOMPARE(runHeadline(record, QLocale("ru_RU")), plain + said);
+    }
+
     void headlineInEnglish() {
         QVERIFY(useLanguage(Language::English));
         const QString spread =
