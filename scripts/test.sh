@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test. Extra arguments go to cmake's
-# configure step (for instance -DTOLVARIN_SANITIZE=ON with BUILD_DIR set elsewhere).
+# configure step; PRESET names the configure preset (default: release), BUILD_DIR the build
+# folder (default: build/ in the clone), as in scripts/build.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${BUILD_DIR:-$root/build}"

@@ -4,6 +4,7 @@
 
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/cli_run.h"
 #include "support/expected_texts.h"
 
 #include <QDir>
@@ -21,20 +22,15 @@ using tolvarin::testing::kProgramFolderLineStart;
 
 using tolvarin::testing::CliResult;
 
-// Standard error as written, the program folder line included.
-CliResult runCli(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
-    QProcessEnvironment environment = tolvarin::testing::englishEnvironment();
-    environment.remove(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"));
-    environment.remove(QStringLiteral("TOLVARIN_LANGUAGE"));
-    for (const QString& name : extra.keys()) environment.insert(name, extra.value(name));
-    return tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments, environment);
-}
+using tolvarin::testing::CliRun;
+using tolvarin::testing::runCli;
 
-QProcessEnvironment variable(const QString& name, const QString& value) {
-    QProcessEnvironment environment;
-    environment.insert(name, value);
-    return environment;
-}
+// Standard error as written, the program folder line included, and neither the program folder
+// nor the language taken from the caller's environment.
+const CliRun kAsWritten = CliRun()
+                              .without(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"))
+                              .without(QStringLiteral("TOLVARIN_LANGUAGE"))
+                              .keepingProgramFolderLine();
 
 const QStringList kRefusedRun = {QStringLiteral("--files-portion"), QStringLiteral("9999")};
 const QStringList kSmallRun = {QStringLiteral("--files-portion"), QStringLiteral("1"),
@@ -52,21 +48,24 @@ protected:
 
 TEST_F(CliProgramFolder, TheFirstLineOfStandardErrorNamesTheProgramFolderUnlessQuiet) {
     const CliResult shown = runCli(
-        onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), program.path()}));
+        onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), program.path()}),
+        kAsWritten);
     EXPECT_EQ(shown.exitCode, 1);
     EXPECT_EQ(shown.err, kProgramFolderLineStart + program.path() + QLatin1Char('\n') +
                              expected::kRefusedFilesPortion + QLatin1Char('\n'));
 
     const CliResult quiet =
         runCli(onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), program.path(),
-                                                 QStringLiteral("--quiet")}));
+                                                 QStringLiteral("--quiet")}),
+               kAsWritten);
     EXPECT_EQ(quiet.exitCode, 1);
     EXPECT_EQ(quiet.err, expected::kRefusedFilesPortion + QLatin1Char('\n'));
 }
 
 TEST_F(CliProgramFolder, TheVariableChoosesTheFolderAndTheOptionWinsOverIt) {
-    const CliResult byVariable = runCli(
-        onDrive(kSmallRun), variable(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"), program.path()));
+    const CliResult byVariable =
+        runCli(onDrive(kSmallRun),
+               kAsWritten.with(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"), program.path()));
     ASSERT_EQ(byVariable.exitCode, 0) << byVariable.err.toStdString();
     EXPECT_TRUE(byVariable.err.startsWith(kProgramFolderLineStart + program.path() + '\n'));
     EXPECT_EQ(QDir(program.path()).entryList(QDir::Files), QStringList{expected::kLogFileName})
@@ -75,13 +74,13 @@ TEST_F(CliProgramFolder, TheVariableChoosesTheFolderAndTheOptionWinsOverIt) {
     QTemporaryDir other;
     const CliResult byOption =
         runCli(onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), other.path()}),
-               variable(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"), program.path()));
+               kAsWritten.with(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"), program.path()));
     EXPECT_TRUE(byOption.err.startsWith(kProgramFolderLineStart + other.path() + '\n'))
         << byOption.err.toStdString();
 
     const CliResult missing =
-        runCli(onDrive(kRefusedRun), variable(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"),
-                                              program.filePath(QStringLiteral("missing"))));
+        runCli(onDrive(kRefusedRun), kAsWritten.with(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"),
+                                                     program.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("TOLVARIN_PROGRAM_FOLDER")))
         << missing.err.toStdString();
@@ -89,7 +88,7 @@ TEST_F(CliProgramFolder, TheVariableChoosesTheFolderAndTheOptionWinsOverIt) {
 
 TEST(CliVersion, NamesTheProgramAndItsVersionInOneLine) {
     for (const QString& option : {QStringLiteral("--version"), QStringLiteral("-V")}) {
-        const CliResult result = runCli({option});
+        const CliResult result = runCli({option}, kAsWritten);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.out, QStringLiteral("tolvarin-cli " TOLVARIN_VERSION "\n"));
         EXPECT_TRUE(result.err.isEmpty());
@@ -97,25 +96,25 @@ TEST(CliVersion, NamesTheProgramAndItsVersionInOneLine) {
 }
 
 TEST(CliLanguage, TheHelpIsRussianByDefaultAndEnglishWhenAskedFor) {
-    const CliResult russian = runCli({QStringLiteral("--help")});
+    const CliResult russian = runCli({QStringLiteral("--help")}, kAsWritten);
     EXPECT_TRUE(russian.out.contains(QStringLiteral("Использование:")))
         << russian.out.toStdString();
     EXPECT_FALSE(russian.out.contains(QStringLiteral("Options:"))) << russian.out.toStdString();
     EXPECT_TRUE(russian.out.contains(QStringLiteral("показать версию и выйти")));
 
-    const CliResult byOption =
-        runCli({QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("--help")});
+    const CliResult byOption = runCli(
+        {QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("--help")}, kAsWritten);
     EXPECT_TRUE(byOption.out.contains(QStringLiteral("Usage:"))) << byOption.out.toStdString();
     EXPECT_TRUE(byOption.out.contains(QStringLiteral("show the version and exit")));
     EXPECT_TRUE(byOption.out.contains(QStringLiteral("size of the source file in bytes")));
     EXPECT_FALSE(byOption.out.contains(QStringLiteral("Использование")));
 
-    const CliResult byVariable =
-        runCli({QStringLiteral("--help")}, variable(QStringLiteral("TOLVARIN_LANGUAGE"), "en"));
+    const CliResult byVariable = runCli({QStringLiteral("--help")},
+                                        kAsWritten.with(QStringLiteral("TOLVARIN_LANGUAGE"), "en"));
     EXPECT_EQ(byVariable.out, byOption.out);
     const CliResult optionFirst =
         runCli({QStringLiteral("--help"), QStringLiteral("--language=ru")},
-               variable(QStringLiteral("TOLVARIN_LANGUAGE"), "en"));
+               kAsWritten.with(QStringLiteral("TOLVARIN_LANGUAGE"), "en"));
     EXPECT_EQ(optionFirst.out, russian.out);
 }
 
@@ -128,30 +127,31 @@ TEST(CliLanguage, EveryOptionsHelpFollowsTheLanguage) {
          {QStringList{QStringLiteral("--help")},
           QStringList{QStringLiteral("plot"), QStringLiteral("--help")},
           QStringList{QStringLiteral("history"), QStringLiteral("--help")}}) {
-        const CliResult english =
-            runCli(command + QStringList{QStringLiteral("--language"), QStringLiteral("en")});
+        const CliResult english = runCli(
+            command + QStringList{QStringLiteral("--language"), QStringLiteral("en")}, kAsWritten);
         EXPECT_EQ(english.exitCode, 0) << command.join(' ').toStdString();
         for (const QString& line : english.out.split(QLatin1Char('\n'))) {
             if (line.contains(QStringLiteral("Лог.txt"))) continue;
             EXPECT_FALSE(line.contains(cyrillic)) << line.toStdString();
         }
-        const CliResult russian = runCli(command);
+        const CliResult russian = runCli(command, kAsWritten);
         EXPECT_TRUE(russian.out.contains(QStringLiteral("Использование:")))
             << russian.out.toStdString();
     }
-    const CliResult english =
-        runCli({QStringLiteral("--help"), QStringLiteral("--language"), QStringLiteral("en")});
+    const CliResult english = runCli(
+        {QStringLiteral("--help"), QStringLiteral("--language"), QStringLiteral("en")}, kAsWritten);
     for (const char* text : {"Workloads (each off by default):", "after the run, draw its portions",
                              "Subcommands:", "list the recorded runs"}) {
         EXPECT_TRUE(english.out.contains(QString::fromUtf8(text))) << text;
     }
-    const CliResult russian = runCli({QStringLiteral("--help")});
+    const CliResult russian = runCli({QStringLiteral("--help")}, kAsWritten);
     for (const char* text : {"Нагрузки (по умолчанию все выключены):", "после прогона нарисовать",
                              "Подкоманды:", "перечислить записанные запуски"}) {
         EXPECT_TRUE(russian.out.contains(QString::fromUtf8(text))) << text;
     }
     const CliResult plot = runCli({QStringLiteral("plot"), QStringLiteral("--help"),
-                                   QStringLiteral("--language"), QStringLiteral("en")});
+                                   QStringLiteral("--language"), QStringLiteral("en")},
+                                  kAsWritten);
     EXPECT_TRUE(plot.out.startsWith(QStringLiteral("tolvarin-cli plot: draws past runs")))
         << plot.out.toStdString();
 }
@@ -160,7 +160,8 @@ TEST(CliLanguage, EveryOptionsHelpFollowsTheLanguage) {
 TEST_F(CliProgramFolder, EnglishLeavesTheRunsMessagesAsTheyAre) {
     const CliResult result = runCli(
         onDrive(kRefusedRun + QStringList{QStringLiteral("--program-folder"), program.path(),
-                                          QStringLiteral("--language"), QStringLiteral("en")}));
+                                          QStringLiteral("--language"), QStringLiteral("en")}),
+        kAsWritten);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, QStringLiteral("tolvarin-cli: program folder: ") + program.path() +
                               QLatin1Char('\n') + expected::kRefusedFilesPortion +

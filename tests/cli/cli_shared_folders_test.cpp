@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/cli_run.h"
 #include "support/expected_texts.h"
 #include "support/folder_contents.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,31 +18,15 @@ namespace {
 
 namespace expected = tolvarin::expected;
 using tolvarin::testing::everythingBelow;
-using tolvarin::testing::withoutProgramFolderLine;
 
 const QByteArray kOldLog = "\"old record\"\r\n";
 
 using tolvarin::testing::CliResult;
 
-// Runs tolvarin-cli to its end, numbers read with a point.
-CliResult runCli(const QStringList& arguments, const QString& workingFolder = QString()) {
-    CliResult result =
-        tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments,
-                                      tolvarin::testing::englishEnvironment(), workingFolder);
-    result.err = withoutProgramFolderLine(result.err);
-    return result;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using tolvarin::testing::CliRun;
+using tolvarin::testing::fileBytes;
+using tolvarin::testing::runCli;
+using tolvarin::testing::writeBytes;
 
 const QStringList kSmallRun{QStringLiteral("--files-portion"), QStringLiteral("1"),
                             QStringLiteral("--portion-count"), QStringLiteral("3"),
@@ -75,14 +61,14 @@ TEST(CommandLineFolders, ADriveThroughALinkAndDotDotIsTheFolderTheKernelFinds) {
                               QStringLiteral("a/link/.."), QStringLiteral("--program-folder"),
                               program.path()};
 
-    const CliResult kept =
-        runCli(kSmallRun + folders + QStringList{"--no-folder-erase"}, root.path());
+    const CliResult kept = runCli(kSmallRun + folders + QStringList{"--no-folder-erase"},
+                                  CliRun().inFolder(root.path()));
     ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
     EXPECT_EQ(QDir(root.path() + QStringLiteral("/b/Результат")).entryList(QDir::Files).size(), 6);
     EXPECT_EQ(everythingBelow(root.path() + QStringLiteral("/a/Результат")),
               QStringList{QStringLiteral("keep")});
 
-    const CliResult erased = runCli(kSmallRun + folders, root.path());
+    const CliResult erased = runCli(kSmallRun + folders, CliRun().inFolder(root.path()));
     ASSERT_EQ(erased.exitCode, 0) << erased.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(root.path() + QStringLiteral("/b/Результат")));
     EXPECT_EQ(fileBytes(root.path() + QStringLiteral("/a/Результат/keep")), QByteArray("keep"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/cli_run.h"
 #include "support/expected_texts.h"
 
 #include <QDir>
@@ -16,17 +17,10 @@
 namespace {
 
 namespace expected = tolvarin::expected;
-using tolvarin::testing::withoutProgramFolderLine;
 
 using tolvarin::testing::CliResult;
 
-// Runs tolvarin-cli in the C locale's neighbour en_US, so that numbers read with a point.
-CliResult runCli(const QStringList& arguments) {
-    CliResult result = tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments,
-                                                     tolvarin::testing::englishEnvironment());
-    result.err = withoutProgramFolderLine(result.err);
-    return result;
-}
+using tolvarin::testing::runCli;
 
 class CommandLineFolders {
 protected:

@@ -4,6 +4,7 @@
 // loop-mounted ext4 whose device counts what is read from it.
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/cli_run.h"
 #include "support/expected_texts.h"
 #include "support/ext4_loop_mount.h"
 #include "support/simulated_card.h"
@@ -29,14 +30,8 @@ namespace expected = tolvarin::expected;
 using tolvarin::testing::CardFaults;
 using tolvarin::testing::CliResult;
 using tolvarin::testing::Ext4LoopMount;
+using tolvarin::testing::runCli;
 using tolvarin::testing::SimulatedCard;
-
-CliResult runCli(const QStringList& arguments) {
-    CliResult result = tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments,
-                                                     tolvarin::testing::englishEnvironment());
-    result.err = tolvarin::testing::withoutProgramFolderLine(result.err);
-    return result;
-}
 
 // One pass of `files` copies of 64 bytes of 0xA5 (the default combination), one per portion.
 QStringList onePass(const QString& drive, const QString& program, int files) {

@@ -4,6 +4,7 @@
 // on standard error before it.
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/cli_run.h"
 #include "support/expected_texts.h"
 #include "support/image_mount.h"
 #include "support/tmpfs_mount.h"
@@ -28,21 +29,13 @@
 
 namespace {
 
-using tolvarin::testing::withoutProgramFolderLine;
-
 namespace expected = tolvarin::expected;
 using tolvarin::testing::ImageMount;
 using tolvarin::testing::TmpfsMount;
 
 using tolvarin::testing::CliResult;
 
-// In en_US, so that numbers read and print with a point, and the system's reasons in English.
-CliResult runCli(const QStringList& arguments) {
-    CliResult result = tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments,
-                                                     tolvarin::testing::englishEnvironment());
-    result.err = withoutProgramFolderLine(result.err);
-    return result;
-}
+using tolvarin::testing::runCli;
 
 QStringList small(const QString& drive, const QString& program) {
     return {QStringLiteral("--drive"),          drive,

@@ -2,6 +2,7 @@
 #include "support/chart_checks.h"
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/cli_run.h"
 #include "support/past_run_document.h"
 #include "support/tmpfs_mount.h"
 
@@ -28,27 +29,21 @@
 
 namespace {
 
-using tolvarin::testing::withoutProgramFolderLine;
-
 using tolvarin::chart_testing::documentOfTwoRuns;
 using tolvarin::chart_testing::strokedPaths;
 using tolvarin::chart_testing::SvgPath;
 
 using tolvarin::testing::CliResult;
 
-// Runs tolvarin-cli as from a console without any display: no DISPLAY, no WAYLAND_DISPLAY and
-// no Qt platform named, unless `environment` adds some.
-CliResult runCli(const QStringList& arguments, const std::map<QString, QString>& environment = {}) {
-    QProcessEnvironment env = tolvarin::testing::englishEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        env.remove(QString::fromLatin1(name));
-    }
-    for (const auto& [name, value] : environment) env.insert(name, value);
-    CliResult result =
-        tolvarin::testing::runProgram(QStringLiteral(TOLVARIN_CLI_PATH), arguments, env);
-    result.err = withoutProgramFolderLine(result.err);
-    return result;
-}
+using tolvarin::testing::CliRun;
+using tolvarin::testing::runCli;
+
+// tolvarin-cli as from a console without any display: no DISPLAY, no WAYLAND_DISPLAY and no Qt
+// platform named.
+const CliRun kConsole = CliRun()
+                            .without(QStringLiteral("DISPLAY"))
+                            .without(QStringLiteral("WAYLAND_DISPLAY"))
+                            .without(QStringLiteral("QT_QPA_PLATFORM"));
 
 QString readText(const QString& path) {
     QFile file(path);
@@ -118,7 +113,7 @@ protected:
 
 TEST_F(CommandLinePlot, ARunDrawsOnePathPerPassThatARealRendererOpens) {
     const QString svg = file(QStringLiteral("run.svg"));
-    const CliResult result = runCli(smallRun(svg));
+    const CliResult result = runCli(smallRun(svg), kConsole);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("Запись в лог - успешно.")));
@@ -149,8 +144,9 @@ TEST_F(CommandLinePlot, ARunDrawsOnePathPerPassThatARealRendererOpens) {
 TEST_F(CommandLinePlot, APictureOfRatesNeedsNoReachableDisplay) {
     const QString png = file(QStringLiteral("rates.PNG"));
     // A display that is named but not there must not end the program.
-    const CliResult result = runCli(smallRun(png) << QStringLiteral("--plot-files-per-second"),
-                                    {{QStringLiteral("DISPLAY"), QStringLiteral(":97")}});
+    const CliResult result =
+        runCli(smallRun(png) << QStringLiteral("--plot-files-per-second"),
+               kConsole.with(QStringLiteral("DISPLAY"), QStringLiteral(":97")));
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
@@ -161,7 +157,7 @@ TEST_F(CommandLinePlot, ARefusedRunHasNothingToDraw) {
     const QString svg = file(QStringLiteral("refused.svg"));
     QStringList arguments = smallRun(svg);
     arguments[arguments.indexOf(QStringLiteral("--files-portion")) + 1] = QStringLiteral("9999");
-    const CliResult result = runCli(arguments);
+    const CliResult result = runCli(arguments, kConsole);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(QFile::exists(svg));
     EXPECT_TRUE(result.err.contains(QStringLiteral("ни одна порция не засечена")))
@@ -175,7 +171,7 @@ TEST_F(CommandLinePlot, APictureThatCannotBeWrittenKeepsTheRunAndItsLog) {
     ASSERT_TRUE(QDir().mkpath(full));
     const tolvarin::testing::TmpfsMount tmpfs(full.toStdString(), "size=1m,nr_inodes=1");
     if (!tmpfs.mounted()) GTEST_SKIP() << "needs root to mount a tmpfs";
-    const CliResult result = runCli(smallRun(full + QStringLiteral("/run.svg")));
+    const CliResult result = runCli(smallRun(full + QStringLiteral("/run.svg")), kConsole);
     EXPECT_EQ(result.exitCode, 5);
     EXPECT_TRUE(result.err.contains(QStringLiteral("не удалось нарисовать график")))
         << result.err.toStdString();
@@ -228,7 +224,7 @@ TEST_F(CommandLinePlot, DocumentsOverlayWithOneColourPerRun) {
     const QString svg = file(QStringLiteral("both.svg"));
 
     const CliResult result =
-        runCli({QStringLiteral("plot"), first, second, QStringLiteral("-o"), svg});
+        runCli({QStringLiteral("plot"), first, second, QStringLiteral("-o"), svg}, kConsole);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QString drawing = readText(svg);
     // Each document's completed run: two passes through three portions in the run's colour.
@@ -294,11 +290,13 @@ TEST_F(CommandLinePlot, PastRunsComeByHistoryIdAsTheirDocumentsHoldThem) {
     // Two real runs, recorded in the history (ids 1 and 2) and in documents of their own.
     for (const char* name : {"first", "second"}) {
         const QString stem = file(QString::fromLatin1(name));
-        const CliResult run = runCli(withHistory(smallRun(stem + QStringLiteral(".svg")))
-                                     << QStringLiteral("--json") << stem + QStringLiteral(".json"));
+        const CliResult run =
+            runCli(withHistory(smallRun(stem + QStringLiteral(".svg")))
+                       << QStringLiteral("--json") << stem + QStringLiteral(".json"),
+                   kConsole);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
-    const CliResult listed = runCli(withHistory({QStringLiteral("history")}));
+    const CliResult listed = runCli(withHistory({QStringLiteral("history")}), kConsole);
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     ASSERT_TRUE(listed.out.contains(QStringLiteral("\n     2  "))) << listed.out.toStdString();
 
@@ -306,10 +304,12 @@ TEST_F(CommandLinePlot, PastRunsComeByHistoryIdAsTheirDocumentsHoldThem) {
     const QString byId = file(QStringLiteral("by-id.svg"));
     const QString byDocument = file(QStringLiteral("by-document.svg"));
     CliResult result = runCli(
-        withHistory({QStringLiteral("plot"), QStringLiteral("2"), QStringLiteral("-o"), byId}));
+        withHistory({QStringLiteral("plot"), QStringLiteral("2"), QStringLiteral("-o"), byId}),
+        kConsole);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     result = runCli({QStringLiteral("plot"), file(QStringLiteral("second.json")),
-                     QStringLiteral("-o"), byDocument});
+                     QStringLiteral("-o"), byDocument},
+                    kConsole);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const std::vector<QString> fromHistory = passPaths(readText(byId), 4);
     EXPECT_EQ(fromHistory.size(), 3u);
@@ -318,7 +318,8 @@ TEST_F(CommandLinePlot, PastRunsComeByHistoryIdAsTheirDocumentsHoldThem) {
     // Two ids overlay: each run's three passes in the run's colour, one legend entry a run.
     const QString both = file(QStringLiteral("both.svg"));
     result = runCli(withHistory({QStringLiteral("plot"), QStringLiteral("1"), QStringLiteral("2"),
-                                 QStringLiteral("-o"), both}));
+                                 QStringLiteral("-o"), both}),
+                    kConsole);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QString drawing = readText(both);
     const std::map<QRgb, int> passes = linesThrough(drawing, 4);
@@ -360,7 +361,7 @@ TEST_P(PlotUsageErrors, SayWhatIsWrongInOneLine) {
     QTemporaryDir folder;
     ASSERT_TRUE(writeText(folder.filePath(QStringLiteral("run.json")), documentOfTwoRuns()));
     ASSERT_TRUE(writeText(folder.filePath(QStringLiteral("notes.json")), "{\"runs\": []}"));
-    const CliResult result = runCli(GetParam().arguments(folder.path()));
+    const CliResult result = runCli(GetParam().arguments(folder.path()), kConsole);
     EXPECT_EQ(result.exitCode, GetParam().exitCode);
     EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(GetParam().said)))

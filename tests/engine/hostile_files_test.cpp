@@ -5,6 +5,7 @@
 #include "support/bind_mount.h"
 #include "support/expected_texts.h"
 #include "support/hang_guard.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,19 +19,9 @@
 namespace tolvarin {
 namespace {
 
+using testing::fileBytes;
 using testing::RunRig;
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using testing::writeBytes;
 
 std::string native(const QString& path) { return path.toStdString(); }
 
@@ -69,7 +60,7 @@ TEST_F(HostileFiles, ASourceFileLinkedToAnotherFileLeavesThatFileAlone) {
 
         ASSERT_EQ(rig.run(), RunOutcome::Completed);
 
-        EXPECT_EQ(bytesOf(otherFile()), QByteArray("someone else's bytes"));
+        EXPECT_EQ(fileBytes(otherFile()), QByteArray("someone else's bytes"));
         EXPECT_FALSE(QFileInfo(programFile("File.tmp")).exists());
         EXPECT_FALSE(QFileInfo(programFile("File.tmp")).isSymLink());
         EXPECT_EQ(rig.lines().last(), expected::kLogWritten);
@@ -110,7 +101,7 @@ TEST_F(HostileFiles, ALogLinkOfAnotherUserIsNotFollowedEvenToEraseTheLog) {
     ASSERT_EQ(rig.run(), RunOutcome::ErrorReport);
 
     expectOnlyReport(errorReport(70, "Отказано в разрешении", 119));
-    EXPECT_EQ(bytesOf(otherFile()), QByteArray("someone else's bytes"));
+    EXPECT_EQ(fileBytes(otherFile()), QByteArray("someone else's bytes"));
 }
 
 TEST_F(HostileFiles, ALogLinkOfTheRunningUserIsFollowed) {
@@ -120,7 +111,7 @@ TEST_F(HostileFiles, ALogLinkOfTheRunningUserIsFollowed) {
     ASSERT_EQ(rig.run(), RunOutcome::Completed);
 
     EXPECT_TRUE(rig.prompt.messages.empty());
-    const QByteArray log = bytesOf(otherFile());
+    const QByteArray log = fileBytes(otherFile());
     EXPECT_TRUE(log.startsWith("\"old\"\r\n\"**********\"\r\n")) << log.left(40).toStdString();
     EXPECT_TRUE(QFileInfo(rig.logPath()).isSymLink());
 }
@@ -136,7 +127,7 @@ TEST_F(HostileFiles, ErasingAFixedFolderStopsAtAFolderMountedInside) {
     ASSERT_EQ(rig.run(), RunOutcome::ErrorReport);
 
     expectOnlyReport(errorReport(75, "Ошибка доступа к пути/файлу", 41));
-    EXPECT_EQ(bytesOf(elsewhere.path() + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    EXPECT_EQ(fileBytes(elsewhere.path() + QStringLiteral("/keep.txt")), QByteArray("keep"));
 }
 
 }  // namespace

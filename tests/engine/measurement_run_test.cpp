@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes.h"
 #include "support/expected_texts.h"
+#include "support/test_files.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ namespace tolvarin {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::fileBytes;
 using ::testing::IsEmpty;
 using testing::RunRig;
 
@@ -46,11 +48,6 @@ QStringList passLines(int pass, bool synchronise) {
     }
     lines << literal(expected::kDeletingFolder);
     return lines;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QStringList filesIn(const QString& folder) {

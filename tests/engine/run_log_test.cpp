@@ -2,6 +2,7 @@
 #include "fakes.h"
 #include "platform/code_page.h"
 #include "support/expected_texts.h"
+#include "support/fill_file_system.h"
 #include "support/tmpfs_mount.h"
 
 #include <QFile>
@@ -77,12 +78,7 @@ TEST(RunLog, AFullDiskIsReportedAtTheRecordThatDidNotFit) {
     QFile large(rig.programFolder.path() + QStringLiteral("/File.20GB"));
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
     large.close();
-    QFile filler(rig.programFolder.path() + QStringLiteral("/filler"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
-    filler.close();
+    ASSERT_TRUE(testing::fillFileSystem(rig.programFolder.path() + QStringLiteral("/filler")));
 
     ModeFlags flags;
     flags.test20GB_Mode = true;

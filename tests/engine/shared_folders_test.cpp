@@ -3,6 +3,7 @@
 #include "platform/folder_lock.h"
 #include "support/expected_texts.h"
 #include "support/folder_contents.h"
+#include "support/test_files.h"
 #include "support/tmpfs_mount.h"
 
 #include <sys/mount.h>
@@ -22,22 +23,13 @@ namespace tolvarin {
 namespace {
 
 using testing::everythingBelow;
+using testing::fileBytes;
 using testing::RunRig;
+using testing::writeBytes;
 using LockState = FolderLock::State;
 
 const QByteArray kOldLog = "\"old record\"\r\n";
 const QString kEarlierLine = QStringLiteral("Строка прошлого теста.");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A run with a program folder (and a scratch folder, when one is given) of the test's choosing
 // and the rig's fakes.

@@ -5,6 +5,7 @@
 #include "fakes.h"
 #include "support/expected_texts.h"
 #include "support/hang_guard.h"
+#include "support/test_files.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@ namespace tolvarin {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::fileBytes;
 using ::testing::Ge;
 using ::testing::HasSubstr;
 using testing::RunRig;
@@ -70,11 +72,6 @@ std::map<QString, qint64> filesBelow(const QString& folder) {
         files[QDir(folder).relativeFilePath(it.filePath())] = it.fileInfo().size();
     }
     return files;
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // 10000 files a portion, the smallest whole portion the settings allow beside 1.
@@ -139,7 +136,7 @@ TEST(WorkloadRun, WritersShareEveryPortionInFoldersOfTheirOwnAndTheLinesStayTheS
     // Shares of 3333, 3333 and 3334 files in each of the 3 portions.
     EXPECT_EQ(perWriter,
               (std::map<QString, int>{{"Поток1", 9999}, {"Поток2", 9999}, {"Поток3", 10002}}));
-    EXPECT_EQ(bytesOf(folder + QLatin1Char('/') + files.begin()->first), QByteArray(16, '\xa5'));
+    EXPECT_EQ(fileBytes(folder + QLatin1Char('/') + files.begin()->first), QByteArray(16, '\xa5'));
 
     ASSERT_EQ(rig.workloadRecord.passes.size(), 1u);
     const WorkloadPassRecord& pass = rig.workloadRecord.passes[0];
@@ -257,7 +254,7 @@ TEST_P(SyncModeTest, CopiesTheSameBytesAndKeepsTheLines) {
     const std::map<QString, qint64> files = filesBelow(folder);
     ASSERT_EQ(files.size(), 5u);
     for (const auto& [path, size] : files) {
-        EXPECT_EQ(bytesOf(folder + QLatin1Char('/') + path), QByteArray(16, '\xa5'))
+        EXPECT_EQ(fileBytes(folder + QLatin1Char('/') + path), QByteArray(16, '\xa5'))
             << path.toStdString();
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/test_files.h"
+
 #include <QString>
 
 #include <string>
@@ -24,9 +26,6 @@ private:
     std::string path_;
 };
 
-// Whole-file helpers for checking results.
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
 // Bytes that differ from position to position, so a misplaced block shows.
 std::string patternBytes(std::size_t size);
 

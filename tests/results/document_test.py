@@ -73,18 +73,19 @@ def rounded(value):
 
 
 @contextlib.contextmanager
-def mounted(kind, options=None):
+def mounted(kind, options=None, size_mib=64):
     """A fresh file system for a test: a tmpfs, or ext4 on a loop-mounted image."""
     top = tempfile.mkdtemp(prefix=f"tolvarin-{kind}-")
     where = os.path.join(top, "mnt")
     os.mkdir(where)
     try:
         if kind == "tmpfs":
-            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", where], check=True)
+            subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size_mib}m", "tmpfs", where],
+                           check=True)
         else:
             image = os.path.join(top, "ext4.img")
             with open(image, "wb") as f:
-                f.truncate(64 * 1024 * 1024)
+                f.truncate(size_mib * 1024 * 1024)
             subprocess.run(["mkfs.ext4", "-q", "-F", image], check=True)
             mount_options = "loop" + ("," + options if options else "")
             subprocess.run(["mount", "-o", mount_options, image, where], check=True)
@@ -319,6 +320,13 @@ class WorkloadDocuments(unittest.TestCase):
     def tearDown(self):
         self.folders.remove()
 
+    def drive_on_tmpfs(self):
+        """Moves the drive onto a tmpfs of its own where mounting is allowed: there fdatasync
+        returns at once, and the case's synced copies cost the disk nothing. A tmpfs keeps a
+        page for every small file, hence its size."""
+        if is_root():
+            self.folders.drive = self.enterContext(mounted("tmpfs", size_mib=256))
+
     def run_document(self, arguments):
         document_path = self.folders.path("run.json")
         result = run_cli(["--files-portion", "10000", "--no-log-full", "--precise-clock",
@@ -333,6 +341,7 @@ class WorkloadDocuments(unittest.TestCase):
         return document["runs"][0], result.stdout.splitlines()
 
     def test_writers_folders_and_phases(self):
+        self.drive_on_tmpfs()
         run, lines = self.run_document(["--portion-count", "3", "--passes", "2", "--threads", "2",
                                         "--files-per-dir", "4000", "--sync", "fdatasync",
                                         "--phases", "create,stat,read,delete"])
