@@ -186,6 +186,36 @@ TEST(SimulatedCard, SlowsEveryCreateAfterTheNth) {
     }
 }
 
+// A card whose creates slow down for good after its Nth file: the run finds where its rate fell,
+// at N within one portion, and says so on standard error.
+TEST(SimulatedCard, TheRunFindsWhereItsRateFell) {
+    CardFolders folders;
+    CardFaults faults;
+    faults.slowAfter = 8;
+    faults.delaySeconds = 0.05;
+    SimulatedCard card(folders.mountPoint, folders.backing, faults);
+    if (!card.mounted()) GTEST_SKIP() << card.problem().toStdString();
+    const QString document = folders.root.path() + QStringLiteral("/run.json");
+    const CliResult result = runCli(onePass(folders.mountPoint, folders.program, 14) +
+                                    QStringList{QStringLiteral("--json"), document});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonObject change = runOf(document)
+                                   .value(QStringLiteral("passes"))
+                                   .toArray()
+                                   .first()
+                                   .toObject()
+                                   .value(QStringLiteral("change_point"))
+                                   .toObject();
+    ASSERT_FALSE(change.isEmpty()) << result.err.toStdString();
+    const double filesBefore = change.value(QStringLiteral("files_before")).toDouble();
+    EXPECT_GE(filesBefore, 7);  // one file a portion: N less one portion...
+    EXPECT_LE(filesBefore, 9);  // ...to N and one more
+    EXPECT_TRUE(result.err.contains(QStringLiteral("после 8 файлов")) ||
+                result.err.contains(QStringLiteral("после 7 файлов")) ||
+                result.err.contains(QStringLiteral("после 9 файлов")))
+        << result.err.toStdString();
+}
+
 // The read sectors of the block device under `mountPoint`, from /sys/block/<dev>/stat.
 long long sectorsRead(const QString& mountPoint) {
     QFile table(QStringLiteral("/proc/self/mountinfo"));
