@@ -129,7 +129,7 @@ CommandLineAnswer answerOnTheCommandLine(int argc, char** argv) {
     const bool version = values.given("window.version");
     if (!help && !version) {
         std::string programFolder = values.text("window.program-folder");
-        if (const std::string drive = values.text("window.drive"); !drive.empty()) {
+        if (const std::string& drive = values.text("window.drive"); !drive.empty()) {
             const QString path = QString::fromStdString(drive);
             answer.options.drive = tolvarin::folderRealPath(path);
             if (!answer.options.drive) {

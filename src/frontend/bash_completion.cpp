@@ -137,8 +137,11 @@ std::string valueCases(OptionCommand command, const std::string& indent) {
     }
     std::string out = indent + "case \"$prev\" in\n";
     for (const std::string& action : order) {
-        out += indent + "    " + patterns[action] + ")\n" + action + indent + "        return\n" +
-               indent + "        ;;\n";
+        for (const std::string& part :
+             {indent, std::string("    "), patterns[action], std::string(")\n"), action, indent,
+              std::string("        return\n"), indent, std::string("        ;;\n")}) {
+            out += part;
+        }
     }
     return out + indent + "esac\n";
 }
