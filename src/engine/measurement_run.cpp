@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/measurement_run.h"
 
+#include "engine/boundary_readings.h"
 #include "engine/fill_byte.h"
 #include "engine/number_conversion.h"
 #include "engine/run_folders.h"
@@ -90,6 +91,9 @@ private:
     void writeSourceFile();
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
+    void takeStamp(std::int64_t pass, std::int32_t boundary, std::vector<ClockReading>& taken);
+    void convertStamps(std::int64_t pass, const std::vector<ClockReading>& taken,
+                       std::int32_t portionDivisor, bool detailedLines);
     PassEnd workloadCopies(double p, const QString& folder);
     void turnStampsIntoDurations(double p);
     void handOverPass(double p);
@@ -115,6 +119,8 @@ private:
     double filesPerPass_ = 0;       // files per portion times portions per pass
     std::int32_t endBoundary_ = 0;  // the boundary of the current pass's end stamp
     PortionTimes portionTimes_;
+    BoundaryReadings boundaryReadings_;        // the current pass's stamps as the clock read them
+    std::vector<ClockReading> stampReadings_;  // the single copy loop's, in the order taken
     TargetNames fileNames_;
     PortionAverages portionAverage_;
 
@@ -254,9 +260,11 @@ void MeasurementRun::makeTables() {
         env_.workload.active() ? workloadPassBytes(env_.workload, filesPerPortion_, filesPerPass_)
                                : 0;
     requireMemory(
-        portionTimesBytes(lastPass, lastBoundary) + targetNamesBytes(lastName, nameLength) +
+        portionTimesBytes(lastPass, lastBoundary) + BoundaryReadings::bytesFor(lastBoundary) +
+        targetNamesBytes(lastName, nameLength) +
         portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)) + workloadBytes);
     portionTimes_ = PortionTimes(lastPass, lastBoundary);
+    boundaryReadings_.reset(lastBoundary);
     line_ = 31;
     fileNames_.reset(toInt32(filesPerPass_), nameLength);
     line_ = 32;
@@ -434,12 +442,42 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         portionDivisor = toInt32(filesPerPortion_);
         if (portionDivisor == 0) throw VbError(kErrInvalidCall);
     }
+    // The stamps' readings in the order taken, room made for all of them before the clock
+    // starts: one before every portionDivisor-th file and the end stamp.
+    stampReadings_.clear();
+    stampReadings_.reserve(
+        lastFile >= 0 ? static_cast<std::size_t>(std::floor(lastFile / portionDivisor)) + 2 : 1);
+    boundaryReadings_.reset(portionTimes_.lastBoundary());
     progress.copying = true;
     // Cleared however the loop ends, the error trap included.
     struct CopyingFlag {
         std::atomic<bool>& copying;
         ~CopyingFlag() { copying = false; }
     } copyingFlag{progress.copying};
+    // However the loop ends, the stamps it took become the table's date-time values and their
+    // lines, in their order, before anything the run adds after them.
+    struct Stamps {
+        MeasurementRun& run;
+        std::int64_t pass;
+        std::int32_t divisor;
+        bool lines;
+        bool converted = false;
+        void convert() {
+            converted = true;
+            run.convertStamps(pass, run.stampReadings_, divisor, lines);
+        }
+        ~Stamps() {
+            if (converted) return;
+            const int failedLine = run.line_;
+            try {
+                run.convertStamps(pass, run.stampReadings_, divisor, lines);
+            } catch (...) {
+                // Leaving through the error trap or a stop: the failure that ended the loop is
+                // the one reported.
+            }
+            run.line_ = failedLine;
+        }
+    } stamps{*this, pass, portionDivisor, detailedLines};
     const std::atomic<bool>& stop = env_.stop;
     std::int32_t lastStamped = -1;
     for (double i = 0; i <= lastFile; i += 1) {
@@ -449,30 +487,15 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         if (file % portionDivisor == 0) {
             line_ = 72;
             const std::int32_t boundary = toInt32(i / filesPerPortion_);
-            double& stamp = portionTimes_.at(pass, boundary);
-            if (!env_.sync.boundaryReached(static_cast<int>(pass), boundary, env_.clock, stamp)) {
-                throw StopRequested{};
-            }
+            takeStamp(pass, boundary, stampReadings_);
             lastStamped = boundary;
-            progress.boundary.store(boundary, std::memory_order_relaxed);
-            progress.portionStamps.add(pass, boundary, stamp);
             line_ = 73;
-            // Only the line's values: its text is written after the pass's end stamp.
-            if (detailedLines) {
-                if (i > 0) {
-                    line_ = 74;
-                    results_.appendStampLine({pass + 1, i / filesPerPortion_, stamp, false},
-                                             locale_);
-                } else {
-                    line_ = 75;
-                    results_.appendStampLine({pass + 1, 0, stamp, true}, locale_);
-                }
-            }
         }
         line_ = 78;
         const auto result = static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file)));
         line_ = 79;
         if (result != 1) {
+            stamps.convert();
             reportCopyFailure();
             return PassEnd::CopyFailed;
         }
@@ -486,19 +509,51 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     // past the table; the stamp then goes to that boundary, so none before it stays unstamped.
     endBoundary_ =
         std::min({toInt32(endBoundaryNumber), lastStamped + 1, portionTimes_.lastBoundary()});
-    double& endStamp = portionTimes_.at(pass, endBoundary_);
-    if (!env_.sync.boundaryReached(static_cast<int>(pass), endBoundary_, env_.clock, endStamp)) {
-        throw StopRequested{};
-    }
-    progress.boundary.store(endBoundary_, std::memory_order_relaxed);
-    progress.portionStamps.add(pass, endBoundary_, endStamp);
+    takeStamp(pass, endBoundary_, stampReadings_);
     progress.copying = false;
     line_ = 89;
-    if (detailedLines) {
-        results_.appendStampLine({pass + 1, endBoundaryNumber, endStamp, false}, locale_);
-        results_.writeStampLines();
-    }
+    stamps.convert();
+    if (detailedLines) results_.writeStampLines();
     return PassEnd::Completed;
+}
+
+// A boundary's stamp inside the timed copies: only the clock's reading, which becomes a
+// date-time value after the loop (convertStamps), so that no local time is looked up here.
+void MeasurementRun::takeStamp(std::int64_t pass, std::int32_t boundary,
+                               std::vector<ClockReading>& taken) {
+    // The table's own bounds check, where the stamp would be stored.
+    portionTimes_.at(pass, boundary);
+    ClockReading reading;
+    if (!env_.sync.boundaryReached(static_cast<int>(pass), boundary, env_.clock, reading)) {
+        throw StopRequested{};
+    }
+    taken.push_back(reading);
+    env_.progress.boundary.store(boundary, std::memory_order_relaxed);
+    env_.progress.portionStamps.add(pass, boundary, reading, env_.clock);
+}
+
+// The stamps the copy loop took, in its order, as date-time values in the table and as their
+// lines: stamp j was taken before file j * portionDivisor, and the end stamp, if taken, last.
+void MeasurementRun::convertStamps(std::int64_t pass, const std::vector<ClockReading>& taken,
+                                   std::int32_t portionDivisor, bool detailedLines) {
+    const double lastFile = filesPerPass_ - 1;
+    for (std::size_t j = 0; j < taken.size(); ++j) {
+        const double i = static_cast<double>(j) * portionDivisor;
+        const bool endStamp = !(i <= lastFile);
+        const double number = endStamp ? filesPerPass_ / filesPerPortion_ : i / filesPerPortion_;
+        const std::int32_t boundary = endStamp ? endBoundary_ : toInt32(number);
+        const double stamp = env_.clock.dateValue(taken[j]);
+        portionTimes_.at(pass, boundary) = stamp;
+        boundaryReadings_.set(boundary, taken[j]);
+        if (!detailedLines) continue;
+        line_ = endStamp ? 89 : i > 0 ? 74 : 75;
+        results_.appendStampLine({pass + 1,
+                                  endStamp ? number
+                                  : i > 0  ? number
+                                           : 0,
+                                  stamp, !endStamp && i == 0},
+                                 locale_);
+    }
 }
 
 // The copies of a pass under a workload: writers, folders, sync, phases, a time limit. A file
@@ -508,8 +563,10 @@ MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& 
     detailed(texts::kCopying);
     const WorkloadPassJob job{env_.workload, toInt32(p),       folder,       sourcePath_,
                               fileNames_,    filesPerPortion_, filesPerPass_};
-    WorkloadPassServices services{env_.clock, portionTimes_,          results_,  env_.progress,
-                                  locale_,    s_.Check_Log_Full == 1, env_.stop, line_};
+    boundaryReadings_.reset(portionTimes_.lastBoundary());
+    WorkloadPassServices services{env_.clock,    portionTimes_, boundaryReadings_,      results_,
+                                  env_.progress, locale_,       s_.Check_Log_Full == 1, env_.stop,
+                                  line_};
     WorkloadPassEnd end = runWorkloadPass(job, services);
     // Stopped by the user: what the pass did is no result, and its folder goes.
     stopPoint();
@@ -535,16 +592,24 @@ void MeasurementRun::turnStampsIntoDurations(double p) {
     }
 }
 
-// The pass's row of the table as it now stands, for the run's observer.
+// The pass's row of the table as it now stands, for the run's observer, with the durations at
+// the clock's own resolution where both of a portion's stamps were read.
 void MeasurementRun::handOverPass(double p) {
     const std::int64_t pass = toInt32(p);
-    std::vector<double> seconds;
+    PassTiming timing;
+    timing.pass = static_cast<int>(pass);
+    timing.startStamp = portionTimes_.at(pass, 0);
     const std::int32_t lastBoundary = portionTimes_.lastBoundary();
-    seconds.reserve(static_cast<std::size_t>(std::max(lastBoundary, 0)));
+    timing.seconds.reserve(static_cast<std::size_t>(std::max(lastBoundary, 0)));
+    timing.nanoseconds.reserve(static_cast<std::size_t>(std::max(lastBoundary, 0)));
     for (std::int64_t k = 1; k <= lastBoundary; ++k) {
-        seconds.push_back(daysToSeconds(portionTimes_.at(pass, k)));
+        const std::int64_t nanoseconds =
+            k <= endBoundary_ ? boundaryReadings_.nanosecondsTo(k, env_.clock) : -1;
+        timing.nanoseconds.push_back(nanoseconds);
+        timing.seconds.push_back(nanoseconds >= 0 ? nanosecondsToSeconds(nanoseconds)
+                                                  : daysToSeconds(portionTimes_.at(pass, k)));
     }
-    env_.observer.passTimed(static_cast<int>(pass), portionTimes_.at(pass, 0), seconds);
+    env_.observer.passTimed(timing);
 }
 
 void MeasurementRun::reportCopyFailure() {

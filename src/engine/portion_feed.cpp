@@ -12,7 +12,8 @@ void PortionFeed::reset() {
     version_.fetch_add(1, std::memory_order_release);
 }
 
-void PortionFeed::add(std::int64_t pass, std::int64_t boundary, double dateValue) {
+void PortionFeed::add(std::int64_t pass, std::int64_t boundary, const ClockReading& reading,
+                      Clock& clock) {
     if (!recording()) return;
     if (pass < 0 || boundary < 0) return;
     {
@@ -23,9 +24,9 @@ void PortionFeed::add(std::int64_t pass, std::int64_t boundary, double dateValue
             stamps_.resize(p + 1);
             lastBoundary_.resize(p + 1, -1);
         }
-        std::vector<double>& row = stamps_[p];
-        if (row.size() <= b) row.resize(b + 1, 0.0);
-        row[b] = dateValue;
+        std::vector<Stamp>& row = stamps_[p];
+        if (row.size() <= b) row.resize(b + 1);
+        row[b] = Stamp{reading, &clock, 0, false};
         if (boundary > lastBoundary_[p]) lastBoundary_[p] = boundary;
     }
     version_.fetch_add(1, std::memory_order_release);
@@ -40,21 +41,34 @@ void PortionFeed::endRun(bool analysed) {
     version_.fetch_add(1, std::memory_order_release);
 }
 
+double PortionFeed::valueOf(Stamp& stamp) const {
+    if (stamp.clock == nullptr) return 0;
+    if (!stamp.converted) {
+        stamp.dateValue = stamp.clock->dateValue(stamp.reading);
+        stamp.converted = true;
+    }
+    return stamp.dateValue;
+}
+
 PortionFeed::Snapshot PortionFeed::snapshot() const {
     Snapshot snapshot;
     std::lock_guard<std::mutex> lock(mutex_);
     snapshot.version = version_.load(std::memory_order_acquire);
     snapshot.runEnded = runEnded_;
     snapshot.analysed = analysed_;
-    if (!stamps_.empty() && !stamps_.front().empty()) snapshot.firstStamp = stamps_.front().front();
+    if (!stamps_.empty() && !stamps_.front().empty()) {
+        snapshot.firstStamp = valueOf(stamps_.front().front());
+    }
     snapshot.passSeconds.resize(stamps_.size());
     for (std::size_t p = 0; p < stamps_.size(); ++p) {
-        const std::vector<double>& row = stamps_[p];
+        std::vector<Stamp>& row = stamps_[p];
         std::vector<double>& seconds = snapshot.passSeconds[p];
         // The run subtracts the stamps as date-time values and turns the difference into
         // seconds; done in the same order here, the durations are the run's to the last bit.
         for (std::int64_t k = 1; k <= lastBoundary_[p]; ++k) {
-            const auto at = [&](std::int64_t i) { return row[static_cast<std::size_t>(i)]; };
+            const auto at = [&](std::int64_t i) {
+                return valueOf(row[static_cast<std::size_t>(i)]);
+            };
             seconds.push_back((at(k) - at(k - 1)) * 60 * 60 * 24);
         }
     }

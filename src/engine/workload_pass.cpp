@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/workload_pass.h"
 
+#include "engine/boundary_readings.h"
 #include "engine/workload_lines.h"
 #include "engine/workload_plan.h"
 #include "platform/clock.h"
@@ -37,9 +38,9 @@ struct FailurePlace {
 
 // One writer's own figures, each slot written by that writer alone.
 struct WriterFigures {
-    std::vector<double> portionSeconds;
+    std::vector<std::int64_t> portionNanoseconds;
     std::vector<std::int64_t> portionFiles;
-    std::vector<double> phaseSeconds;
+    std::vector<std::int64_t> phaseNanoseconds;
     std::int64_t made = 0;
     std::int64_t subFolder = -1;
 };
@@ -65,6 +66,7 @@ private:
     bool enterSubFolder(int w, std::int64_t index, bool create);
     void completeRound(std::size_t round) noexcept;
     void watchRounds();
+    void convertRound(std::size_t round);
     void appendRoundLine(std::size_t round);
     // The pass's own stop (a failure, the time limit) or the user's; raises the former on the
     // latter so that every writer leaves.
@@ -98,8 +100,10 @@ private:
 
     // Written by the round's last writer under the barrier's lock; the watcher reads a round's
     // entries only after it has seen the round counted in stampedRounds_.
-    std::vector<double> roundStamps_;
+    std::vector<ClockReading> roundReadings_;
     std::vector<std::int64_t> roundTimes_;  // monotonic
+    // The rounds' stamps as date-time values, converted by the watcher outside the copies.
+    std::vector<double> roundStamps_;
     std::atomic<std::size_t> stampedRounds_{0};
     std::atomic<bool> copiesOver_{false};
     std::int64_t deadline_ = 0;  // monotonic; 0 for none. Set in round 0, read after it.
@@ -129,13 +133,14 @@ WorkloadPassEnd WorkloadPassRun::run() {
     const std::size_t portions = plan_.portions.size();
     requireMemory(static_cast<double>(writers_) * static_cast<double>(portions) *
                   (sizeof(double) + sizeof(std::int64_t)));
-    roundStamps_.assign(portions + 1, 0);
+    roundReadings_.assign(portions + 1, ClockReading{});
     roundTimes_.assign(portions + 1, 0);
+    roundStamps_.assign(portions + 1, 0);
     figures_.resize(static_cast<std::size_t>(writers_));
     for (WriterFigures& figures : figures_) {
-        figures.portionSeconds.assign(portions, 0);
+        figures.portionNanoseconds.assign(portions, 0);
         figures.portionFiles.assign(portions, 0);
-        figures.phaseSeconds.assign(std::size(kWorkloadPhases), 0);
+        figures.phaseNanoseconds.assign(std::size(kWorkloadPhases), 0);
     }
     phaseStart_.assign(std::size(kWorkloadPhases), 0);
     phaseEnd_.assign(std::size(kWorkloadPhases), 0);
@@ -292,7 +297,7 @@ void WorkloadPassRun::copies(int w) {
             }
             ++made;
         }
-        figures.portionSeconds[k] = monotonicSecondsSince(started);
+        figures.portionNanoseconds[k] = monotonicNanoseconds() - started;
         figures.portionFiles[k] = file - share.first;
         if (!barrier_->arriveAndWait([this, k] { completeRound(k + 1); })) return;
         if (copiesOver_.load(std::memory_order_acquire)) break;
@@ -317,9 +322,8 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
         if (!failed) {
             const std::int32_t boundary = round == 0 ? plan_.portions.front().startBoundary
                                                      : plan_.portions[round - 1].endBoundary;
-            const double stamp = services_.clock.now();
-            roundStamps_[round] = stamp;
-            services_.portionTimes.at(job_.pass, boundary) = stamp;
+            // Only the reading: the watcher makes it the table's date-time value.
+            roundReadings_[round] = services_.clock.read();
             services_.progress.boundary.store(boundary, std::memory_order_relaxed);
             stampedRounds_.store(round + 1, std::memory_order_release);
         }
@@ -349,7 +353,8 @@ void WorkloadPassRun::phases(int w) {
         }
         const std::int64_t started = monotonicNanoseconds();
         walkPhase(w, phase);
-        figures_[static_cast<std::size_t>(w)].phaseSeconds[p] = monotonicSecondsSince(started);
+        figures_[static_cast<std::size_t>(w)].phaseNanoseconds[p] =
+            monotonicNanoseconds() - started;
         if (!barrier_->arriveAndWait([this, p] {
                 phaseEnd_[p] = monotonicNanoseconds();
                 phaseRun_[p] = true;
@@ -413,15 +418,30 @@ void WorkloadPassRun::watchRounds() {
         const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
         for (; shown < stamped; ++shown) {
             line = shown == 0 ? 75 : 74;
+            convertRound(shown);
             appendRoundLine(shown);
         }
         if (copiesOver_.load(std::memory_order_acquire) || barrier_->broken()) break;
     }
     line = 88;
     const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
-    for (; shown < stamped; ++shown) appendRoundLine(shown);
+    for (; shown < stamped; ++shown) {
+        convertRound(shown);
+        appendRoundLine(shown);
+    }
     line = 89;
     if (services_.detailedLines) services_.results.writeStampLines();
+}
+
+// On the run's own thread, so that no writer looks up the local time of a stamp.
+void WorkloadPassRun::convertRound(std::size_t round) {
+    const std::int32_t boundary =
+        round == 0 ? plan_.portions.front().startBoundary : plan_.portions[round - 1].endBoundary;
+    const ClockReading& reading = roundReadings_[round];
+    const double stamp = services_.clock.dateValue(reading);
+    roundStamps_[round] = stamp;
+    services_.portionTimes.at(job_.pass, boundary) = stamp;
+    services_.boundaryReadings.set(boundary, reading);
 }
 
 void WorkloadPassRun::appendRoundLine(std::size_t round) {
@@ -478,13 +498,18 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
     for (std::size_t k = 0; k < run; ++k) {
         std::int64_t files = 0;
         for (const WriterFigures& figures : figures_) files += figures.portionFiles[k];
+        const std::int64_t nanoseconds = roundTimes_[k + 1] - roundTimes_[k];
         record.portionFiles.push_back(files);
-        record.portionSeconds.push_back(nanosecondsToSeconds(roundTimes_[k + 1] - roundTimes_[k]));
+        record.portionNanoseconds.push_back(nanoseconds);
+        record.portionSeconds.push_back(nanosecondsToSeconds(nanoseconds));
     }
     for (const WriterFigures& figures : figures_) {
-        record.writerPortionSeconds.emplace_back(
-            figures.portionSeconds.begin(),
-            figures.portionSeconds.begin() + static_cast<std::ptrdiff_t>(run));
+        const auto ended = figures.portionNanoseconds.begin() + static_cast<std::ptrdiff_t>(run);
+        record.writerPortionNanoseconds.emplace_back(figures.portionNanoseconds.begin(), ended);
+        std::vector<double>& seconds = record.writerPortionSeconds.emplace_back();
+        for (auto at = figures.portionNanoseconds.begin(); at != ended; ++at) {
+            seconds.push_back(nanosecondsToSeconds(*at));
+        }
         record.writerPortionFiles.emplace_back(
             figures.portionFiles.begin(),
             figures.portionFiles.begin() + static_cast<std::ptrdiff_t>(run));
@@ -495,10 +520,12 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
         if (!phaseRun_[p]) continue;
         WorkloadPhaseRecord phase;
         phase.phase = kWorkloadPhases[p];
-        phase.seconds = nanosecondsToSeconds(phaseEnd_[p] - phaseStart_[p]);
+        phase.nanoseconds = phaseEnd_[p] - phaseStart_[p];
+        phase.seconds = nanosecondsToSeconds(phase.nanoseconds);
         phase.files = made;
         for (const WriterFigures& figures : figures_) {
-            phase.writerSeconds.push_back(figures.phaseSeconds[p]);
+            phase.writerNanoseconds.push_back(figures.phaseNanoseconds[p]);
+            phase.writerSeconds.push_back(nanosecondsToSeconds(figures.phaseNanoseconds[p]));
         }
         record.phases.push_back(phase);
     }
@@ -518,9 +545,10 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
                                      record.portionsPlanned));
     }
     if (s_.anyPhase()) {
-        double created = 0;
-        for (const double seconds : record.portionSeconds) created += seconds;
-        results.append(phaseLine(job_.pass, "create", created, services_.locale));
+        std::int64_t created = 0;
+        for (const std::int64_t nanoseconds : record.portionNanoseconds) created += nanoseconds;
+        results.append(
+            phaseLine(job_.pass, "create", nanosecondsToSeconds(created), services_.locale));
         for (const WorkloadPhaseRecord& phase : record.phases) {
             results.append(
                 phaseLine(job_.pass, phaseName(phase.phase), phase.seconds, services_.locale));

@@ -16,6 +16,7 @@
 
 namespace tolvarin {
 
+class BoundaryReadings;
 class Clock;
 
 // The copies of one pass under a workload, and what they copy.
@@ -29,10 +30,12 @@ struct WorkloadPassJob {
     double filesPerPass;
 };
 
-// What the run lends the pass: its clock and table of stamps, its results list and progress.
+// What the run lends the pass: its clock and table of stamps (with the stamps' readings), its
+// results list and progress.
 struct WorkloadPassServices {
     Clock& clock;
     PortionTimes& portionTimes;
+    BoundaryReadings& boundaryReadings;
     ResultsList& results;
     RunProgress& progress;
     const QLocale& locale;

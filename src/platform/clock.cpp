@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cmath>
 #include <thread>
 
 #include "platform/date_value.h"
@@ -15,18 +16,65 @@ namespace tolvarin {
 
 namespace {
 
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
 void pause(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::int64_t wallNanoseconds() {
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    return static_cast<std::int64_t>(wall.tv_sec) * kNanosecondsPerSecond + wall.tv_nsec;
+}
+
+ClockReading bothClocks() {
+    ClockReading reading;
+    reading.wallNanoseconds = wallNanoseconds();
+    reading.steadyNanoseconds = monotonicNanoseconds();
+    return reading;
+}
+
+// The whole seconds since the epoch of a wall clock's reading, floored also before 1970.
+qint64 wholeSeconds(const ClockReading& reading) {
+    qint64 seconds = reading.wallNanoseconds / kNanosecondsPerSecond;
+    if (reading.wallNanoseconds % kNanosecondsPerSecond < 0) --seconds;
+    return seconds;
+}
+
+// The local time of a whole second since the epoch, as seconds since the epoch of local time.
+qint64 localSeconds(qint64 seconds) {
+    return seconds + QDateTime::fromSecsSinceEpoch(seconds).offsetFromUtc();
 }
 
 }  // namespace
 
 std::int64_t Clock::steadyNanoseconds() { return monotonicNanoseconds(); }
 
-double WholeSecondClock::now() {
+ClockReading Clock::read() {
+    ClockReading reading;
+    reading.dateValue = now();
+    return reading;
+}
+
+std::int64_t Clock::nanosecondsBetween(const ClockReading& from, const ClockReading& to) {
+    return std::llround((dateValue(to) - dateValue(from)) * kSecondsPerDay * 1e9);
+}
+
+double WholeSecondClock::now() { return dateValue(read()); }
+
+ClockReading WholeSecondClock::read() { return bothClocks(); }
+
+double WholeSecondClock::dateValue(const ClockReading& reading) {
     // Flooring the seconds since the epoch rather than the local time keeps the hour that a
     // change of the clocks repeats in order.
-    return dateValueFromLocal(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()));
+    return dateValueFromLocal(QDateTime::fromSecsSinceEpoch(wholeSeconds(reading)));
+}
+
+std::int64_t WholeSecondClock::nanosecondsBetween(const ClockReading& from,
+                                                  const ClockReading& to) {
+    return (localSeconds(wholeSeconds(to)) - localSeconds(wholeSeconds(from))) *
+           kNanosecondsPerSecond;
 }
 
 void WholeSecondClock::Sleep(unsigned milliseconds) { pause(milliseconds); }
@@ -45,18 +93,31 @@ void WholeSecondClock::sleepUntilNextSecond() {
     if (error != 0 && error != EINTR) pause(1);
 }
 
-PreciseClock::PreciseClock()
-    : anchorDays_(dateValueFromLocal(QDateTime::currentDateTime())),
-      anchor_(std::chrono::steady_clock::now()) {}
+PreciseClock::PreciseClock() { reanchor(); }
 
 void PreciseClock::reanchor() {
-    anchorDays_ = dateValueFromLocal(QDateTime::currentDateTime());
-    anchor_ = std::chrono::steady_clock::now();
+    const Anchor anchor{dateValueFromLocal(QDateTime::currentDateTime()), monotonicNanoseconds()};
+    std::lock_guard<std::mutex> lock(mutex_);
+    anchor_ = anchor;
 }
 
-double PreciseClock::now() {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - anchor_;
-    return anchorDays_ + elapsed.count() / kSecondsPerDay;
+PreciseClock::Anchor PreciseClock::anchor() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return anchor_;
+}
+
+double PreciseClock::now() { return dateValue(read()); }
+
+ClockReading PreciseClock::read() { return bothClocks(); }
+
+double PreciseClock::dateValue(const ClockReading& reading) {
+    const Anchor at = anchor();
+    return at.days +
+           nanosecondsToSeconds(reading.steadyNanoseconds - at.steadyNanoseconds) / kSecondsPerDay;
+}
+
+std::int64_t PreciseClock::nanosecondsBetween(const ClockReading& from, const ClockReading& to) {
+    return to.steadyNanoseconds - from.steadyNanoseconds;
 }
 
 void PreciseClock::Sleep(unsigned milliseconds) { pause(milliseconds); }

@@ -39,7 +39,7 @@ public:
     void workloadSet(const WorkloadSettings& workload) override;
     void runShaped(const RunShape& shape) override;
     void workloadPassDone(const WorkloadPassRecord& pass) override;
-    void passTimed(int pass, double startStamp, const std::vector<double>& seconds) override;
+    void passTimed(const PassTiming& timing) override;
     void portionAnalysed(int portion, double averageSeconds, double deltaMaxSeconds,
                          bool warned) override;
     void untimedStretch(int pass, UntimedStretch stretch, double seconds) override;
