@@ -564,9 +564,9 @@ MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& 
     const WorkloadPassJob job{env_.workload, toInt32(p),       folder,       sourcePath_,
                               fileNames_,    filesPerPortion_, filesPerPass_};
     boundaryReadings_.reset(portionTimes_.lastBoundary());
-    WorkloadPassServices services{env_.clock,    portionTimes_, boundaryReadings_,      results_,
-                                  env_.progress, locale_,       s_.Check_Log_Full == 1, env_.stop,
-                                  line_};
+    WorkloadPassServices services{
+        env_.fileSystem, env_.clock, portionTimes_,          boundaryReadings_, results_,
+        env_.progress,   locale_,    s_.Check_Log_Full == 1, env_.stop,         line_};
     WorkloadPassEnd end = runWorkloadPass(job, services);
     // Stopped by the user: what the pass did is no result, and its folder goes.
     stopPoint();

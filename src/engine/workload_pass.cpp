@@ -5,6 +5,7 @@
 #include "engine/workload_lines.h"
 #include "engine/workload_plan.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/monotonic_time.h"
 #include "platform/portion_barrier.h"
 #include "platform/workload_files.h"
@@ -27,6 +28,9 @@ namespace {
 // The folders of the writers and of their shares, as the drive shows them.
 const char kWriterFolderStem[] = "Поток";
 const char kSubFolderStem[] = "Папка";
+
+// The maker of a file that no writer made (the time limit or a failure came first).
+constexpr std::uint16_t kNoMaker = 0xffff;
 
 // Where a writer stood when an operation failed, to name the file in the failure's line.
 struct FailurePlace {
@@ -59,6 +63,11 @@ public:
 private:
     bool prepare();
     bool makeSubFolders();
+    FileRange claim(const PlannedPortion& portion);
+    void removeFoldersNotReached();
+    bool madeBy(int w, std::int64_t file) const {
+        return writers_ == 1 || maker_[static_cast<std::size_t>(file)] == w;
+    }
     void writerBody(int w) noexcept;
     void copies(int w);
     void phases(int w);
@@ -94,6 +103,15 @@ private:
     FolderNames subFolders_;
     std::vector<std::unique_ptr<WorkloadWriter>> writer_;
     std::vector<WriterFigures> figures_;
+    // The subfolders each writer made before the copies: enough for an even share; a writer
+    // that claims more makes its further ones as it reaches them.
+    std::vector<std::int64_t> subFoldersMade_;
+    // The writer that made each file of the pass, for the phases; kept only with several
+    // writers and phases to run.
+    std::vector<std::uint16_t> maker_;
+    // The next file of the portion under way that no writer has claimed; set for each portion
+    // by the round that starts it, under the barrier's lock.
+    alignas(64) std::atomic<std::int64_t> nextFile_{0};
     std::unique_ptr<PortionBarrier> barrier_;
     WriterThreads threads_;
     double folderSetupSeconds_ = 0;
@@ -142,10 +160,15 @@ WorkloadPassEnd WorkloadPassRun::run() {
         figures.portionFiles.assign(portions, 0);
         figures.phaseNanoseconds.assign(std::size(kWorkloadPhases), 0);
     }
+    subFoldersMade_.assign(static_cast<std::size_t>(writers_), 0);
     phaseStart_.assign(std::size(kWorkloadPhases), 0);
     phaseEnd_.assign(std::size(kWorkloadPhases), 0);
     phaseRun_.assign(std::size(kWorkloadPhases), false);
 
+    if (writers_ > 1 && s_.anyPhase()) {
+        requireMemory(static_cast<double>(plan_.files) * sizeof(std::uint16_t));
+        maker_.assign(static_cast<std::size_t>(plan_.files), kNoMaker);
+    }
     if (prepare()) {
         barrier_ = std::make_unique<PortionBarrier>(writers_);
         services_.progress.copying = true;
@@ -167,6 +190,7 @@ WorkloadPassEnd WorkloadPassRun::run() {
             writers_, [this](int w) { writerBody(w); }, [this] { barrier_->breakBarrier(); });
         watchRounds();
         threads_.join();
+        removeFoldersNotReached();
     }
     finish(end);
     return end;
@@ -209,10 +233,8 @@ bool WorkloadPassRun::prepare() {
 
 bool WorkloadPassRun::makeSubFolders() {
     if (!perFolder_) return true;
-    std::int64_t most = 0;
-    for (int w = 0; w < writers_; ++w) {
-        most = std::max(most, foldersFor(writerFiles(plan_, w, writers_), s_.filesPerDir));
-    }
+    // Names for as many folders as one writer could fill, should it claim every file.
+    const std::int64_t most = foldersFor(plan_.files, s_.filesPerDir);
     requireMemory(FolderNames::bytesFor(kSubFolderStem, most));
     subFolders_.build(kSubFolderStem, most);
     if (s_.timeMkdir) return true;
@@ -221,8 +243,35 @@ bool WorkloadPassRun::makeSubFolders() {
         for (std::int64_t m = 0; m < folders; ++m) {
             if (!enterSubFolder(w, m, true)) return false;
         }
+        subFoldersMade_[static_cast<std::size_t>(w)] = folders;
     }
     return true;
+}
+
+// After the copies and phases: the folders a writer made before the copies for an even share
+// and never came to, having claimed fewer files, go again.
+void WorkloadPassRun::removeFoldersNotReached() {
+    if (!perFolder_ || s_.timeMkdir) return;
+    for (int w = 0; w < writers_; ++w) {
+        const std::int64_t made = figures_[static_cast<std::size_t>(w)].made;
+        const std::int64_t reached = made > 0 ? (made - 1) / s_.filesPerDir + 1 : 0;
+        const std::int64_t folders = subFoldersMade_[static_cast<std::size_t>(w)];
+        for (std::int64_t m = reached; m < folders; ++m) {
+            writer_[static_cast<std::size_t>(w)]->removeEmptySub(subFolders_.at(m));
+        }
+    }
+}
+
+// The next chunk of the portion's files for one writer; empty once every file is claimed.
+FileRange WorkloadPassRun::claim(const PlannedPortion& portion) {
+    std::int64_t first = nextFile_.load(std::memory_order_relaxed);
+    for (;;) {
+        if (first >= portion.end) return {portion.end, portion.end};
+        const std::int64_t end = first + chunkToClaim(portion.end - first, writers_);
+        if (nextFile_.compare_exchange_weak(first, end, std::memory_order_relaxed)) {
+            return {first, end};
+        }
+    }
 }
 
 bool WorkloadPassRun::enterSubFolder(int w, std::int64_t index, bool create) {
@@ -253,52 +302,67 @@ void WorkloadPassRun::writerBody(int w) noexcept {
     }
 }
 
-// The timed copies of one writer: its share of every portion, then the round that stamps the
-// portion when the slowest writer is done with it.
+// The timed copies of one writer: the files it claims of every portion, then the round that
+// stamps the portion when its last file is done.
 void WorkloadPassRun::copies(int w) {
     WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
     WriterFigures& figures = figures_[static_cast<std::size_t>(w)];
+    std::int64_t& subFoldersMade = subFoldersMade_[static_cast<std::size_t>(w)];
     if (!barrier_->arriveAndWait([this] { completeRound(0); })) return;
     const std::int64_t deadline = deadline_;
     // A time limit may have ended the naming before the last file: the files not named are
-    // left to the limit as the files not reached before it are. A writer's share past the last
-    // name means every later writer's share is too, as the shares follow one another.
+    // left to the limit as the files not reached before it are. The claims follow the files'
+    // order, so a claim past the last name means every later one is too.
     const std::int64_t named = job_.names.named();
     const std::int64_t perFolder = s_.filesPerDir;
+    const bool keepMakers = !maker_.empty();
     std::int64_t made = 0;
     for (std::size_t k = 0; k < plan_.portions.size(); ++k) {
         const std::int64_t started = monotonicNanoseconds();
-        const FileRange share = writerShare(plan_.portions[k], w, writers_);
-        std::int64_t file = share.first;
-        for (; file < share.end; ++file) {
-            if (stopping()) break;
-            if (file >= named) {
-                // The writers before this one still copy the named files of their shares; the
-                // copies end with the portion.
-                timeLimitReached_ = true;
-                break;
+        std::int64_t copied = 0;
+        bool leave = false;
+        while (!leave) {
+            const FileRange chunk = claim(plan_.portions[k]);
+            if (chunk.first == chunk.end) break;
+            services_.fileSystem.writerClaimed(w, chunk.end - chunk.first);
+            for (std::int64_t file = chunk.first; file < chunk.end; ++file) {
+                leave = true;
+                if (stopping()) break;
+                if (file >= named) {
+                    // The other writers still copy the named files they claimed; the copies
+                    // end with the portion.
+                    timeLimitReached_ = true;
+                    break;
+                }
+                if (deadline != 0 && monotonicNanoseconds() >= deadline) {
+                    timeLimitReached_ = true;
+                    stop_ = true;
+                    break;
+                }
+                if (perFolder > 0 && made % perFolder == 0) {
+                    const std::int64_t folder = made / perFolder;
+                    // Past the folders made before the copies, a writer makes its next one.
+                    const bool create = s_.timeMkdir || folder >= subFoldersMade;
+                    if (!enterSubFolder(w, folder, create)) break;
+                    if (create) subFoldersMade = folder + 1;
+                }
+                if (!writer.copy(leaf(file))) {
+                    FailurePlace place;
+                    place.writer = w;
+                    place.subFolder = figures.subFolder;
+                    place.file = file;
+                    noteFailure(writer.failure(), place);
+                    break;
+                }
+                if (keepMakers)
+                    maker_[static_cast<std::size_t>(file)] = static_cast<std::uint16_t>(w);
+                ++made;
+                ++copied;
+                leave = false;
             }
-            if (deadline != 0 && monotonicNanoseconds() >= deadline) {
-                timeLimitReached_ = true;
-                stop_ = true;
-                break;
-            }
-            if (perFolder > 0 && made % perFolder == 0 &&
-                !enterSubFolder(w, made / perFolder, s_.timeMkdir)) {
-                break;
-            }
-            if (!writer.copy(leaf(file))) {
-                FailurePlace place;
-                place.writer = w;
-                place.subFolder = figures.subFolder;
-                place.file = file;
-                noteFailure(writer.failure(), place);
-                break;
-            }
-            ++made;
         }
         figures.portionNanoseconds[k] = monotonicNanoseconds() - started;
-        figures.portionFiles[k] = file - share.first;
+        figures.portionFiles[k] = copied;
         if (!barrier_->arriveAndWait([this, k] { completeRound(k + 1); })) return;
         if (copiesOver_.load(std::memory_order_acquire)) break;
     }
@@ -315,6 +379,10 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
             if (!passFolder_.syncFileSystem(failure)) noteFailure(failure, FailurePlace{});
         }
         const bool failed = failed_;
+        // The next portion's files, claimed from its first on.
+        if (round < portions) {
+            nextFile_.store(plan_.portions[round].first, std::memory_order_relaxed);
+        }
         const std::int64_t now = monotonicNanoseconds();
         roundTimes_[round] = now;
         completedRounds_ = round + 1;
@@ -372,37 +440,34 @@ bool WorkloadPassRun::walkPhase(int w, WorkloadPhase phase) {
     const std::int64_t made = figures_[static_cast<std::size_t>(w)].made;
     const std::int64_t perFolder = s_.filesPerDir;
     std::int64_t done = 0;
-    for (const PlannedPortion& portion : plan_.portions) {
-        const FileRange share = writerShare(portion, w, writers_);
-        for (std::int64_t file = share.first; file < share.end; ++file) {
-            if (done == made || stopping()) return true;
-            if (perFolder > 0 && done % perFolder == 0 &&
-                !enterSubFolder(w, done / perFolder, false)) {
-                return false;
-            }
-            const char* name = leaf(file);
-            bool ok = false;
-            switch (phase) {
-                case WorkloadPhase::Stat:
-                    ok = writer.statFile(name);
-                    break;
-                case WorkloadPhase::Read:
-                    ok = writer.readFile(name);
-                    break;
-                case WorkloadPhase::Delete:
-                    ok = writer.removeFile(name);
-                    break;
-            }
-            if (!ok) {
-                FailurePlace place;
-                place.writer = w;
-                place.subFolder = figures_[static_cast<std::size_t>(w)].subFolder;
-                place.file = file;
-                noteFailure(writer.failure(), place);
-                return false;
-            }
-            ++done;
+    for (std::int64_t file = 0; file < plan_.files; ++file) {
+        if (done == made || stopping()) return true;
+        if (!madeBy(w, file)) continue;
+        if (perFolder > 0 && done % perFolder == 0 && !enterSubFolder(w, done / perFolder, false)) {
+            return false;
         }
+        const char* name = leaf(file);
+        bool ok = false;
+        switch (phase) {
+            case WorkloadPhase::Stat:
+                ok = writer.statFile(name);
+                break;
+            case WorkloadPhase::Read:
+                ok = writer.readFile(name);
+                break;
+            case WorkloadPhase::Delete:
+                ok = writer.removeFile(name);
+                break;
+        }
+        if (!ok) {
+            FailurePlace place;
+            place.writer = w;
+            place.subFolder = figures_[static_cast<std::size_t>(w)].subFolder;
+            place.file = file;
+            noteFailure(writer.failure(), place);
+            return false;
+        }
+        ++done;
     }
     return true;
 }
@@ -574,10 +639,13 @@ double workloadPassBytes(const WorkloadSettings& settings, double filesPerPortio
     constexpr double figure = sizeof(double) + sizeof(std::int64_t);
     double bytes = portions * (sizeof(PlannedPortion) + 2 * figure + writers * 2 * figure);
     if (settings.filesPerDir > 0) {
-        // The writer with the most files: an even share, and at most one more in each portion.
-        const std::int64_t most =
-            std::min(size->files, size->files / settings.writers() + size->portions);
-        bytes += FolderNames::bytesFor(kSubFolderStem, foldersFor(most, settings.filesPerDir));
+        // Names for the folders of a writer that claims every file.
+        bytes +=
+            FolderNames::bytesFor(kSubFolderStem, foldersFor(size->files, settings.filesPerDir));
+    }
+    // The maker of every file, for the phases of several writers.
+    if (settings.writers() > 1 && settings.anyPhase()) {
+        bytes += static_cast<double>(size->files) * sizeof(std::uint16_t);
     }
     return bytes;
 }

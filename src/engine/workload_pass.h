@@ -18,6 +18,7 @@ namespace tolvarin {
 
 class BoundaryReadings;
 class Clock;
+class FileSystem;
 
 // The copies of one pass under a workload, and what they copy.
 struct WorkloadPassJob {
@@ -33,6 +34,7 @@ struct WorkloadPassJob {
 // What the run lends the pass: its clock and table of stamps (with the stamps' readings), its
 // results list and progress.
 struct WorkloadPassServices {
+    FileSystem& fileSystem;  // told of the writers' claims
     Clock& clock;
     PortionTimes& portionTimes;
     BoundaryReadings& boundaryReadings;
@@ -51,9 +53,11 @@ struct WorkloadPassEnd {
     WorkloadPassRecord record;
 };
 
-// Copies a pass as the workload asks: its writers each copy their share of every portion (into
-// a folder of their own when there are writer threads), a portion's stamp is taken in the run's
-// clock when the slowest writer has finished it, then the timed phases run over the same files.
+// Copies a pass as the workload asks: its writers share every portion's files, each claiming
+// the next few from a counter of the portion as it goes on and copying them into a folder of
+// its own when there are writer threads, so that a writer held back copies fewer; a portion's
+// stamp is taken in the run's clock when its last file is done, then the timed phases run over
+// the same files, each writer over those it made.
 // The detailed start and portion lines are the single copy loop's (kept as stamp values, written
 // after the pass); the lines of the phases and of a pass ended by the time limit come after them.
 // At the stop request the writers leave their shares and the pass returns at once, running no

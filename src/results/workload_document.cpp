@@ -39,6 +39,21 @@ std::int64_t sum(const std::vector<std::int64_t>& values) {
     return std::accumulate(values.begin(), values.end(), std::int64_t{0});
 }
 
+// What the portion's time holds beyond its mean writer's: the writers' waits for the last file
+// of the portion, and for the stamp and sync at its end.
+void insertIdle(QJsonObject& portion, const WorkloadPassRecord& pass, std::size_t k) {
+    const std::vector<std::vector<std::int64_t>>& writers = pass.writerPortionNanoseconds;
+    if (writers.empty() || k >= pass.portionNanoseconds.size()) return;
+    double busy = 0;
+    for (const std::vector<std::int64_t>& own : writers) {
+        if (k >= own.size()) return;
+        busy += static_cast<double>(own[k]);
+    }
+    const double idle = static_cast<double>(pass.portionNanoseconds[k]) -
+                        busy / static_cast<double>(writers.size());
+    portion.insert(QStringLiteral("idle_seconds"), idle / 1e9);
+}
+
 QJsonObject settingsOf(const WorkloadSettings& s) {
     QJsonArray phases;
     for (const WorkloadPhase phase : kWorkloadPhases) {
@@ -60,6 +75,7 @@ QJsonObject passOf(const WorkloadPassRecord& pass) {
         const bool run = k < pass.portionsRun();
         QJsonObject portion =
             run ? timed(pass.portionFiles[k], pass.portionNanoseconds[k]) : timed(0, NAN);
+        if (run) insertIdle(portion, pass, static_cast<std::size_t>(k));
         portion.insert(QStringLiteral("portion"), k + 1);
         portion.insert(QStringLiteral("run"), run);
         portions.append(portion);
