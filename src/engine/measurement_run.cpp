@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/measurement_run.h"
 
-#include "engine/boundary_readings.h"
 #include "engine/fill_byte.h"
 #include "engine/number_conversion.h"
 #include "engine/run_folders.h"
@@ -25,7 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -39,6 +40,21 @@ QString destinationBaseFolder(const QString& drive) {
 }
 
 namespace {
+
+// A table slot that holds no packed reading of the clock yet.
+constexpr std::int64_t kNotStamped = std::numeric_limits<std::int64_t>::min();
+
+// A packed reading kept in a slot of the table of stamps, bit for bit, until it is converted.
+double tableSlotOf(std::int64_t packed) {
+    double slot = 0;
+    std::memcpy(&slot, &packed, sizeof slot);
+    return slot;
+}
+std::int64_t packedOf(double slot) {
+    std::int64_t packed = 0;
+    std::memcpy(&packed, &slot, sizeof packed);
+    return packed;
+}
 
 // The names built between two looks at the time limit: the clock costs far more than a name.
 constexpr std::int64_t kNamesBetweenLimitLooks = 4096;
@@ -91,9 +107,8 @@ private:
     void writeSourceFile();
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
-    void takeStamp(std::int64_t pass, std::int32_t boundary, std::vector<ClockReading>& taken);
-    void convertStamps(std::int64_t pass, const std::vector<ClockReading>& taken,
-                       std::int32_t portionDivisor, bool detailedLines);
+    void takeStamp(std::int64_t pass, std::int32_t boundary, bool logged);
+    void convertStamps(std::int64_t pass, std::int32_t portionDivisor, bool detailedLines);
     PassEnd workloadCopies(double p, const QString& folder);
     void turnStampsIntoDurations(double p);
     void handOverPass(double p);
@@ -119,8 +134,12 @@ private:
     double filesPerPass_ = 0;       // files per portion times portions per pass
     std::int32_t endBoundary_ = 0;  // the boundary of the current pass's end stamp
     PortionTimes portionTimes_;
-    BoundaryReadings boundaryReadings_;        // the current pass's stamps as the clock read them
-    std::vector<ClockReading> stampReadings_;  // the single copy loop's, in the order taken
+    // Per boundary k of the current pass, the time from k - 1 to k in the clock's nanoseconds;
+    // -1 where either was not stamped.
+    std::vector<std::int64_t> passNanoseconds_;
+    // With detailed lines, the single copy loop's stamps in the order taken, packed by the clock:
+    // a boundary may be stamped twice, and each stamp has its line.
+    std::vector<std::int64_t> stampLog_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
 
@@ -260,11 +279,9 @@ void MeasurementRun::makeTables() {
         env_.workload.active() ? workloadPassBytes(env_.workload, filesPerPortion_, filesPerPass_)
                                : 0;
     requireMemory(
-        portionTimesBytes(lastPass, lastBoundary) + BoundaryReadings::bytesFor(lastBoundary) +
-        targetNamesBytes(lastName, nameLength) +
+        portionTimesBytes(lastPass, lastBoundary) + targetNamesBytes(lastName, nameLength) +
         portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)) + workloadBytes);
     portionTimes_ = PortionTimes(lastPass, lastBoundary);
-    boundaryReadings_.reset(lastBoundary);
     line_ = 31;
     fileNames_.reset(toInt32(filesPerPass_), nameLength);
     line_ = 32;
@@ -442,12 +459,19 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         portionDivisor = toInt32(filesPerPortion_);
         if (portionDivisor == 0) throw VbError(kErrInvalidCall);
     }
-    // The stamps' readings in the order taken, room made for all of them before the clock
-    // starts: one before every portionDivisor-th file and the end stamp.
-    stampReadings_.clear();
-    stampReadings_.reserve(
-        lastFile >= 0 ? static_cast<std::size_t>(std::floor(lastFile / portionDivisor)) + 2 : 1);
-    boundaryReadings_.reset(portionTimes_.lastBoundary());
+    // Room for the stamps' lines made before the clock starts: one before every
+    // portionDivisor-th file and the end stamp.
+    stampLog_.clear();
+    if (detailedLines) {
+        stampLog_.reserve(lastFile >= 0
+                              ? static_cast<std::size_t>(std::floor(lastFile / portionDivisor)) + 2
+                              : 1);
+    }
+    // Until the stamps are converted the pass's row holds the clock's packed readings, and
+    // kNotStamped where no stamp has been taken.
+    for (std::int32_t b = 0; b <= portionTimes_.lastBoundary(); ++b) {
+        portionTimes_.at(pass, b) = tableSlotOf(kNotStamped);
+    }
     progress.copying = true;
     // Cleared however the loop ends, the error trap included.
     struct CopyingFlag {
@@ -464,13 +488,13 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         bool converted = false;
         void convert() {
             converted = true;
-            run.convertStamps(pass, run.stampReadings_, divisor, lines);
+            run.convertStamps(pass, divisor, lines);
         }
         ~Stamps() {
             if (converted) return;
             const int failedLine = run.line_;
             try {
-                run.convertStamps(pass, run.stampReadings_, divisor, lines);
+                run.convertStamps(pass, divisor, lines);
             } catch (...) {
                 // Leaving through the error trap or a stop: the failure that ended the loop is
                 // the one reported.
@@ -487,7 +511,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         if (file % portionDivisor == 0) {
             line_ = 72;
             const std::int32_t boundary = toInt32(i / filesPerPortion_);
-            takeStamp(pass, boundary, stampReadings_);
+            takeStamp(pass, boundary, detailedLines);
             lastStamped = boundary;
             line_ = 73;
         }
@@ -509,7 +533,7 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     // past the table; the stamp then goes to that boundary, so none before it stays unstamped.
     endBoundary_ =
         std::min({toInt32(endBoundaryNumber), lastStamped + 1, portionTimes_.lastBoundary()});
-    takeStamp(pass, endBoundary_, stampReadings_);
+    takeStamp(pass, endBoundary_, detailedLines);
     progress.copying = false;
     line_ = 89;
     stamps.convert();
@@ -519,40 +543,51 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
 
 // A boundary's stamp inside the timed copies: only the clock's reading, which becomes a
 // date-time value after the loop (convertStamps), so that no local time is looked up here.
-void MeasurementRun::takeStamp(std::int64_t pass, std::int32_t boundary,
-                               std::vector<ClockReading>& taken) {
-    // The table's own bounds check, where the stamp would be stored.
-    portionTimes_.at(pass, boundary);
+void MeasurementRun::takeStamp(std::int64_t pass, std::int32_t boundary, bool logged) {
+    double& slot = portionTimes_.at(pass, boundary);
     ClockReading reading;
     if (!env_.sync.boundaryReached(static_cast<int>(pass), boundary, env_.clock, reading)) {
         throw StopRequested{};
     }
-    taken.push_back(reading);
+    slot = tableSlotOf(env_.clock.packed(reading));
+    if (logged) stampLog_.push_back(env_.clock.packed(reading));
     env_.progress.boundary.store(boundary, std::memory_order_relaxed);
     env_.progress.portionStamps.add(pass, boundary, reading, env_.clock);
 }
 
-// The stamps the copy loop took, in its order, as date-time values in the table and as their
-// lines: stamp j was taken before file j * portionDivisor, and the end stamp, if taken, last.
-void MeasurementRun::convertStamps(std::int64_t pass, const std::vector<ClockReading>& taken,
-                                   std::int32_t portionDivisor, bool detailedLines) {
+// The stamps the copy loop took as date-time values: the last of each boundary in the table,
+// and with detailed lines every one in its line, in their order (stamp j was taken before file
+// j * portionDivisor, and the end stamp, if taken, last).
+void MeasurementRun::convertStamps(std::int64_t pass, std::int32_t portionDivisor,
+                                   bool detailedLines) {
+    Clock& clock = env_.clock;
+    const std::int32_t lastBoundary = portionTimes_.lastBoundary();
+    passNanoseconds_.assign(static_cast<std::size_t>(lastBoundary) + 1, -1);
+    std::int64_t before = kNotStamped;
+    for (std::int32_t b = 0; b <= lastBoundary; ++b) {
+        const std::int64_t packed = packedOf(portionTimes_.at(pass, b));
+        if (packed != kNotStamped && before != kNotStamped) {
+            passNanoseconds_[static_cast<std::size_t>(b)] =
+                clock.nanosecondsBetween(clock.unpacked(before), clock.unpacked(packed));
+        }
+        before = packed;
+    }
+    // The stamps' date-time values, and 0 as ever where none was taken.
+    for (std::int32_t b = 0; b <= lastBoundary; ++b) {
+        double& slot = portionTimes_.at(pass, b);
+        const std::int64_t packed = packedOf(slot);
+        slot = packed == kNotStamped ? 0 : clock.dateValue(clock.unpacked(packed));
+    }
+    if (!detailedLines) return;
     const double lastFile = filesPerPass_ - 1;
-    for (std::size_t j = 0; j < taken.size(); ++j) {
+    for (std::size_t j = 0; j < stampLog_.size(); ++j) {
         const double i = static_cast<double>(j) * portionDivisor;
         const bool endStamp = !(i <= lastFile);
         const double number = endStamp ? filesPerPass_ / filesPerPortion_ : i / filesPerPortion_;
-        const std::int32_t boundary = endStamp ? endBoundary_ : toInt32(number);
-        const double stamp = env_.clock.dateValue(taken[j]);
-        portionTimes_.at(pass, boundary) = stamp;
-        boundaryReadings_.set(boundary, taken[j]);
-        if (!detailedLines) continue;
+        const double stamp = clock.dateValue(clock.unpacked(stampLog_[j]));
         line_ = endStamp ? 89 : i > 0 ? 74 : 75;
-        results_.appendStampLine({pass + 1,
-                                  endStamp ? number
-                                  : i > 0  ? number
-                                           : 0,
-                                  stamp, !endStamp && i == 0},
-                                 locale_);
+        results_.appendStampLine(
+            {pass + 1, endStamp || i > 0 ? number : 0, stamp, !endStamp && i == 0}, locale_);
     }
 }
 
@@ -563,10 +598,10 @@ MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& 
     detailed(texts::kCopying);
     const WorkloadPassJob job{env_.workload, toInt32(p),       folder,       sourcePath_,
                               fileNames_,    filesPerPortion_, filesPerPass_};
-    boundaryReadings_.reset(portionTimes_.lastBoundary());
+    passNanoseconds_.assign(static_cast<std::size_t>(portionTimes_.lastBoundary()) + 1, -1);
     WorkloadPassServices services{
-        env_.fileSystem, env_.clock, portionTimes_,          boundaryReadings_, results_,
-        env_.progress,   locale_,    s_.Check_Log_Full == 1, env_.stop,         line_};
+        env_.fileSystem, env_.clock, portionTimes_,          passNanoseconds_, results_,
+        env_.progress,   locale_,    s_.Check_Log_Full == 1, env_.stop,        line_};
     WorkloadPassEnd end = runWorkloadPass(job, services);
     // Stopped by the user: what the pass did is no result, and its folder goes.
     stopPoint();
@@ -604,7 +639,7 @@ void MeasurementRun::handOverPass(double p) {
     timing.nanoseconds.reserve(static_cast<std::size_t>(std::max(lastBoundary, 0)));
     for (std::int64_t k = 1; k <= lastBoundary; ++k) {
         const std::int64_t nanoseconds =
-            k <= endBoundary_ ? boundaryReadings_.nanosecondsTo(k, env_.clock) : -1;
+            k <= endBoundary_ ? passNanoseconds_[static_cast<std::size_t>(k)] : -1;
         timing.nanoseconds.push_back(nanoseconds);
         timing.seconds.push_back(nanoseconds >= 0 ? nanosecondsToSeconds(nanoseconds)
                                                   : daysToSeconds(portionTimes_.at(pass, k)));

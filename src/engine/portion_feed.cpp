@@ -41,7 +41,7 @@ void PortionFeed::endRun(bool analysed) {
     version_.fetch_add(1, std::memory_order_release);
 }
 
-double PortionFeed::valueOf(Stamp& stamp) const {
+double PortionFeed::valueOf(Stamp& stamp) {
     if (stamp.clock == nullptr) return 0;
     if (!stamp.converted) {
         stamp.dateValue = stamp.clock->dateValue(stamp.reading);
@@ -50,7 +50,40 @@ double PortionFeed::valueOf(Stamp& stamp) const {
     return stamp.dateValue;
 }
 
+void PortionFeed::convertNewStamps() const {
+    struct Pending {
+        std::size_t pass;
+        std::size_t boundary;
+        Stamp stamp;
+    };
+    std::vector<Pending> pending;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (std::size_t p = 0; p < stamps_.size(); ++p) {
+            for (std::size_t b = 0; b < stamps_[p].size(); ++b) {
+                const Stamp& stamp = stamps_[p][b];
+                if (stamp.clock != nullptr && !stamp.converted) pending.push_back({p, b, stamp});
+            }
+        }
+    }
+    for (Pending& each : pending) valueOf(each.stamp);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Pending& each : pending) {
+        // Skipped where a reset or a new stamp of the boundary came meanwhile.
+        if (each.pass >= stamps_.size() || each.boundary >= stamps_[each.pass].size()) continue;
+        Stamp& stamp = stamps_[each.pass][each.boundary];
+        if (stamp.converted || stamp.clock != each.stamp.clock ||
+            stamp.reading.wallNanoseconds != each.stamp.reading.wallNanoseconds ||
+            stamp.reading.steadyNanoseconds != each.stamp.reading.steadyNanoseconds ||
+            stamp.reading.dateValue != each.stamp.reading.dateValue) {
+            continue;
+        }
+        stamp = each.stamp;
+    }
+}
+
 PortionFeed::Snapshot PortionFeed::snapshot() const {
+    convertNewStamps();
     Snapshot snapshot;
     std::lock_guard<std::mutex> lock(mutex_);
     snapshot.version = version_.load(std::memory_order_acquire);

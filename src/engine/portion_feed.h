@@ -56,7 +56,11 @@ private:
         double dateValue = 0;    // once converted
         bool converted = false;
     };
-    double valueOf(Stamp& stamp) const;
+    // The stamp's date-time value, converted now if no snapshot has converted it yet.
+    static double valueOf(Stamp& stamp);
+    // Turns the stamps not yet converted into date-time values with the feed's lock let go
+    // meanwhile, so that the copy loop does not wait at a boundary while a snapshot converts.
+    void convertNewStamps() const;
 
     // Converted in place by snapshots, each stamp once.
     mutable std::vector<std::vector<Stamp>> stamps_;  // per pass, per boundary

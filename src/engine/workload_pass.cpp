@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/workload_pass.h"
 
-#include "engine/boundary_readings.h"
 #include "engine/workload_lines.h"
 #include "engine/workload_plan.h"
 #include "platform/clock.h"
@@ -14,7 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,8 @@ private:
     bool enterSubFolder(int w, std::int64_t index, bool create);
     void completeRound(std::size_t round) noexcept;
     void watchRounds();
+    // Lets the watcher go: the copies are over or the pass ends.
+    void endWatch();
     void convertRound(std::size_t round);
     void appendRoundLine(std::size_t round);
     // The pass's own stop (a failure, the time limit) or the user's; raises the former on the
@@ -124,6 +127,11 @@ private:
     std::vector<double> roundStamps_;
     std::atomic<std::size_t> stampedRounds_{0};
     std::atomic<bool> copiesOver_{false};
+    // The watcher looks at the rounds stamped a few times a second rather than being woken by
+    // every round, so that the round's last writer wakes nobody but the other writers.
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    bool watchOver_ = false;     // under watchMutex_
     std::int64_t deadline_ = 0;  // monotonic; 0 for none. Set in round 0, read after it.
     bool runPhases_ = false;     // decided when the copies end, read after that round
     bool phasesGoOn_ = true;
@@ -299,6 +307,7 @@ void WorkloadPassRun::writerBody(int w) noexcept {
         place.writer = w;
         noteFailure(failure, place);
         barrier_->breakBarrier();
+        endWatch();
     }
 }
 
@@ -400,6 +409,7 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
             // The phases go over every file made, whether or not the limit stopped the copies.
             stop_ = failed;
             copiesOver_.store(true, std::memory_order_release);
+            endWatch();
         }
     } catch (...) {
         FileFailure failure;
@@ -408,7 +418,16 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
         noteFailure(failure, FailurePlace{});
         runPhases_ = false;
         copiesOver_.store(true, std::memory_order_release);
+        endWatch();
     }
+}
+
+void WorkloadPassRun::endWatch() {
+    {
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        watchOver_ = true;
+    }
+    watchWake_.notify_one();
 }
 
 void WorkloadPassRun::phases(int w) {
@@ -475,18 +494,22 @@ bool WorkloadPassRun::walkPhase(int w, WorkloadPhase phase) {
 // The run's own thread appends the start and portion lines as the rounds are stamped, so that
 // building a line never falls into a portion's time.
 void WorkloadPassRun::watchRounds() {
+    constexpr std::chrono::milliseconds kLookEvery{20};
     int& line = services_.line;
-    std::uint64_t seen = 0;
     std::size_t shown = 0;
     for (;;) {
-        seen = barrier_->awaitRoundsPast(seen);
+        bool over = false;
+        {
+            std::unique_lock<std::mutex> lock(watchMutex_);
+            over = watchWake_.wait_for(lock, kLookEvery, [this] { return watchOver_; });
+        }
         const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
         for (; shown < stamped; ++shown) {
             line = shown == 0 ? 75 : 74;
             convertRound(shown);
             appendRoundLine(shown);
         }
-        if (copiesOver_.load(std::memory_order_acquire) || barrier_->broken()) break;
+        if (over || barrier_->broken()) break;
     }
     line = 88;
     const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
@@ -506,7 +529,14 @@ void WorkloadPassRun::convertRound(std::size_t round) {
     const double stamp = services_.clock.dateValue(reading);
     roundStamps_[round] = stamp;
     services_.portionTimes.at(job_.pass, boundary) = stamp;
-    services_.boundaryReadings.set(boundary, reading);
+    if (round == 0) return;
+    const std::int32_t before =
+        round == 1 ? plan_.portions.front().startBoundary : plan_.portions[round - 2].endBoundary;
+    std::vector<std::int64_t>& nanoseconds = services_.boundaryNanoseconds;
+    if (before == boundary - 1 && static_cast<std::size_t>(boundary) < nanoseconds.size()) {
+        nanoseconds[static_cast<std::size_t>(boundary)] =
+            services_.clock.nanosecondsBetween(roundReadings_[round - 1], reading);
+    }
 }
 
 void WorkloadPassRun::appendRoundLine(std::size_t round) {

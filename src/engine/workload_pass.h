@@ -13,10 +13,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace tolvarin {
 
-class BoundaryReadings;
 class Clock;
 class FileSystem;
 
@@ -37,7 +37,9 @@ struct WorkloadPassServices {
     FileSystem& fileSystem;  // told of the writers' claims
     Clock& clock;
     PortionTimes& portionTimes;
-    BoundaryReadings& boundaryReadings;
+    // Per boundary k, the time from k - 1 to k in the clock's nanoseconds; left at -1 where
+    // the pass stamps not both.
+    std::vector<std::int64_t>& boundaryNanoseconds;
     ResultsList& results;
     RunProgress& progress;
     const QLocale& locale;

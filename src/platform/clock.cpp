@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "platform/date_value.h"
@@ -42,9 +43,25 @@ qint64 wholeSeconds(const ClockReading& reading) {
     return seconds;
 }
 
-// The local time of a whole second since the epoch, as seconds since the epoch of local time.
-qint64 localSeconds(qint64 seconds) {
-    return seconds + QDateTime::fromSecsSinceEpoch(seconds).offsetFromUtc();
+// A whole second since the epoch in local time: its date-time value and its seconds since the
+// epoch of local time. Each thread keeps the last second it converted: stamps come many to a
+// second, and the local time lookup (which reads the time zone file's status) is made once for
+// them. The rules of the time zone change only at whole seconds, so the kept second converts as
+// a new lookup would.
+struct LocalSecond {
+    qint64 second = 0;
+    double dateValue = 0;
+    qint64 localSeconds = 0;
+    bool known = false;
+};
+
+const LocalSecond& localSecond(qint64 second) {
+    thread_local LocalSecond last;
+    if (!last.known || last.second != second) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(second);
+        last = {second, dateValueFromLocal(local), second + local.offsetFromUtc(), true};
+    }
+    return last;
 }
 
 }  // namespace
@@ -61,6 +78,19 @@ std::int64_t Clock::nanosecondsBetween(const ClockReading& from, const ClockRead
     return std::llround((dateValue(to) - dateValue(from)) * kSecondsPerDay * 1e9);
 }
 
+// A clock that reads date-time values directly keeps the value's bits.
+std::int64_t Clock::packed(const ClockReading& reading) {
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &reading.dateValue, sizeof bits);
+    return bits;
+}
+
+ClockReading Clock::unpacked(std::int64_t packed) {
+    ClockReading reading;
+    std::memcpy(&reading.dateValue, &packed, sizeof packed);
+    return reading;
+}
+
 double WholeSecondClock::now() { return dateValue(read()); }
 
 ClockReading WholeSecondClock::read() { return bothClocks(); }
@@ -68,13 +98,13 @@ ClockReading WholeSecondClock::read() { return bothClocks(); }
 double WholeSecondClock::dateValue(const ClockReading& reading) {
     // Flooring the seconds since the epoch rather than the local time keeps the hour that a
     // change of the clocks repeats in order.
-    return dateValueFromLocal(QDateTime::fromSecsSinceEpoch(wholeSeconds(reading)));
+    return localSecond(wholeSeconds(reading)).dateValue;
 }
 
 std::int64_t WholeSecondClock::nanosecondsBetween(const ClockReading& from,
                                                   const ClockReading& to) {
-    return (localSeconds(wholeSeconds(to)) - localSeconds(wholeSeconds(from))) *
-           kNanosecondsPerSecond;
+    const qint64 toSeconds = localSecond(wholeSeconds(to)).localSeconds;
+    return (toSeconds - localSecond(wholeSeconds(from)).localSeconds) * kNanosecondsPerSecond;
 }
 
 void WholeSecondClock::Sleep(unsigned milliseconds) { pause(milliseconds); }

@@ -46,6 +46,10 @@ public:
     // The time from `from` to `to` as this clock counts it, in nanoseconds: what the difference
     // of their date-time values stands for, at the clock's own resolution.
     virtual std::int64_t nanosecondsBetween(const ClockReading& from, const ClockReading& to);
+    // A reading in 8 bytes, for keeping one a portion boundary: what of it this clock needs to
+    // convert it later, and the reading made of that again.
+    virtual std::int64_t packed(const ClockReading& reading);
+    virtual ClockReading unpacked(std::int64_t packed);
 };
 
 // The wall clock floored to whole seconds: equal readings within a second.
@@ -60,6 +64,13 @@ public:
     // The difference of the two readings' local times in whole seconds, as their date-time
     // values differ (an hour more or less across a change of the clocks, as there).
     std::int64_t nanosecondsBetween(const ClockReading& from, const ClockReading& to) override;
+    // The wall clock's nanoseconds.
+    std::int64_t packed(const ClockReading& reading) override { return reading.wallNanoseconds; }
+    ClockReading unpacked(std::int64_t packed) override {
+        ClockReading reading;
+        reading.wallNanoseconds = packed;
+        return reading;
+    }
 };
 
 // A monotonic high-resolution clock anchored at the wall clock's time when it was made, so
@@ -75,6 +86,12 @@ public:
     double dateValue(const ClockReading& reading) override;
     // The monotonic clock's own nanoseconds.
     std::int64_t nanosecondsBetween(const ClockReading& from, const ClockReading& to) override;
+    std::int64_t packed(const ClockReading& reading) override { return reading.steadyNanoseconds; }
+    ClockReading unpacked(std::int64_t packed) override {
+        ClockReading reading;
+        reading.steadyNanoseconds = packed;
+        return reading;
+    }
 
 private:
     struct Anchor {

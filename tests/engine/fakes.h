@@ -56,6 +56,13 @@ public:
         if (precise) return static_cast<double>(reading.wallNanoseconds) / 1e9 / kSecondsPerDay;
         return static_cast<double>(reading.wallNanoseconds / 1'000'000'000) / kSecondsPerDay;
     }
+    std::int64_t packed(const ClockReading& reading) override { return reading.wallNanoseconds; }
+    ClockReading unpacked(std::int64_t packed) override {
+        ClockReading reading;
+        reading.wallNanoseconds = packed;
+        reading.steadyNanoseconds = packed;
+        return reading;
+    }
     std::int64_t nanosecondsBetween(const ClockReading& from, const ClockReading& to) override {
         if (precise) return to.steadyNanoseconds - from.steadyNanoseconds;
         return (to.wallNanoseconds / 1'000'000'000 - from.wallNanoseconds / 1'000'000'000) *
