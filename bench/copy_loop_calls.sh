@@ -8,16 +8,22 @@
 #   per file = (count of the long run - count of the short run) / (3 x FILES)
 # Every system call that comes to 0.001 a file or more is printed; the copies are kept (no
 # erasing), so that only the timed copies and phases are counted.
+# Then the same per portion, for portions of one file under the run's own whole-second clock
+# (PORTIONS and 2 x PORTIONS portions): all that the loop does at a portion's boundary, the
+# stamp taken by the clock among it, shows up there beside the copy's own calls.
 #
 # Usage: bench/copy_loop_calls.sh [BUILD_DIR] [FOLDER]
 #   FOLDER: where the copies go (default: a folder in /dev/shm, a tmpfs)
 #   FILES (environment): files a portion, default 10000
+#   PORTIONS (environment): portions of one file in the short runs of the second table,
+#   default 3000
 set -euo pipefail
 shopt -s inherit_errexit
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=$(cd "${1:-$script_dir/../build}" && pwd)
 parent=${2:-/dev/shm}
 FILES=${FILES:-10000}
+PORTIONS=${PORTIONS:-3000}
 cli="$build_dir/cli/tolvarin-cli"
 [[ -x "$cli" ]] || { echo "copy_loop_calls: no $cli (build it first)" >&2; exit 2; }
 command -v strace >/dev/null || { echo "copy_loop_calls: strace is not installed" >&2; exit 2; }
@@ -32,8 +38,14 @@ trap 'rm -rf --one-file-system -- "$tmp" "$work"' EXIT
 run() { # files a portion, output stem, options...
     local files=$1 stem=$2
     shift 2
+    run_shaped "$stem" --precise-clock --files-portion "$files" --portion-count 3 "$@"
+}
+
+run_shaped() { # output stem, options...
+    local stem=$1
+    shift
     mkdir -p "$work/drive" "$work/program"
-    local common=(--precise-clock --size 512 --files-portion "$files" --portion-count 3
+    local common=(--size 512
         --passes 1 --no-log-full --no-folder-erase --quiet --drive "$work/drive" --program-folder "$work/program" --no-history
         "$@")
     strace -c -f -o "$tmp/$stem.strace" "$cli" "${common[@]}" >/dev/null 2>"$tmp/$stem.err" || {
@@ -48,8 +60,8 @@ run() { # files a portion, output stem, options...
 # "syscall calls" lines from strace -c's table.
 calls_of() { awk '$1 ~ /^[0-9.]+$/ && NF >= 5 && $NF != "total" { print $NF, $4 }' "$1"; }
 
-per_file() { # short stem, long stem
-    local files=$((FILES * 3))
+per_file() { # short stem, long stem[, files between the two]
+    local files=${3:-$((FILES * 3))}
     join -a 2 -e 0 -o 0,1.2,2.2 <(calls_of "$tmp/$1.strace" | sort) <(calls_of "$tmp/$2.strace" | sort) |
         awk -v f="$files" '{ d = ($3 - $2) / f; if (d >= 0.001) printf "%s %.3f  ", $1, d }'
 }
@@ -72,4 +84,15 @@ for options in "" "--threads 1" "--threads 4" "--threads 4 --files-per-dir 1000"
     run $((FILES * 2)) "l$i" $options
     printf '%-48s %s| allocations a file: %s\n' "${options:-(no option)}" "$(per_file "s$i" "l$i")" \
         "$(allocs_per_file "s$i" "l$i")"
+done
+
+printf '\na portion, portions of one file under the whole-second clock, %s and %s portions:\n' \
+    "$PORTIONS" $((PORTIONS * 2))
+for options in "" "--threads 1" "--threads 4" "--sync fsync"; do
+    i=$((i + 1))
+    # shellcheck disable=SC2086  # the options are words
+    run_shaped "s$i" --files-portion 1 --portion-count "$PORTIONS" $options
+    # shellcheck disable=SC2086
+    run_shaped "l$i" --files-portion 1 --portion-count $((PORTIONS * 2)) $options
+    printf '%-48s %s\n' "${options:-(no option)}" "$(per_file "s$i" "l$i" "$PORTIONS")"
 done

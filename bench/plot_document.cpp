@@ -38,7 +38,7 @@ RunRecord nightRun(int passes, int portions) {
     std::vector<double> sums(static_cast<std::size_t>(portions), 0.0);
     std::vector<double> deltas(static_cast<std::size_t>(portions), 0.0);
     for (int p = 0; p < passes; ++p) {
-        PassRecord pass{p, 46379.9 + p / 86400.0, {}};
+        PassRecord pass{p, 46379.9 + p / 86400.0, {}, {}};
         for (int k = 0; k < portions; ++k) {
             double seconds = portion(random);
             if ((p * 31 + k) % 397 == 0) seconds *= 1.5;

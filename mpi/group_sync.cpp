@@ -56,17 +56,17 @@ bool GroupSync::passStarting(int /*pass*/) {
     return goOn;
 }
 
-bool GroupSync::boundaryReached(int pass, int boundary, Clock& clock, double& stamp) {
+bool GroupSync::boundaryReached(int pass, int boundary, Clock& clock, ClockReading& reading) {
     const Instant arrived = std::chrono::steady_clock::now();
     // The pass's start: the processes have just met before the timed section.
     if (boundary == 0) {
         portionStart_ = arrived;
-        stamp = clock.now();
+        reading = clock.read();
         return true;
     }
     const bool goOn = meet(0);
     const Instant left = std::chrono::steady_clock::now();
-    stamp = clock.now();
+    reading = clock.read();
     timings_.portions.push_back(
         {pass, boundary, secondsBetween(portionStart_, arrived), secondsBetween(arrived, left)});
     portionStart_ = left;

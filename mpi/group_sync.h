@@ -46,7 +46,7 @@ public:
 
     QString copyFolder(const QString& passFolder) override;
     bool passStarting(int pass) override;
-    bool boundaryReached(int pass, int boundary, Clock& clock, double& stamp) override;
+    bool boundaryReached(int pass, int boundary, Clock& clock, ClockReading& reading) override;
 
     // After this process's run has returned `outcome`: joins the meeting the group is at when
     // the run ended by itself (completed or failed), and gives what the group came to: a

@@ -27,7 +27,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,6 +43,21 @@ QString destinationBaseFolder(const QString& drive) {
 }
 
 namespace {
+
+// A table slot that holds no packed reading of the clock yet.
+constexpr std::int64_t kNotStamped = std::numeric_limits<std::int64_t>::min();
+
+// A packed reading kept in a slot of the table of stamps, bit for bit, until it is converted.
+double tableSlotOf(std::int64_t packed) {
+    double slot = 0;
+    std::memcpy(&slot, &packed, sizeof slot);
+    return slot;
+}
+std::int64_t packedOf(double slot) {
+    std::int64_t packed = 0;
+    std::memcpy(&packed, &slot, sizeof packed);
+    return packed;
+}
 
 // The names built between two looks at the time limit: the clock costs far more than a name.
 constexpr std::int64_t kNamesBetweenLimitLooks = 4096;
@@ -93,6 +110,8 @@ private:
     void writeSourceFile();
     void synchroniseWithClock();
     PassEnd copyLoop(double p, const QString& folder);
+    void takeStamp(std::int64_t pass, std::int32_t boundary, bool logged);
+    void convertStamps(std::int64_t pass, std::int32_t portionDivisor, bool detailedLines);
     PassEnd workloadCopies(double p, const QString& folder);
     void verifyCopies(int pass, const QString& folder);
     void tellVerification(const VerificationRecord& record);
@@ -120,6 +139,12 @@ private:
     double filesPerPass_ = 0;       // files per portion times portions per pass
     std::int32_t endBoundary_ = 0;  // the boundary of the current pass's end stamp
     PortionTimes portionTimes_;
+    // Per boundary k of the current pass, the time from k - 1 to k in the clock's nanoseconds;
+    // -1 where either was not stamped.
+    std::vector<std::int64_t> passNanoseconds_;
+    // With detailed lines, the single copy loop's stamps in the order taken, packed by the clock:
+    // a boundary may be stamped twice, and each stamp has its line.
+    std::vector<std::int64_t> stampLog_;
     TargetNames fileNames_;
     PortionAverages portionAverage_;
     // The verification a workload's pass did, told once the pass's durations are.
@@ -447,12 +472,49 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         portionDivisor = toInt32(filesPerPortion_);
         if (portionDivisor == 0) throw VbError(kErrInvalidCall);
     }
+    // Room for the stamps' lines made before the clock starts: one before every
+    // portionDivisor-th file and the end stamp.
+    stampLog_.clear();
+    if (detailedLines) {
+        stampLog_.reserve(lastFile >= 0
+                              ? static_cast<std::size_t>(std::floor(lastFile / portionDivisor)) + 2
+                              : 1);
+    }
+    // Until the stamps are converted the pass's row holds the clock's packed readings, and
+    // kNotStamped where no stamp has been taken.
+    for (std::int32_t b = 0; b <= portionTimes_.lastBoundary(); ++b) {
+        portionTimes_.at(pass, b) = tableSlotOf(kNotStamped);
+    }
     progress.copying = true;
     // Cleared however the loop ends, the error trap included.
     struct CopyingFlag {
         std::atomic<bool>& copying;
         ~CopyingFlag() { copying = false; }
     } copyingFlag{progress.copying};
+    // However the loop ends, the stamps it took become the table's date-time values and their
+    // lines, in their order, before anything the run adds after them.
+    struct Stamps {
+        MeasurementRun& run;
+        std::int64_t pass;
+        std::int32_t divisor;
+        bool lines;
+        bool converted = false;
+        void convert() {
+            converted = true;
+            run.convertStamps(pass, divisor, lines);
+        }
+        ~Stamps() {
+            if (converted) return;
+            const int failedLine = run.line_;
+            try {
+                run.convertStamps(pass, divisor, lines);
+            } catch (...) {
+                // Leaving through the error trap or a stop: the failure that ended the loop is
+                // the one reported.
+            }
+            run.line_ = failedLine;
+        }
+    } stamps{*this, pass, portionDivisor, detailedLines};
     const std::atomic<bool>& stop = env_.stop;
     std::int32_t lastStamped = -1;
     for (double i = 0; i <= lastFile; i += 1) {
@@ -462,30 +524,15 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
         if (file % portionDivisor == 0) {
             line_ = 72;
             const std::int32_t boundary = toInt32(i / filesPerPortion_);
-            double& stamp = portionTimes_.at(pass, boundary);
-            if (!env_.sync.boundaryReached(static_cast<int>(pass), boundary, env_.clock, stamp)) {
-                throw StopRequested{};
-            }
+            takeStamp(pass, boundary, detailedLines);
             lastStamped = boundary;
-            progress.boundary.store(boundary, std::memory_order_relaxed);
-            progress.portionStamps.add(pass, boundary, stamp);
             line_ = 73;
-            // Only the line's values: its text is written after the pass's end stamp.
-            if (detailedLines) {
-                if (i > 0) {
-                    line_ = 74;
-                    results_.appendStampLine({pass + 1, i / filesPerPortion_, stamp, false},
-                                             locale_);
-                } else {
-                    line_ = 75;
-                    results_.appendStampLine({pass + 1, 0, stamp, true}, locale_);
-                }
-            }
         }
         line_ = 78;
         const auto result = static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file)));
         line_ = 79;
         if (result != 1) {
+            stamps.convert();
             reportCopyFailure();
             return PassEnd::CopyFailed;
         }
@@ -499,19 +546,62 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
     // past the table; the stamp then goes to that boundary, so none before it stays unstamped.
     endBoundary_ =
         std::min({toInt32(endBoundaryNumber), lastStamped + 1, portionTimes_.lastBoundary()});
-    double& endStamp = portionTimes_.at(pass, endBoundary_);
-    if (!env_.sync.boundaryReached(static_cast<int>(pass), endBoundary_, env_.clock, endStamp)) {
-        throw StopRequested{};
-    }
-    progress.boundary.store(endBoundary_, std::memory_order_relaxed);
-    progress.portionStamps.add(pass, endBoundary_, endStamp);
+    takeStamp(pass, endBoundary_, detailedLines);
     progress.copying = false;
     line_ = 89;
-    if (detailedLines) {
-        results_.appendStampLine({pass + 1, endBoundaryNumber, endStamp, false}, locale_);
-        results_.writeStampLines();
-    }
+    stamps.convert();
+    if (detailedLines) results_.writeStampLines();
     return PassEnd::Completed;
+}
+
+// A boundary's stamp inside the timed copies: only the clock's reading, which becomes a
+// date-time value after the loop (convertStamps), so that no local time is looked up here.
+void MeasurementRun::takeStamp(std::int64_t pass, std::int32_t boundary, bool logged) {
+    double& slot = portionTimes_.at(pass, boundary);
+    ClockReading reading;
+    if (!env_.sync.boundaryReached(static_cast<int>(pass), boundary, env_.clock, reading)) {
+        throw StopRequested{};
+    }
+    slot = tableSlotOf(env_.clock.packed(reading));
+    if (logged) stampLog_.push_back(env_.clock.packed(reading));
+    env_.progress.boundary.store(boundary, std::memory_order_relaxed);
+    env_.progress.portionStamps.add(pass, boundary, reading, env_.clock);
+}
+
+// The stamps the copy loop took as date-time values: the last of each boundary in the table,
+// and with detailed lines every one in its line, in their order (stamp j was taken before file
+// j * portionDivisor, and the end stamp, if taken, last).
+void MeasurementRun::convertStamps(std::int64_t pass, std::int32_t portionDivisor,
+                                   bool detailedLines) {
+    Clock& clock = env_.clock;
+    const std::int32_t lastBoundary = portionTimes_.lastBoundary();
+    passNanoseconds_.assign(static_cast<std::size_t>(lastBoundary) + 1, -1);
+    std::int64_t before = kNotStamped;
+    for (std::int32_t b = 0; b <= lastBoundary; ++b) {
+        const std::int64_t packed = packedOf(portionTimes_.at(pass, b));
+        if (packed != kNotStamped && before != kNotStamped) {
+            passNanoseconds_[static_cast<std::size_t>(b)] =
+                clock.nanosecondsBetween(clock.unpacked(before), clock.unpacked(packed));
+        }
+        before = packed;
+    }
+    // The stamps' date-time values, and 0 as ever where none was taken.
+    for (std::int32_t b = 0; b <= lastBoundary; ++b) {
+        double& slot = portionTimes_.at(pass, b);
+        const std::int64_t packed = packedOf(slot);
+        slot = packed == kNotStamped ? 0 : clock.dateValue(clock.unpacked(packed));
+    }
+    if (!detailedLines) return;
+    const double lastFile = filesPerPass_ - 1;
+    for (std::size_t j = 0; j < stampLog_.size(); ++j) {
+        const double i = static_cast<double>(j) * portionDivisor;
+        const bool endStamp = !(i <= lastFile);
+        const double number = endStamp ? filesPerPass_ / filesPerPortion_ : i / filesPerPortion_;
+        const double stamp = clock.dateValue(clock.unpacked(stampLog_[j]));
+        line_ = endStamp ? 89 : i > 0 ? 74 : 75;
+        results_.appendStampLine(
+            {pass + 1, endStamp || i > 0 ? number : 0, stamp, !endStamp && i == 0}, locale_);
+    }
 }
 
 // The copies of a pass under a workload: writers, folders, sync, phases, a time limit. A file
@@ -521,8 +611,10 @@ MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& 
     detailed(texts::kCopying);
     const WorkloadPassJob job{env_.workload, toInt32(p),       folder,        sourcePath_,
                               fileNames_,    filesPerPortion_, filesPerPass_, env_.readBack};
-    WorkloadPassServices services{env_.clock, portionTimes_,          results_,  env_.progress,
-                                  locale_,    s_.Check_Log_Full == 1, env_.stop, line_};
+    passNanoseconds_.assign(static_cast<std::size_t>(portionTimes_.lastBoundary()) + 1, -1);
+    WorkloadPassServices services{
+        env_.fileSystem, env_.clock, portionTimes_,          passNanoseconds_, results_,
+        env_.progress,   locale_,    s_.Check_Log_Full == 1, env_.stop,        line_};
     WorkloadPassEnd end = runWorkloadPass(job, services);
     // Stopped by the user: what the pass did is no result, and its folder goes.
     stopPoint();
@@ -592,16 +684,24 @@ void MeasurementRun::turnStampsIntoDurations(double p) {
     }
 }
 
-// The pass's row of the table as it now stands, for the run's observer.
+// The pass's row of the table as it now stands, for the run's observer, with the durations at
+// the clock's own resolution where both of a portion's stamps were read.
 void MeasurementRun::handOverPass(double p) {
     const std::int64_t pass = toInt32(p);
-    std::vector<double> seconds;
+    PassTiming timing;
+    timing.pass = static_cast<int>(pass);
+    timing.startStamp = portionTimes_.at(pass, 0);
     const std::int32_t lastBoundary = portionTimes_.lastBoundary();
-    seconds.reserve(static_cast<std::size_t>(std::max(lastBoundary, 0)));
+    timing.seconds.reserve(static_cast<std::size_t>(std::max(lastBoundary, 0)));
+    timing.nanoseconds.reserve(static_cast<std::size_t>(std::max(lastBoundary, 0)));
     for (std::int64_t k = 1; k <= lastBoundary; ++k) {
-        seconds.push_back(daysToSeconds(portionTimes_.at(pass, k)));
+        const std::int64_t nanoseconds =
+            k <= endBoundary_ ? passNanoseconds_[static_cast<std::size_t>(k)] : -1;
+        timing.nanoseconds.push_back(nanoseconds);
+        timing.seconds.push_back(nanoseconds >= 0 ? nanosecondsToSeconds(nanoseconds)
+                                                  : daysToSeconds(portionTimes_.at(pass, k)));
     }
-    env_.observer.passTimed(static_cast<int>(pass), portionTimes_.at(pass, 0), seconds);
+    env_.observer.passTimed(timing);
 }
 
 void MeasurementRun::reportCopyFailure() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/clock.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -9,9 +11,11 @@
 namespace tolvarin {
 
 // The portion boundaries' stamps of the run in progress, for a front-end that draws the portions
-// while the run goes on. The run adds a stamp at each boundary, right after taking it; between
-// two boundaries the copy loop never touches the feed. A front-end that draws nothing leaves the
-// feed off, and then a stamp costs one relaxed load.
+// while the run goes on. The run adds a stamp's reading at each boundary, right after taking it;
+// between two boundaries the copy loop never touches the feed. The readings become date-time
+// values on the reader's thread, when it takes a snapshot, so that the copy loop looks up no
+// local time. A front-end that draws nothing leaves the feed off, and then a stamp costs one
+// relaxed load.
 class PortionFeed {
 public:
     // What the feed holds at one moment, as plain values.
@@ -31,8 +35,10 @@ public:
 
     // Forgets the last run's stamps.
     void reset();
-    // The run's stamp of `boundary` (0 = the pass's start) in pass `pass`, a date-time value.
-    void add(std::int64_t pass, std::int64_t boundary, double dateValue);
+    // The run's stamp of `boundary` (0 = the pass's start) in pass `pass`, read from `clock`,
+    // which turns it into a date-time value when a snapshot needs it and must outlive the feed's
+    // next reset().
+    void add(std::int64_t pass, std::int64_t boundary, const ClockReading& reading, Clock& clock);
     // The run is over; `analysed` when its analysis was done.
     void endRun(bool analysed);
 
@@ -44,8 +50,21 @@ private:
     std::atomic<bool> recording_{false};
     std::atomic<std::uint64_t> version_{0};
     mutable std::mutex mutex_;
-    std::vector<std::vector<double>> stamps_;  // per pass, per boundary
-    std::vector<std::int64_t> lastBoundary_;   // per pass, the highest boundary stamped
+    struct Stamp {
+        ClockReading reading;
+        Clock* clock = nullptr;  // none: no stamp taken, 0 as in the run's table
+        double dateValue = 0;    // once converted
+        bool converted = false;
+    };
+    // The stamp's date-time value, converted now if no snapshot has converted it yet.
+    static double valueOf(Stamp& stamp);
+    // Turns the stamps not yet converted into date-time values with the feed's lock let go
+    // meanwhile, so that the copy loop does not wait at a boundary while a snapshot converts.
+    void convertNewStamps() const;
+
+    // Converted in place by snapshots, each stamp once.
+    mutable std::vector<std::vector<Stamp>> stamps_;  // per pass, per boundary
+    std::vector<std::int64_t> lastBoundary_;          // per pass, the highest boundary stamped
     bool runEnded_ = false;
     bool analysed_ = false;
 };

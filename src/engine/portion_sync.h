@@ -28,9 +28,11 @@ public:
     virtual bool passStarting(int /*pass*/) { return true; }
 
     // At portion boundary `boundary` of a pass (0 is the pass's start, before its first copy):
-    // stores the boundary's stamp, a date-time value, in `stamp`.
-    virtual bool boundaryReached(int /*pass*/, int /*boundary*/, Clock& clock, double& stamp) {
-        stamp = clock.now();
+    // stores the boundary's stamp, read from `clock`, in `reading`. Inside the timed copies: the
+    // run turns the reading into a date-time value after them.
+    virtual bool boundaryReached(int /*pass*/, int /*boundary*/, Clock& clock,
+                                 ClockReading& reading) {
+        reading = clock.read();
         return true;
     }
 };

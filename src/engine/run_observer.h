@@ -8,6 +8,7 @@
 
 #include <QLocale>
 
+#include <cstdint>
 #include <vector>
 
 namespace tolvarin {
@@ -30,6 +31,18 @@ struct RunShape {
     double filesPerPass = 0;
 };
 
+// A pass's durations, once the pass has turned its stamps into them.
+struct PassTiming {
+    int pass = 0;           // 0-based
+    double startStamp = 0;  // the date-time value of the pass's first stamp
+    // Portions 1 to the portion count: the time between the portion's two stamps as the run's
+    // clock counts it, in nanoseconds, and the same in seconds. Where a stamp was never taken (a
+    // fractional count skips a boundary) no nanoseconds are known: -1, and the seconds are those
+    // of the table's date-time values, as the run's lines have them.
+    std::vector<double> seconds;
+    std::vector<std::int64_t> nanoseconds;
+};
+
 // Told what a run did, at the points where the run already stands between its steps; a result
 // document or a history is built from it. Every call has a do-nothing default. An observer must
 // not throw: whatever it does, the run, its lines and its log stay as they are without it.
@@ -47,10 +60,8 @@ public:
     virtual void readBackSet(const ReadBackSettings& /*readBack*/) {}
     // The tables are made.
     virtual void runShaped(const RunShape& /*shape*/) {}
-    // A pass has turned its stamps into durations: its start stamp (a date-time value) and the
-    // durations of portions 1 to the portion count, in seconds.
-    virtual void passTimed(int /*pass*/, double /*startStamp*/,
-                           const std::vector<double>& /*seconds*/) {}
+    // A pass has turned its stamps into durations.
+    virtual void passTimed(const PassTiming& /*timing*/) {}
     // What a pass's workload did: each writer's times, the files of every portion, the phases, the
     // time limit. Before passTimed of the same pass; a pass that failed has this call only.
     virtual void workloadPassDone(const WorkloadPassRecord& /*pass*/) {}

@@ -5,6 +5,7 @@
 #include "engine/workload_plan.h"
 #include "platform/clock.h"
 #include "platform/copy_check.h"
+#include "platform/file_system.h"
 #include "platform/monotonic_time.h"
 #include "platform/page_cache.h"
 #include "platform/portion_barrier.h"
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -28,6 +31,9 @@ namespace {
 // The folders of the writers and of their shares, as the drive shows them.
 const char kWriterFolderStem[] = "Поток";
 const char kSubFolderStem[] = "Папка";
+
+// The maker of a file that no writer made (the time limit or a failure came first).
+constexpr std::uint16_t kNoMaker = 0xffff;
 
 // Where a writer stood when an operation failed, to name the file in the failure's line.
 struct FailurePlace {
@@ -45,9 +51,9 @@ struct WriterFault {
 
 // One writer's own figures, each slot written by that writer alone.
 struct WriterFigures {
-    std::vector<double> portionSeconds;
+    std::vector<std::int64_t> portionNanoseconds;
     std::vector<std::int64_t> portionFiles;
-    std::vector<double> phaseSeconds;
+    std::vector<std::int64_t> phaseNanoseconds;
     std::int64_t made = 0;
     std::int64_t subFolder = -1;
     std::int64_t verified = 0;
@@ -69,6 +75,11 @@ public:
 private:
     bool prepare();
     bool makeSubFolders();
+    FileRange claim(const PlannedPortion& portion);
+    void removeFoldersNotReached();
+    bool madeBy(int w, std::int64_t file) const {
+        return writers_ == 1 || maker_[static_cast<std::size_t>(file)] == w;
+    }
     void writerBody(int w) noexcept;
     void copies(int w);
     void phases(int w);
@@ -80,6 +91,9 @@ private:
     bool enterSubFolder(int w, std::int64_t index, bool create);
     void completeRound(std::size_t round) noexcept;
     void watchRounds();
+    // Lets the watcher go: the copies are over or the pass ends.
+    void endWatch();
+    void convertRound(std::size_t round);
     void appendRoundLine(std::size_t round);
     // The pass's own stop (a failure, the time limit) or the user's; raises the former on the
     // latter so that every writer leaves.
@@ -108,16 +122,32 @@ private:
     std::vector<std::unique_ptr<WorkloadWriter>> writer_;
     std::vector<std::unique_ptr<CopyChecker>> checkers_;  // one a writer, when verifying
     std::vector<WriterFigures> figures_;
+    // The subfolders each writer made before the copies: enough for an even share; a writer
+    // that claims more makes its further ones as it reaches them.
+    std::vector<std::int64_t> subFoldersMade_;
+    // The writer that made each file of the pass, for the phases; kept only with several
+    // writers and phases to run.
+    std::vector<std::uint16_t> maker_;
+    // The next file of the portion under way that no writer has claimed; set for each portion
+    // by the round that starts it, under the barrier's lock.
+    alignas(64) std::atomic<std::int64_t> nextFile_{0};
     std::unique_ptr<PortionBarrier> barrier_;
     WriterThreads threads_;
     double folderSetupSeconds_ = 0;
 
     // Written by the round's last writer under the barrier's lock; the watcher reads a round's
     // entries only after it has seen the round counted in stampedRounds_.
-    std::vector<double> roundStamps_;
+    std::vector<ClockReading> roundReadings_;
     std::vector<std::int64_t> roundTimes_;  // monotonic
+    // The rounds' stamps as date-time values, converted by the watcher outside the copies.
+    std::vector<double> roundStamps_;
     std::atomic<std::size_t> stampedRounds_{0};
     std::atomic<bool> copiesOver_{false};
+    // The watcher looks at the rounds stamped a few times a second rather than being woken by
+    // every round, so that the round's last writer wakes nobody but the other writers.
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    bool watchOver_ = false;     // under watchMutex_
     std::int64_t deadline_ = 0;  // monotonic; 0 for none. Set in round 0, read after it.
     bool runPhases_ = false;     // decided when the copies end, read after that round
     bool phasesGoOn_ = true;
@@ -151,18 +181,25 @@ WorkloadPassEnd WorkloadPassRun::run() {
     const std::size_t portions = plan_.portions.size();
     requireMemory(static_cast<double>(writers_) * static_cast<double>(portions) *
                   (sizeof(double) + sizeof(std::int64_t)));
-    roundStamps_.assign(portions + 1, 0);
+    roundReadings_.assign(portions + 1, ClockReading{});
     roundTimes_.assign(portions + 1, 0);
+    roundStamps_.assign(portions + 1, 0);
     figures_.resize(static_cast<std::size_t>(writers_));
     for (WriterFigures& figures : figures_) {
-        figures.portionSeconds.assign(portions, 0);
+        figures.portionNanoseconds.assign(portions, 0);
         figures.portionFiles.assign(portions, 0);
-        figures.phaseSeconds.assign(std::size(kWorkloadPhases), 0);
+        figures.phaseNanoseconds.assign(std::size(kWorkloadPhases), 0);
     }
+    subFoldersMade_.assign(static_cast<std::size_t>(writers_), 0);
     phaseStart_.assign(std::size(kWorkloadPhases), 0);
     phaseEnd_.assign(std::size(kWorkloadPhases), 0);
     phaseRun_.assign(std::size(kWorkloadPhases), false);
 
+    // The phases and the reading back go over the files each writer made.
+    if (writers_ > 1 && (s_.anyPhase() || job_.readBack.verify)) {
+        requireMemory(static_cast<double>(plan_.files) * sizeof(std::uint16_t));
+        maker_.assign(static_cast<std::size_t>(plan_.files), kNoMaker);
+    }
     if (prepare()) {
         barrier_ = std::make_unique<PortionBarrier>(writers_);
         services_.progress.copying = true;
@@ -184,6 +221,7 @@ WorkloadPassEnd WorkloadPassRun::run() {
             writers_, [this](int w) { writerBody(w); }, [this] { barrier_->breakBarrier(); });
         watchRounds();
         threads_.join();
+        removeFoldersNotReached();
     }
     finish(end);
     return end;
@@ -239,10 +277,8 @@ bool WorkloadPassRun::prepare() {
 
 bool WorkloadPassRun::makeSubFolders() {
     if (!perFolder_) return true;
-    std::int64_t most = 0;
-    for (int w = 0; w < writers_; ++w) {
-        most = std::max(most, foldersFor(writerFiles(plan_, w, writers_), s_.filesPerDir));
-    }
+    // Names for as many folders as one writer could fill, should it claim every file.
+    const std::int64_t most = foldersFor(plan_.files, s_.filesPerDir);
     requireMemory(FolderNames::bytesFor(kSubFolderStem, most));
     subFolders_.build(kSubFolderStem, most);
     if (s_.timeMkdir) return true;
@@ -251,8 +287,35 @@ bool WorkloadPassRun::makeSubFolders() {
         for (std::int64_t m = 0; m < folders; ++m) {
             if (!enterSubFolder(w, m, true)) return false;
         }
+        subFoldersMade_[static_cast<std::size_t>(w)] = folders;
     }
     return true;
+}
+
+// After the copies and phases: the folders a writer made before the copies for an even share
+// and never came to, having claimed fewer files, go again.
+void WorkloadPassRun::removeFoldersNotReached() {
+    if (!perFolder_ || s_.timeMkdir) return;
+    for (int w = 0; w < writers_; ++w) {
+        const std::int64_t made = figures_[static_cast<std::size_t>(w)].made;
+        const std::int64_t reached = made > 0 ? (made - 1) / s_.filesPerDir + 1 : 0;
+        const std::int64_t folders = subFoldersMade_[static_cast<std::size_t>(w)];
+        for (std::int64_t m = reached; m < folders; ++m) {
+            writer_[static_cast<std::size_t>(w)]->removeEmptySub(subFolders_.at(m));
+        }
+    }
+}
+
+// The next chunk of the portion's files for one writer; empty once every file is claimed.
+FileRange WorkloadPassRun::claim(const PlannedPortion& portion) {
+    std::int64_t first = nextFile_.load(std::memory_order_relaxed);
+    for (;;) {
+        if (first >= portion.end) return {portion.end, portion.end};
+        const std::int64_t end = first + chunkToClaim(portion.end - first, writers_);
+        if (nextFile_.compare_exchange_weak(first, end, std::memory_order_relaxed)) {
+            return {first, end};
+        }
+    }
 }
 
 bool WorkloadPassRun::enterSubFolder(int w, std::int64_t index, bool create) {
@@ -280,55 +343,71 @@ void WorkloadPassRun::writerBody(int w) noexcept {
         place.writer = w;
         noteFailure(failure, place);
         barrier_->breakBarrier();
+        endWatch();
     }
 }
 
-// The timed copies of one writer: its share of every portion, then the round that stamps the
-// portion when the slowest writer is done with it.
+// The timed copies of one writer: the files it claims of every portion, then the round that
+// stamps the portion when its last file is done.
 void WorkloadPassRun::copies(int w) {
     WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
     WriterFigures& figures = figures_[static_cast<std::size_t>(w)];
+    std::int64_t& subFoldersMade = subFoldersMade_[static_cast<std::size_t>(w)];
     if (!barrier_->arriveAndWait([this] { completeRound(0); })) return;
     const std::int64_t deadline = deadline_;
     // A time limit may have ended the naming before the last file: the files not named are
-    // left to the limit as the files not reached before it are. A writer's share past the last
-    // name means every later writer's share is too, as the shares follow one another.
+    // left to the limit as the files not reached before it are. The claims follow the files'
+    // order, so a claim past the last name means every later one is too.
     const std::int64_t named = job_.names.named();
     const std::int64_t perFolder = s_.filesPerDir;
+    const bool keepMakers = !maker_.empty();
     std::int64_t made = 0;
     for (std::size_t k = 0; k < plan_.portions.size(); ++k) {
         const std::int64_t started = monotonicNanoseconds();
-        const FileRange share = writerShare(plan_.portions[k], w, writers_);
-        std::int64_t file = share.first;
-        for (; file < share.end; ++file) {
-            if (stopping()) break;
-            if (file >= named) {
-                // The writers before this one still copy the named files of their shares; the
-                // copies end with the portion.
-                timeLimitReached_ = true;
-                break;
+        std::int64_t copied = 0;
+        bool leave = false;
+        while (!leave) {
+            const FileRange chunk = claim(plan_.portions[k]);
+            if (chunk.first == chunk.end) break;
+            services_.fileSystem.writerClaimed(w, chunk.end - chunk.first);
+            for (std::int64_t file = chunk.first; file < chunk.end; ++file) {
+                leave = true;
+                if (stopping()) break;
+                if (file >= named) {
+                    // The other writers still copy the named files they claimed; the copies
+                    // end with the portion.
+                    timeLimitReached_ = true;
+                    break;
+                }
+                if (deadline != 0 && monotonicNanoseconds() >= deadline) {
+                    timeLimitReached_ = true;
+                    stop_ = true;
+                    break;
+                }
+                if (perFolder > 0 && made % perFolder == 0) {
+                    const std::int64_t folder = made / perFolder;
+                    // Past the folders made before the copies, a writer makes its next one.
+                    const bool create = s_.timeMkdir || folder >= subFoldersMade;
+                    if (!enterSubFolder(w, folder, create)) break;
+                    if (create) subFoldersMade = folder + 1;
+                }
+                if (!writer.copy(leaf(file))) {
+                    FailurePlace place;
+                    place.writer = w;
+                    place.subFolder = figures.subFolder;
+                    place.file = file;
+                    noteFailure(writer.failure(), place);
+                    break;
+                }
+                if (keepMakers)
+                    maker_[static_cast<std::size_t>(file)] = static_cast<std::uint16_t>(w);
+                ++made;
+                ++copied;
+                leave = false;
             }
-            if (deadline != 0 && monotonicNanoseconds() >= deadline) {
-                timeLimitReached_ = true;
-                stop_ = true;
-                break;
-            }
-            if (perFolder > 0 && made % perFolder == 0 &&
-                !enterSubFolder(w, made / perFolder, s_.timeMkdir)) {
-                break;
-            }
-            if (!writer.copy(leaf(file))) {
-                FailurePlace place;
-                place.writer = w;
-                place.subFolder = figures.subFolder;
-                place.file = file;
-                noteFailure(writer.failure(), place);
-                break;
-            }
-            ++made;
         }
-        figures.portionSeconds[k] = monotonicSecondsSince(started);
-        figures.portionFiles[k] = file - share.first;
+        figures.portionNanoseconds[k] = monotonicNanoseconds() - started;
+        figures.portionFiles[k] = copied;
         if (!barrier_->arriveAndWait([this, k] { completeRound(k + 1); })) return;
         if (copiesOver_.load(std::memory_order_acquire)) break;
     }
@@ -345,6 +424,10 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
             if (!passFolder_.syncFileSystem(failure)) noteFailure(failure, FailurePlace{});
         }
         const bool failed = failed_;
+        // The next portion's files, claimed from its first on.
+        if (round < portions) {
+            nextFile_.store(plan_.portions[round].first, std::memory_order_relaxed);
+        }
         const std::int64_t now = monotonicNanoseconds();
         roundTimes_[round] = now;
         completedRounds_ = round + 1;
@@ -352,9 +435,8 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
         if (!failed) {
             const std::int32_t boundary = round == 0 ? plan_.portions.front().startBoundary
                                                      : plan_.portions[round - 1].endBoundary;
-            const double stamp = services_.clock.now();
-            roundStamps_[round] = stamp;
-            services_.portionTimes.at(job_.pass, boundary) = stamp;
+            // Only the reading: the watcher makes it the table's date-time value.
+            roundReadings_[round] = services_.clock.read();
             services_.progress.boundary.store(boundary, std::memory_order_relaxed);
             stampedRounds_.store(round + 1, std::memory_order_release);
         }
@@ -364,6 +446,7 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
             // The phases go over every file made, whether or not the limit stopped the copies.
             stop_ = failed;
             copiesOver_.store(true, std::memory_order_release);
+            endWatch();
         }
     } catch (...) {
         FileFailure failure;
@@ -372,7 +455,16 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
         noteFailure(failure, FailurePlace{});
         runPhases_ = false;
         copiesOver_.store(true, std::memory_order_release);
+        endWatch();
     }
+}
+
+void WorkloadPassRun::endWatch() {
+    {
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        watchOver_ = true;
+    }
+    watchWake_.notify_one();
 }
 
 void WorkloadPassRun::phases(int w) {
@@ -394,7 +486,8 @@ void WorkloadPassRun::phases(int w) {
         }
         const std::int64_t started = monotonicNanoseconds();
         walkPhase(w, phase);
-        figures_[static_cast<std::size_t>(w)].phaseSeconds[p] = monotonicSecondsSince(started);
+        figures_[static_cast<std::size_t>(w)].phaseNanoseconds[p] =
+            monotonicNanoseconds() - started;
         if (!barrier_->arriveAndWait([this, p] {
                 phaseEnd_[p] = monotonicNanoseconds();
                 phaseRun_[p] = true;
@@ -413,17 +506,14 @@ bool WorkloadPassRun::walkFiles(int w, Visit visit) {
     const std::int64_t made = figures_[static_cast<std::size_t>(w)].made;
     const std::int64_t perFolder = s_.filesPerDir;
     std::int64_t done = 0;
-    for (const PlannedPortion& portion : plan_.portions) {
-        const FileRange share = writerShare(portion, w, writers_);
-        for (std::int64_t file = share.first; file < share.end; ++file) {
-            if (done == made || stopping()) return true;
-            if (perFolder > 0 && done % perFolder == 0 &&
-                !enterSubFolder(w, done / perFolder, false)) {
-                return false;
-            }
-            if (!visit(file, leaf(file))) return false;
-            ++done;
+    for (std::int64_t file = 0; file < plan_.files; ++file) {
+        if (done == made || stopping()) return true;
+        if (!madeBy(w, file)) continue;
+        if (perFolder > 0 && done % perFolder == 0 && !enterSubFolder(w, done / perFolder, false)) {
+            return false;
         }
+        if (!visit(file, leaf(file))) return false;
+        ++done;
     }
     return true;
 }
@@ -495,23 +585,49 @@ bool WorkloadPassRun::verifyCopies(int w) {
 // The run's own thread appends the start and portion lines as the rounds are stamped, so that
 // building a line never falls into a portion's time.
 void WorkloadPassRun::watchRounds() {
+    constexpr std::chrono::milliseconds kLookEvery{20};
     int& line = services_.line;
-    std::uint64_t seen = 0;
     std::size_t shown = 0;
     for (;;) {
-        seen = barrier_->awaitRoundsPast(seen);
+        bool over = false;
+        {
+            std::unique_lock<std::mutex> lock(watchMutex_);
+            over = watchWake_.wait_for(lock, kLookEvery, [this] { return watchOver_; });
+        }
         const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
         for (; shown < stamped; ++shown) {
             line = shown == 0 ? 75 : 74;
+            convertRound(shown);
             appendRoundLine(shown);
         }
-        if (copiesOver_.load(std::memory_order_acquire) || barrier_->broken()) break;
+        if (over || barrier_->broken()) break;
     }
     line = 88;
     const std::size_t stamped = stampedRounds_.load(std::memory_order_acquire);
-    for (; shown < stamped; ++shown) appendRoundLine(shown);
+    for (; shown < stamped; ++shown) {
+        convertRound(shown);
+        appendRoundLine(shown);
+    }
     line = 89;
     if (services_.detailedLines) services_.results.writeStampLines();
+}
+
+// On the run's own thread, so that no writer looks up the local time of a stamp.
+void WorkloadPassRun::convertRound(std::size_t round) {
+    const std::int32_t boundary =
+        round == 0 ? plan_.portions.front().startBoundary : plan_.portions[round - 1].endBoundary;
+    const ClockReading& reading = roundReadings_[round];
+    const double stamp = services_.clock.dateValue(reading);
+    roundStamps_[round] = stamp;
+    services_.portionTimes.at(job_.pass, boundary) = stamp;
+    if (round == 0) return;
+    const std::int32_t before =
+        round == 1 ? plan_.portions.front().startBoundary : plan_.portions[round - 2].endBoundary;
+    std::vector<std::int64_t>& nanoseconds = services_.boundaryNanoseconds;
+    if (before == boundary - 1 && static_cast<std::size_t>(boundary) < nanoseconds.size()) {
+        nanoseconds[static_cast<std::size_t>(boundary)] =
+            services_.clock.nanosecondsBetween(roundReadings_[round - 1], reading);
+    }
 }
 
 void WorkloadPassRun::appendRoundLine(std::size_t round) {
@@ -592,13 +708,18 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
     for (std::size_t k = 0; k < run; ++k) {
         std::int64_t files = 0;
         for (const WriterFigures& figures : figures_) files += figures.portionFiles[k];
+        const std::int64_t nanoseconds = roundTimes_[k + 1] - roundTimes_[k];
         record.portionFiles.push_back(files);
-        record.portionSeconds.push_back(nanosecondsToSeconds(roundTimes_[k + 1] - roundTimes_[k]));
+        record.portionNanoseconds.push_back(nanoseconds);
+        record.portionSeconds.push_back(nanosecondsToSeconds(nanoseconds));
     }
     for (const WriterFigures& figures : figures_) {
-        record.writerPortionSeconds.emplace_back(
-            figures.portionSeconds.begin(),
-            figures.portionSeconds.begin() + static_cast<std::ptrdiff_t>(run));
+        const auto ended = figures.portionNanoseconds.begin() + static_cast<std::ptrdiff_t>(run);
+        record.writerPortionNanoseconds.emplace_back(figures.portionNanoseconds.begin(), ended);
+        std::vector<double>& seconds = record.writerPortionSeconds.emplace_back();
+        for (auto at = figures.portionNanoseconds.begin(); at != ended; ++at) {
+            seconds.push_back(nanosecondsToSeconds(*at));
+        }
         record.writerPortionFiles.emplace_back(
             figures.portionFiles.begin(),
             figures.portionFiles.begin() + static_cast<std::ptrdiff_t>(run));
@@ -609,10 +730,12 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
         if (!phaseRun_[p]) continue;
         WorkloadPhaseRecord phase;
         phase.phase = kWorkloadPhases[p];
-        phase.seconds = nanosecondsToSeconds(phaseEnd_[p] - phaseStart_[p]);
+        phase.nanoseconds = phaseEnd_[p] - phaseStart_[p];
+        phase.seconds = nanosecondsToSeconds(phase.nanoseconds);
         phase.files = made;
         for (const WriterFigures& figures : figures_) {
-            phase.writerSeconds.push_back(figures.phaseSeconds[p]);
+            phase.writerNanoseconds.push_back(figures.phaseNanoseconds[p]);
+            phase.writerSeconds.push_back(nanosecondsToSeconds(figures.phaseNanoseconds[p]));
         }
         record.phases.push_back(phase);
     }
@@ -633,9 +756,10 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
                                      record.portionsPlanned));
     }
     if (s_.anyPhase()) {
-        double created = 0;
-        for (const double seconds : record.portionSeconds) created += seconds;
-        results.append(phaseLine(job_.pass, "create", created, services_.locale));
+        std::int64_t created = 0;
+        for (const std::int64_t nanoseconds : record.portionNanoseconds) created += nanoseconds;
+        results.append(
+            phaseLine(job_.pass, "create", nanosecondsToSeconds(created), services_.locale));
         for (const WorkloadPhaseRecord& phase : record.phases) {
             results.append(
                 phaseLine(job_.pass, phaseName(phase.phase), phase.seconds, services_.locale));
@@ -661,10 +785,13 @@ double workloadPassBytes(const WorkloadSettings& settings, double filesPerPortio
     constexpr double figure = sizeof(double) + sizeof(std::int64_t);
     double bytes = portions * (sizeof(PlannedPortion) + 2 * figure + writers * 2 * figure);
     if (settings.filesPerDir > 0) {
-        // The writer with the most files: an even share, and at most one more in each portion.
-        const std::int64_t most =
-            std::min(size->files, size->files / settings.writers() + size->portions);
-        bytes += FolderNames::bytesFor(kSubFolderStem, foldersFor(most, settings.filesPerDir));
+        // Names for the folders of a writer that claims every file.
+        bytes +=
+            FolderNames::bytesFor(kSubFolderStem, foldersFor(size->files, settings.filesPerDir));
+    }
+    // The maker of every file, for the phases of several writers.
+    if (settings.writers() > 1 && settings.anyPhase()) {
+        bytes += static_cast<double>(size->files) * sizeof(std::uint16_t);
     }
     return bytes;
 }

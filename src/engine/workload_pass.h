@@ -15,10 +15,12 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tolvarin {
 
 class Clock;
+class FileSystem;
 
 // The copies of one pass under a workload, and what they copy.
 struct WorkloadPassJob {
@@ -32,10 +34,15 @@ struct WorkloadPassJob {
     const ReadBackSettings& readBack;  // the copies read back after the phases but the deletion
 };
 
-// What the run lends the pass: its clock and table of stamps, its results list and progress.
+// What the run lends the pass: its clock and table of stamps (with the stamps' readings), its
+// results list and progress.
 struct WorkloadPassServices {
+    FileSystem& fileSystem;  // told of the writers' claims
     Clock& clock;
     PortionTimes& portionTimes;
+    // Per boundary k, the time from k - 1 to k in the clock's nanoseconds; left at -1 where
+    // the pass stamps not both.
+    std::vector<std::int64_t>& boundaryNanoseconds;
     ResultsList& results;
     RunProgress& progress;
     const QLocale& locale;
@@ -56,9 +63,11 @@ struct WorkloadPassEnd {
     std::optional<VerificationRecord> verification;
 };
 
-// Copies a pass as the workload asks: its writers each copy their share of every portion (into
-// a folder of their own when there are writer threads), a portion's stamp is taken in the run's
-// clock when the slowest writer has finished it, then the timed phases run over the same files.
+// Copies a pass as the workload asks: its writers share every portion's files, each claiming
+// the next few from a counter of the portion as it goes on and copying them into a folder of
+// its own when there are writer threads, so that a writer held back copies fewer; a portion's
+// stamp is taken in the run's clock when its last file is done, then the timed phases run over
+// the same files, each writer over those it made.
 // The detailed start and portion lines are the single copy loop's (kept as stamp values, written
 // after the pass); the lines of the phases and of a pass ended by the time limit come after them.
 // Asked to, the writers read their own copies back after the stat and read phases and before

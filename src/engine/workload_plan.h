@@ -53,7 +53,17 @@ inline FileRange writerShare(const PlannedPortion& portion, int writer, int writ
             portion.first + length * (writer + 1) / writers};
 }
 
-// The copies one writer makes in a whole pass.
+// The files a writer claims at once from the `remaining` files of a portion that `writers`
+// writers share: half an even share of what is left, at least one, so that claims are rare
+// while much is left and the last files spread over all writers. One writer takes them all.
+inline std::int64_t chunkToClaim(std::int64_t remaining, int writers) {
+    if (writers <= 1) return remaining;
+    const std::int64_t chunk = remaining / (2 * static_cast<std::int64_t>(writers));
+    return chunk > 0 ? chunk : 1;
+}
+
+// The copies one writer makes in a whole pass by even shares, which writers that claim their
+// files make on average.
 std::int64_t writerFiles(const PassPlan& plan, int writer, int writers);
 // The folders `files` copies take at `filesPerDir` a folder (at least one a writer).
 std::int64_t foldersFor(std::int64_t files, std::int64_t filesPerDir);

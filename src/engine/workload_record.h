@@ -15,8 +15,10 @@ namespace tolvarin {
 struct WorkloadPhaseRecord {
     WorkloadPhase phase = WorkloadPhase::Stat;
     double seconds = 0;
+    std::int64_t nanoseconds = 0;  // the same, which the seconds are made from
     std::int64_t files = 0;
     std::vector<double> writerSeconds;  // each writer's own time, writer 1 first
+    std::vector<std::int64_t> writerNanoseconds;
 };
 
 // What the workload of one pass did, beside the stamps in the run's table.
@@ -32,10 +34,13 @@ struct WorkloadPassRecord {
     double folderSetupSeconds = 0;
     // Per portion run, in order: the files it holds and its time from the moment every writer
     // may start to the moment the slowest has finished (monotonic clock, sync included).
+    // The times are the monotonic clock's nanoseconds, and the same in seconds.
     std::vector<std::int64_t> portionFiles;
     std::vector<double> portionSeconds;
+    std::vector<std::int64_t> portionNanoseconds;
     // Per writer (writer 1 first), per portion run: its own time and files.
     std::vector<std::vector<double>> writerPortionSeconds;
+    std::vector<std::vector<std::int64_t>> writerPortionNanoseconds;
     std::vector<std::vector<std::int64_t>> writerPortionFiles;
     std::vector<WorkloadPhaseRecord> phases;
 

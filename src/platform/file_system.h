@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace tolvarin {
@@ -45,6 +46,10 @@ public:
     // all return 0.
     virtual std::unique_ptr<CopyBatch> beginCopies(const QString& source,
                                                    const QString& folder) = 0;
+    // Writer `writer` (from 0) of a pass with writer threads has claimed the next `files` files
+    // of a portion and is about to copy them. Nothing to do for the operating system's file
+    // system; a test's may hold one writer back here.
+    virtual void writerClaimed(int /*writer*/, std::int64_t /*files*/) {}
 };
 
 // The operating system's file system.

@@ -104,6 +104,11 @@ bool WorkloadWriter::enterSub(const char* name, bool create) {
     return true;
 }
 
+void WorkloadWriter::removeEmptySub(const char* name) {
+    // rmdir of the name itself: never follows a link, never removes anything inside.
+    unlinkat(baseFolder_, name, AT_REMOVEDIR);
+}
+
 bool WorkloadWriter::writeSource(int fd) {
     if (source_.held()) return writeFully(fd, source_.data(), source_.size());
     off_t offset = 0;

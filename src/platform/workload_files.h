@@ -79,6 +79,9 @@ public:
     bool enterBase(int parentFd, const char* name, bool create);
     // Writes into the subfolder `name` of the base from now on, made first when `create`.
     bool enterSub(const char* name, bool create);
+    // Removes the subfolder `name` of the base if it is empty: one made before the copies that
+    // the writer never came to. A folder that holds anything stays, whoever put it there.
+    void removeEmptySub(const char* name);
 
     // Creates the copy `name` (replacing a file of that name) with the source's bytes.
     bool copy(const char* name);

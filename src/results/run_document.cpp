@@ -13,6 +13,8 @@
 #include <QJsonParseError>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace tolvarin {
 
@@ -130,10 +132,36 @@ QJsonObject environment(const RunRecord& r) {
             {QStringLiteral("free_after"), space(r.spaceAfter)}};
 }
 
+// The nanoseconds of portion `k`, when the run knew them.
+std::optional<std::int64_t> portionNanoseconds(const PassRecord& pass, std::size_t k) {
+    if (k >= pass.nanoseconds.size() || pass.nanoseconds[k] < 0) return std::nullopt;
+    return pass.nanoseconds[k];
+}
+
+// The pass's nanoseconds, when the run knew those of every portion.
+std::optional<std::int64_t> passNanoseconds(const PassRecord& pass) {
+    std::int64_t total = 0;
+    for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
+        const std::optional<std::int64_t> nanoseconds = portionNanoseconds(pass, k);
+        if (!nanoseconds) return std::nullopt;
+        total += *nanoseconds;
+    }
+    return total;
+}
+
+// Summed in whole nanoseconds where the clock gave them, so that no rounding adds up.
 double passSeconds(const PassRecord& pass) {
+    if (const std::optional<std::int64_t> nanoseconds = passNanoseconds(pass)) {
+        return static_cast<double>(*nanoseconds) / 1e9;
+    }
     double total = 0;
     for (const double seconds : pass.seconds) total += seconds;
     return total;
+}
+
+void insertNanoseconds(QJsonObject& object, std::optional<std::int64_t> nanoseconds) {
+    if (nanoseconds)
+        object.insert(QStringLiteral("nanoseconds"), static_cast<qint64>(*nanoseconds));
 }
 
 // Where the wall time outside the timed copies went, pass by pass.
@@ -180,11 +208,12 @@ QJsonArray passes(const RunRecord& r) {
     for (const PassRecord& pass : r.passes) {
         QJsonArray portions;
         for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
-            portions.append(
-                QJsonObject{{QStringLiteral("portion"), static_cast<int>(k + 1)},
-                            {QStringLiteral("seconds"), number(pass.seconds[k])},
-                            {QStringLiteral("files_per_second"),
-                             number(rate(portionFilesOf(r, pass, k), pass.seconds[k]))}});
+            QJsonObject portion{{QStringLiteral("portion"), static_cast<int>(k + 1)},
+                                {QStringLiteral("seconds"), number(pass.seconds[k])},
+                                {QStringLiteral("files_per_second"),
+                                 number(rate(portionFilesOf(r, pass, k), pass.seconds[k]))}};
+            insertNanoseconds(portion, portionNanoseconds(pass, k));
+            portions.append(portion);
         }
         const double seconds = passSeconds(pass);
         QJsonObject passObject{
@@ -193,6 +222,7 @@ QJsonArray passes(const RunRecord& r) {
             {QStringLiteral("seconds"), number(seconds)},
             {QStringLiteral("files_per_second"), number(rate(passFilesOf(r, pass), seconds))},
             {QStringLiteral("portions"), portions}};
+        insertNanoseconds(passObject, passNanoseconds(pass));
         addChangePoint(r, pass, passObject);
         out.append(passObject);
     }

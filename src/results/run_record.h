@@ -26,6 +26,9 @@ struct PassRecord {
     int pass = 0;                 // 0-based
     double startStamp = 0;        // date-time value of the pass's first stamp
     std::vector<double> seconds;  // portions 1 to the portion count
+    // The same in the clock's nanoseconds; -1 (or none, in a record read back from a document
+    // without them) where the run knew none.
+    std::vector<std::int64_t> nanoseconds;
 };
 
 struct PortionAnalysis {

@@ -155,9 +155,12 @@ void RunRecorder::workloadPassDone(const WorkloadPassRecord& pass) {
     }
 }
 
-void RunRecorder::passTimed(int pass, double startStamp, const std::vector<double>& seconds) {
+void RunRecorder::passTimed(const PassTiming& timing) {
     try {
-        if (RunRecord* record = current()) record->passes.push_back({pass, startStamp, seconds});
+        if (RunRecord* record = current()) {
+            record->passes.push_back(
+                {timing.pass, timing.startStamp, timing.seconds, timing.nanoseconds});
+        }
     } catch (...) {
     }
 }

@@ -48,7 +48,7 @@ public:
     void phasesCacheDropped(int pass, CacheDrop drop) override;
     void copiesVerified(const VerificationRecord& verification) override;
     void workloadPassDone(const WorkloadPassRecord& pass) override;
-    void passTimed(int pass, double startStamp, const std::vector<double>& seconds) override;
+    void passTimed(const PassTiming& timing) override;
     void portionAnalysed(int portion, double averageSeconds, double deltaMaxSeconds,
                          bool warned) override;
     void untimedStretch(int pass, UntimedStretch stretch, double seconds) override;

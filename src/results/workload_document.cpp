@@ -28,6 +28,32 @@ QJsonObject timed(double files, double seconds) {
             {QStringLiteral("files_per_second"), rate(files, seconds)}};
 }
 
+// Files over a time of the monotonic clock, given in its nanoseconds and in seconds made of them.
+QJsonObject timed(std::int64_t files, std::int64_t nanoseconds) {
+    QJsonObject object = timed(static_cast<double>(files), static_cast<double>(nanoseconds) / 1e9);
+    object.insert(QStringLiteral("nanoseconds"), static_cast<qint64>(nanoseconds));
+    return object;
+}
+
+std::int64_t sum(const std::vector<std::int64_t>& values) {
+    return std::accumulate(values.begin(), values.end(), std::int64_t{0});
+}
+
+// What the portion's time holds beyond its mean writer's: the writers' waits for the last file
+// of the portion, and for the stamp and sync at its end.
+void insertIdle(QJsonObject& portion, const WorkloadPassRecord& pass, std::size_t k) {
+    const std::vector<std::vector<std::int64_t>>& writers = pass.writerPortionNanoseconds;
+    if (writers.empty() || k >= pass.portionNanoseconds.size()) return;
+    double busy = 0;
+    for (const std::vector<std::int64_t>& own : writers) {
+        if (k >= own.size()) return;
+        busy += static_cast<double>(own[k]);
+    }
+    const double idle = static_cast<double>(pass.portionNanoseconds[k]) -
+                        busy / static_cast<double>(writers.size());
+    portion.insert(QStringLiteral("idle_seconds"), idle / 1e9);
+}
+
 QJsonObject settingsOf(const WorkloadSettings& s) {
     QJsonArray phases;
     for (const WorkloadPhase phase : kWorkloadPhases) {
@@ -48,25 +74,23 @@ QJsonObject passOf(const WorkloadPassRecord& pass) {
     for (int k = 0; k < pass.portionsPlanned; ++k) {
         const bool run = k < pass.portionsRun();
         QJsonObject portion =
-            run ? timed(static_cast<double>(pass.portionFiles[k]), pass.portionSeconds[k])
-                : timed(0, NAN);
+            run ? timed(pass.portionFiles[k], pass.portionNanoseconds[k]) : timed(0, NAN);
+        if (run) insertIdle(portion, pass, static_cast<std::size_t>(k));
         portion.insert(QStringLiteral("portion"), k + 1);
         portion.insert(QStringLiteral("run"), run);
         portions.append(portion);
     }
     QJsonArray writers;
-    for (std::size_t w = 0; w < pass.writerPortionSeconds.size(); ++w) {
-        const std::vector<double>& seconds = pass.writerPortionSeconds[w];
+    for (std::size_t w = 0; w < pass.writerPortionNanoseconds.size(); ++w) {
+        const std::vector<std::int64_t>& nanoseconds = pass.writerPortionNanoseconds[w];
         const std::vector<std::int64_t>& files = pass.writerPortionFiles[w];
         QJsonArray own;
-        for (std::size_t k = 0; k < seconds.size(); ++k) {
-            QJsonObject portion = timed(static_cast<double>(files[k]), seconds[k]);
+        for (std::size_t k = 0; k < nanoseconds.size(); ++k) {
+            QJsonObject portion = timed(files[k], nanoseconds[k]);
             portion.insert(QStringLiteral("portion"), static_cast<int>(k + 1));
             own.append(portion);
         }
-        QJsonObject writer =
-            timed(static_cast<double>(std::accumulate(files.begin(), files.end(), std::int64_t{0})),
-                  std::accumulate(seconds.begin(), seconds.end(), 0.0));
+        QJsonObject writer = timed(sum(files), sum(nanoseconds));
         writer.insert(QStringLiteral("writer"), static_cast<int>(w + 1));
         writer.insert(QStringLiteral("portions"), own);
         writers.append(writer);
@@ -74,21 +98,16 @@ QJsonObject passOf(const WorkloadPassRecord& pass) {
     QJsonArray phases;
     for (const WorkloadPhaseRecord& phase : pass.phases) {
         QJsonArray own;
-        for (std::size_t w = 0; w < phase.writerSeconds.size(); ++w) {
-            const std::vector<std::int64_t>& files = pass.writerPortionFiles[w];
-            QJsonObject writer = timed(
-                static_cast<double>(std::accumulate(files.begin(), files.end(), std::int64_t{0})),
-                phase.writerSeconds[w]);
+        for (std::size_t w = 0; w < phase.writerNanoseconds.size(); ++w) {
+            QJsonObject writer = timed(sum(pass.writerPortionFiles[w]), phase.writerNanoseconds[w]);
             writer.insert(QStringLiteral("writer"), static_cast<int>(w + 1));
             own.append(writer);
         }
-        QJsonObject entry = timed(static_cast<double>(phase.files), phase.seconds);
+        QJsonObject entry = timed(phase.files, phase.nanoseconds);
         entry.insert(QStringLiteral("phase"), QLatin1String(phaseName(phase.phase)));
         entry.insert(QStringLiteral("writers"), own);
         phases.append(entry);
     }
-    const double created =
-        std::accumulate(pass.portionSeconds.begin(), pass.portionSeconds.end(), 0.0);
     return {{QStringLiteral("pass"), pass.pass + 1},
             {QStringLiteral("portions_planned"), pass.portionsPlanned},
             {QStringLiteral("portions_run"), pass.portionsRun()},
@@ -96,7 +115,7 @@ QJsonObject passOf(const WorkloadPassRecord& pass) {
             {QStringLiteral("failure"),
              pass.refused ? QJsonValue(pass.failure) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("folder_setup_seconds"), number(pass.folderSetupSeconds)},
-            {QStringLiteral("create"), timed(static_cast<double>(pass.filesCreated()), created)},
+            {QStringLiteral("create"), timed(pass.filesCreated(), sum(pass.portionNanoseconds))},
             {QStringLiteral("portions"), portions},
             {QStringLiteral("writers"), writers},
             {QStringLiteral("phases"), phases}};

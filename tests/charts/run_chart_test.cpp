@@ -454,8 +454,9 @@ private slots:
         record.drive.fileSystemType = QStringLiteral("tmpfs");
         record.shape = RunShape{1, 2, 3, 3};
         record.maxDifferenceSeconds = 0.05;
-        record.passes = {{0, 46378.29, {9.241048246622086e-05, 2.4936161935329437e-05, 1.97e-05}},
-                         {1, 46378.30, {1.0e-04, 2.1794e-05, 3.3333333333333335e-05}}};
+        record.passes = {
+            {0, 46378.29, {9.241048246622086e-05, 2.4936161935329437e-05, 1.97e-05}, {}},
+            {1, 46378.30, {1.0e-04, 2.1794e-05, 3.3333333333333335e-05}, {}}};
         record.analysis = {{2, 2.3365080967664718e-05, 0, false},
                            {3, 2.6516666666666667e-05, 1.3e-05, true}};
         const RunChartData run = chartDataOfRun(runToJson(record));

@@ -18,40 +18,70 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace tolvarin::testing {
 
-// A clock in whole milliseconds that reads like the whole-second clock: Sleep advances it, and
-// each reading may advance it by a fixed step so that portions take known times.
+// A clock in nanoseconds that reads like the whole-second clock, or with `precise` like the
+// precise one: Sleep advances it, and each reading may advance it by a fixed step so that
+// portions take known times. It counts its readings and, apart, the conversions of a reading
+// to a date-time value, which the run makes outside its timed copies.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(double startSeconds = 3'900'000'000.0) : ms_(startSeconds * 1000) {}
-    double now() override {
-        const double seconds = std::floor(ms_ / 1000.0);
-        ms_ += stepPerReadingMs;
-        ++readings;
-        return seconds / kSecondsPerDay;
-    }
+    explicit FakeClock(double startSeconds = 3'900'000'000.0)
+        : ns_(std::llround(startSeconds * 1e9)) {}
+    double now() override { return dateValue(read()); }
     void Sleep(unsigned milliseconds) override {
-        ms_ += milliseconds;
+        ns_ += static_cast<std::int64_t>(milliseconds) * 1'000'000;
         ++sleeps;
     }
-    // The same time in nanoseconds, each reading advancing it by its own step.
+    // The same time, each reading advancing it by its own step.
     std::int64_t steadyNanoseconds() override {
-        ms_ += stepPerSteadyReadingMs;
+        ns_ += std::llround(stepPerSteadyReadingMs * 1e6);
         ++steadyReadings;
-        return static_cast<std::int64_t>(ms_ * 1e6);
+        return ns_;
+    }
+    ClockReading read() override {
+        ClockReading reading;
+        reading.wallNanoseconds = ns_;
+        reading.steadyNanoseconds = ns_;
+        ns_ += std::llround(stepPerReadingMs * 1e6) + stepPerReadingNs;
+        ++readings;
+        return reading;
+    }
+    double dateValue(const ClockReading& reading) override {
+        ++conversions;
+        if (std::this_thread::get_id() != madeOn_) ++conversionsOnOtherThreads;
+        if (precise) return static_cast<double>(reading.wallNanoseconds) / 1e9 / kSecondsPerDay;
+        return static_cast<double>(reading.wallNanoseconds / 1'000'000'000) / kSecondsPerDay;
+    }
+    std::int64_t packed(const ClockReading& reading) override { return reading.wallNanoseconds; }
+    ClockReading unpacked(std::int64_t packed) override {
+        ClockReading reading;
+        reading.wallNanoseconds = packed;
+        reading.steadyNanoseconds = packed;
+        return reading;
+    }
+    std::int64_t nanosecondsBetween(const ClockReading& from, const ClockReading& to) override {
+        if (precise) return to.steadyNanoseconds - from.steadyNanoseconds;
+        return (to.wallNanoseconds / 1'000'000'000 - from.wallNanoseconds / 1'000'000'000) *
+               1'000'000'000;
     }
 
     double stepPerReadingMs = 0;
+    std::int64_t stepPerReadingNs = 0;
     double stepPerSteadyReadingMs = 0;
+    bool precise = false;  // date-time values and durations to the nanosecond
     int readings = 0;
+    int conversions = 0;
+    std::atomic<int> conversionsOnOtherThreads{0};  // than the one that made the clock
     int sleeps = 0;
     int steadyReadings = 0;
 
 private:
-    double ms_;
+    std::int64_t ns_;
+    std::thread::id madeOn_ = std::this_thread::get_id();
 };
 
 struct Message {
@@ -152,9 +182,7 @@ struct RunRig {
             rig_.next->workloadSet(workload);
         }
         void runShaped(const RunShape& shape) override { rig_.next->runShaped(shape); }
-        void passTimed(int pass, double start, const std::vector<double>& seconds) override {
-            rig_.next->passTimed(pass, start, seconds);
-        }
+        void passTimed(const PassTiming& timing) override { rig_.next->passTimed(timing); }
         void workloadPassDone(const WorkloadPassRecord& pass) override {
             rig_.workloadRecord.passes.push_back(pass);
             rig_.next->workloadPassDone(pass);

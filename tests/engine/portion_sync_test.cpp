@@ -33,9 +33,11 @@ public:
         events.push_back(QStringLiteral("pass %1").arg(pass));
         return ++meetings != stopAt_;
     }
-    bool boundaryReached(int pass, int boundary, Clock&, double& stamp) override {
+    // The stamps it gives read (pass * 100 + boundary²) whole seconds on the rig's clock.
+    bool boundaryReached(int pass, int boundary, Clock&, ClockReading& reading) override {
         events.push_back(QStringLiteral("boundary %1 %2").arg(pass).arg(boundary));
-        stamp = (pass * 100.0 + boundary * boundary) / kSecondsPerDay;
+        reading.wallNanoseconds = (pass * 100 + boundary * boundary) * 1'000'000'000LL;
+        reading.steadyNanoseconds = reading.wallNanoseconds;
         return ++meetings != stopAt_;
     }
 

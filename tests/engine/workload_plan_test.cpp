@@ -134,5 +134,27 @@ TEST(WorkloadPlan, FolderNamesAreNumberedFromOne) {
     EXPECT_STREQ(names.at(11), "Поток12");
 }
 
+TEST(ChunkToClaim, HalfAnEvenShareOfWhatIsLeftAndAtLeastOneFile) {
+    EXPECT_EQ(chunkToClaim(10000, 14), 357);
+    EXPECT_EQ(chunkToClaim(28, 14), 1);
+    EXPECT_EQ(chunkToClaim(27, 14), 1);
+    EXPECT_EQ(chunkToClaim(1, 4), 1);
+    // One writer takes the portion at once.
+    EXPECT_EQ(chunkToClaim(10000, 1), 10000);
+    // Claimed so until none is left, the chunks cover the portion once, shrinking to single
+    // files, and a portion of 10000 files among 14 writers takes a few hundred claims.
+    std::int64_t left = 10000;
+    int claims = 0;
+    std::int64_t last = 0;
+    while (left > 0) {
+        last = chunkToClaim(left, 14);
+        left -= last;
+        ++claims;
+    }
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(last, 1);
+    EXPECT_LT(claims, 300);
+}
+
 }  // namespace
 }  // namespace tolvarin

@@ -16,9 +16,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -129,13 +132,14 @@ TEST(WorkloadRun, WritersShareEveryPortionInFoldersOfTheirOwnAndTheLinesStayTheS
     const std::map<QString, qint64> files = filesBelow(folder);
     ASSERT_EQ(files.size(), 30000u);
     std::map<QString, int> perWriter;
+    std::set<QString> leaves;
     for (const auto& [path, size] : files) {
         EXPECT_EQ(size, 16) << path.toStdString();
         ++perWriter[path.section(QLatin1Char('/'), 0, 0)];
+        leaves.insert(path.section(QLatin1Char('/'), -1));
     }
-    // Shares of 3333, 3333 and 3334 files in each of the 3 portions.
-    EXPECT_EQ(perWriter,
-              (std::map<QString, int>{{"Поток1", 9999}, {"Поток2", 9999}, {"Поток3", 10002}}));
+    // Every file of the pass made once, under a name of its own.
+    EXPECT_EQ(leaves.size(), 30000u);
     EXPECT_EQ(fileBytes(folder + QLatin1Char('/') + files.begin()->first), QByteArray(16, '\xa5'));
 
     ASSERT_EQ(rig.workloadRecord.passes.size(), 1u);
@@ -143,9 +147,19 @@ TEST(WorkloadRun, WritersShareEveryPortionInFoldersOfTheirOwnAndTheLinesStayTheS
     EXPECT_EQ(pass.portionsPlanned, 3);
     EXPECT_THAT(pass.portionFiles, ElementsAre(10000, 10000, 10000));
     EXPECT_EQ(pass.portionSeconds.size(), 3u);
-    EXPECT_THAT(pass.writerPortionFiles,
-                ElementsAre(ElementsAre(3333, 3333, 3333), ElementsAre(3333, 3333, 3333),
-                            ElementsAre(3334, 3334, 3334)));
+    // The writers claim their files as they go: each portion's files are theirs together, and
+    // each writer's folder holds the files the record gives it.
+    ASSERT_EQ(pass.writerPortionFiles.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::int64_t together = 0;
+        for (const std::vector<std::int64_t>& own : pass.writerPortionFiles) together += own.at(k);
+        EXPECT_EQ(together, 10000) << "portion " << k + 1;
+    }
+    for (std::size_t w = 0; w < 3; ++w) {
+        const std::vector<std::int64_t>& own = pass.writerPortionFiles[w];
+        EXPECT_EQ(perWriter[QStringLiteral("Поток%1").arg(w + 1)],
+                  std::accumulate(own.begin(), own.end(), std::int64_t{0}));
+    }
     ASSERT_EQ(pass.writerPortionSeconds.size(), 3u);
     for (const std::vector<double>& seconds : pass.writerPortionSeconds) {
         EXPECT_THAT(seconds, ElementsAre(Ge(0.0), Ge(0.0), Ge(0.0)));
@@ -158,13 +172,31 @@ struct FolderCase {
     const char* name;
     int threads;
     bool timeMkdir;
-    // Files in each folder that holds copies, by path below the pass's folder.
+    // Files in each folder that holds copies, by path below the pass's folder; with writer
+    // threads, whose shares vary, those the writers' records give them.
     std::map<QString, int> folders;
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 
 class FilesPerDirTest : public ::testing::TestWithParam<FolderCase> {};
+
+// The folders each writer fills, in order, with the files its record gives it: `perDir` a
+// folder, the rest in its last.
+std::map<QString, int> foldersOfTheirFiles(const RunRig& rig, int perDir) {
+    std::map<QString, int> folders;
+    if (rig.workloadRecord.passes.size() != 1) return folders;
+    const WorkloadPassRecord& pass = rig.workloadRecord.passes[0];
+    for (std::size_t w = 0; w < pass.writerPortionFiles.size(); ++w) {
+        const std::vector<std::int64_t>& own = pass.writerPortionFiles[w];
+        auto left = static_cast<int>(std::accumulate(own.begin(), own.end(), std::int64_t{0}));
+        for (int m = 1; left > 0; ++m) {
+            folders[QStringLiteral("Поток%1/Папка%2").arg(w + 1).arg(m)] = std::min(left, perDir);
+            left -= perDir;
+        }
+    }
+    return folders;
+}
 
 TEST_P(FilesPerDirTest, SpreadsTheCopiesOverFoldersOfAtMostTheLimit) {
     testing::HangGuard guard(120);
@@ -183,10 +215,16 @@ TEST_P(FilesPerDirTest, SpreadsTheCopiesOverFoldersOfAtMostTheLimit) {
     for (const auto& [path, size] : filesBelow(folder)) {
         ++perFolder[path.section(QLatin1Char('/'), 0, -2)];
     }
-    EXPECT_EQ(perFolder, GetParam().folders);
-    // Nothing but those folders and the writers' folders that hold them.
+    const std::map<QString, int> expected =
+        GetParam().threads > 0 ? foldersOfTheirFiles(rig, 7000) : GetParam().folders;
+    EXPECT_EQ(perFolder, expected);
+    int copies = 0;
+    for (const auto& [path, count] : perFolder) copies += count;
+    EXPECT_EQ(copies, 30000);
+    // Nothing but those folders and the writers' folders that hold them: a folder made before
+    // the copies that its writer never came to is gone again.
     std::set<QString> expectedFolders;
-    for (const auto& [path, count] : GetParam().folders) {
+    for (const auto& [path, count] : expected) {
         expectedFolders.insert(path);
         if (path.contains(QLatin1Char('/'))) expectedFolders.insert(path.section('/', 0, 0));
     }
@@ -213,24 +251,8 @@ INSTANTIATE_TEST_SUITE_P(WorkloadRun, FilesPerDirTest,
                                                        {"Папка3", 7000},
                                                        {"Папка4", 7000},
                                                        {"Папка5", 2000}}},
-                                           FolderCase{"TwoWriters",
-                                                      2,
-                                                      false,
-                                                      {{"Поток1/Папка1", 7000},
-                                                       {"Поток1/Папка2", 7000},
-                                                       {"Поток1/Папка3", 1000},
-                                                       {"Поток2/Папка1", 7000},
-                                                       {"Поток2/Папка2", 7000},
-                                                       {"Поток2/Папка3", 1000}}},
-                                           FolderCase{"TwoWritersTimedFolders",
-                                                      2,
-                                                      true,
-                                                      {{"Поток1/Папка1", 7000},
-                                                       {"Поток1/Папка2", 7000},
-                                                       {"Поток1/Папка3", 1000},
-                                                       {"Поток2/Папка1", 7000},
-                                                       {"Поток2/Папка2", 7000},
-                                                       {"Поток2/Папка3", 1000}}}),
+                                           FolderCase{"TwoWriters", 2, false, {}},
+                                           FolderCase{"TwoWritersTimedFolders", 2, true, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class SyncModeTest : public ::testing::TestWithParam<SyncMode> {};
@@ -262,6 +284,60 @@ TEST_P(SyncModeTest, CopiesTheSameBytesAndKeepsTheLines) {
 INSTANTIATE_TEST_SUITE_P(WorkloadRun, SyncModeTest,
                          ::testing::Values(SyncMode::Fsync, SyncMode::Fdatasync, SyncMode::Syncfs),
                          [](const auto& info) { return std::string(syncModeName(info.param)); });
+
+// The real file system, holding writer 1 back a while before every chunk of files it claims.
+class SlowFirstWriter final : public testing::ForwardingFileSystem {
+public:
+    void writerClaimed(int writer, std::int64_t files) override {
+        claimed += files;
+        if (writer == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::atomic<std::int64_t> claimed{0};
+};
+
+TEST(WorkloadRun, AWriterHeldBackCopiesFewerAndEveryFileIsMadeOnce) {
+    testing::HangGuard guard(120);
+    RunRig rig;
+    const auto drive = quickDrive(rig);
+    bigPortions(rig, 3, 1);
+    rig.settings.Check_Folder_Erase = 0;
+    rig.workload.threads = 3;
+    rig.workload.stat = true;  // each writer goes over the files it made, and finds them
+    SlowFirstWriter slow;
+    rig.fileSystem = &slow;
+    ASSERT_EQ(rig.run(), RunOutcome::Completed)
+        << (rig.prompt.messages.empty() ? std::string()
+                                        : rig.prompt.messages.front().text.toStdString());
+
+    const QString folder = onlyResultFolder(rig);
+    ASSERT_FALSE(folder.isEmpty());
+    std::map<QString, int> perWriter;
+    std::set<QString> leaves;
+    for (const auto& [path, size] : filesBelow(folder)) {
+        ++perWriter[path.section(QLatin1Char('/'), 0, 0)];
+        leaves.insert(path.section(QLatin1Char('/'), -1));
+    }
+    EXPECT_EQ(leaves.size(), 30000u);
+    EXPECT_EQ(slow.claimed.load(), 30000);
+
+    ASSERT_EQ(rig.workloadRecord.passes.size(), 1u);
+    const WorkloadPassRecord& pass = rig.workloadRecord.passes[0];
+    EXPECT_FALSE(pass.refused) << pass.failure.toStdString();
+    EXPECT_THAT(pass.portionFiles, ElementsAre(10000, 10000, 10000));
+    ASSERT_EQ(pass.writerPortionFiles.size(), 3u);
+    std::vector<std::int64_t> made;
+    for (std::size_t w = 0; w < 3; ++w) {
+        const std::vector<std::int64_t>& own = pass.writerPortionFiles[w];
+        made.push_back(std::accumulate(own.begin(), own.end(), std::int64_t{0}));
+        EXPECT_EQ(perWriter[QStringLiteral("Поток%1").arg(w + 1)], made.back());
+    }
+    // The held writer's first claim is a sixth of a portion; the others take the rest between
+    // its pauses.
+    EXPECT_LT(made[0], made[1]);
+    EXPECT_LT(made[0], made[2]);
+    ASSERT_EQ(pass.phases.size(), 1u);
+    EXPECT_EQ(pass.phases[0].files, 30000);
+}
 
 TEST(WorkloadRun, PhasesFollowTheCopiesOfEveryPassWithLinesOfTheirOwn) {
     RunRig rig;

@@ -13,7 +13,7 @@ namespace {
 RunRecord recordOfOnePass() {
     RunRecord record;
     record.shape = RunShape{10, 1, 3, 25};
-    record.passes.push_back({0, 46000.5, {1.0, 2.0, 0.5}});
+    record.passes.push_back({0, 46000.5, {1.0, 2.0, 0.5}, {}});
     return record;
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <cmath>
+#include <cstdint>
 
 #include "platform/date_value.h"
 
@@ -60,6 +63,66 @@ TEST(PreciseClock, NeverGoesBackAndStartsAtTheWallClock) {
     }
     clock.Sleep(2);
     EXPECT_GT(clock.now(), previous);
+}
+
+// A reading of the whole-second clock converted later gives what now() gave at its moment, and
+// the time between two readings is that of their local times, in whole seconds.
+struct LaterConversionCase {
+    const char* name;
+    const char* zone;
+    std::int64_t fromSecond;  // since the epoch, UTC
+    std::int64_t toSecond;
+    std::int64_t localSeconds;  // between their local times
+};
+
+class WholeSecondReadings : public ::testing::TestWithParam<LaterConversionCase> {};
+
+TEST_P(WholeSecondReadings, ConvertAsTheLocalTimeOfTheirMoment) {
+    const LaterConversionCase& c = GetParam();
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", c.zone);
+    tzset();
+    WholeSecondClock clock;
+    ClockReading from;
+    from.wallNanoseconds = c.fromSecond * 1'000'000'000 + 999'999'999;  // floored
+    ClockReading to;
+    to.wallNanoseconds = c.toSecond * 1'000'000'000;
+    EXPECT_EQ(clock.dateValue(from),
+              dateValueFromLocal(QDateTime::fromSecsSinceEpoch(c.fromSecond)));
+    EXPECT_EQ(clock.dateValue(to), dateValueFromLocal(QDateTime::fromSecsSinceEpoch(c.toSecond)));
+    EXPECT_EQ(clock.nanosecondsBetween(from, to), c.localSeconds * 1'000'000'000);
+    EXPECT_EQ(std::llround((clock.dateValue(to) - clock.dateValue(from)) * kSecondsPerDay),
+              c.localSeconds);
+    if (hadZone) {
+        qputenv("TZ", zone);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeSecondClock, WholeSecondReadings,
+    ::testing::Values(
+        LaterConversionCase{"WithinASecond", "UTC", 1'700'000'000, 1'700'000'000, 0},
+        LaterConversionCase{"NextSecond", "UTC", 1'700'000'000, 1'700'000'001, 1},
+        // 2024-03-31 01:59:59 CET to 03:00:00 CEST: one second passed, the local time jumped.
+        LaterConversionCase{"ClocksGoForward", "Europe/Berlin", 1'711'846'799, 1'711'846'800, 3601},
+        // 2024-10-27 02:59:59 CEST to 02:00:00 CET.
+        LaterConversionCase{"ClocksGoBack", "Europe/Berlin", 1'729'990'799, 1'729'990'800, -3599}),
+    [](const ::testing::TestParamInfo<LaterConversionCase>& info) { return info.param.name; });
+
+TEST(PreciseClock, AReadingConvertsAsNowAndCountsTheMonotonicNanoseconds) {
+    PreciseClock clock;
+    const ClockReading first = clock.read();
+    const double before = clock.now();
+    ClockReading later = first;
+    later.steadyNanoseconds += 1;
+    EXPECT_EQ(clock.nanosecondsBetween(first, later), 1);
+    EXPECT_LE(clock.dateValue(first), before);
+    EXPECT_EQ(clock.dateValue(first), clock.dateValue(first));
+    EXPECT_GE(clock.dateValue(later), clock.dateValue(first));
 }
 
 }  // namespace

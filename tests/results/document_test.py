@@ -200,12 +200,19 @@ class DocumentsMatchTheLines(unittest.TestCase):
             self.assertEqual(warnings[a["portion"]], rounded(a["max_delta_seconds"]))
         self.assertEqual(overall, rounded(run["analysis"]["overall_average_seconds"]))
 
-        # The analysis's averages are the means of the durations the passes recorded.
+        # The analysis's averages are the means of the durations the passes recorded. The
+        # analysis subtracts the stamps' date-time values, which near today's dates step by
+        # 2^-37 days (0.63 us); the passes' durations are the clock's nanoseconds.
+        step = 86400 * 2.0 ** -37
         for a in analysed:
             durations = [p["portions"][a["portion"] - 1]["seconds"] for p in run["passes"]]
             stats = run["statistics"]["portions"][a["portion"] - 1]["seconds"]
-            self.assertAlmostEqual(a["average_seconds"], sum(durations) / len(durations))
-            self.assertAlmostEqual(stats["mean"], a["average_seconds"])
+            self.assertAlmostEqual(a["average_seconds"], sum(durations) / len(durations),
+                                   delta=step)
+            self.assertAlmostEqual(stats["mean"], a["average_seconds"], delta=step)
+            for p in run["passes"]:
+                portion = p["portions"][a["portion"] - 1]
+                self.assertEqual(portion["seconds"], portion["nanoseconds"] / 1e9)
             self.assertEqual(stats["min"], min(durations))
             self.assertEqual(stats["max"], max(durations))
 

@@ -379,5 +379,64 @@ TEST(RunCsv, HasOneRowPerPassAndPortionAndQuotesWhatNeedsIt) {
     }
 }
 
+// The document's durations come from the clock's whole nanoseconds, not from differences of
+// date-time values, which near today's dates step by about 0.63 us.
+struct ResolutionCase {
+    const char* name;
+    bool precise;
+    double stepMs;
+    std::int64_t stepNs;
+    std::int64_t portionNanoseconds;
+    double portionSeconds;
+};
+
+class ClockResolutionTest : public ::testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(ClockResolutionTest, DurationsAreTheClocksNanosecondsExactly) {
+    const ResolutionCase& c = GetParam();
+    for (const int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        RunRig rig;
+        rig.clock.precise = c.precise;
+        rig.clock.stepPerReadingMs = c.stepMs;
+        rig.clock.stepPerReadingNs = c.stepNs;
+        rig.workload.threads = threads;
+        RunRecorder recorder(QStringLiteral("cli"),
+                             c.precise ? ClockKind::Precise : ClockKind::WholeSecond);
+        ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
+        const QJsonArray passes = QJsonDocument::fromJson(runDocument(recorder.records()))
+                                      .object()
+                                      .value(QStringLiteral("runs"))
+                                      .toArray()
+                                      .at(0)
+                                      .toObject()
+                                      .value(QStringLiteral("passes"))
+                                      .toArray();
+        ASSERT_EQ(passes.size(), 2);
+        for (const QJsonValue& pass : passes) {
+            const QJsonArray portions = pass.toObject().value(QStringLiteral("portions")).toArray();
+            ASSERT_EQ(portions.size(), 3);
+            for (const QJsonValue& portion : portions) {
+                const QJsonObject object = portion.toObject();
+                EXPECT_EQ(object.value(QStringLiteral("nanoseconds")).toInteger(),
+                          c.portionNanoseconds);
+                EXPECT_EQ(object.value(QStringLiteral("seconds")).toDouble(), c.portionSeconds);
+            }
+            EXPECT_EQ(pass.toObject().value(QStringLiteral("nanoseconds")).toInteger(),
+                      3 * c.portionNanoseconds);
+            // Summed in nanoseconds, then made seconds.
+            EXPECT_EQ(pass.toObject().value(QStringLiteral("seconds")).toDouble(),
+                      static_cast<double>(3 * c.portionNanoseconds) / 1e9);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunRecorder, ClockResolutionTest,
+    ::testing::Values(ResolutionCase{"one_nanosecond", true, 0, 1, 1, 1e-9},
+                      ResolutionCase{"precise_milliseconds", true, 0.25, 0, 250000, 0.00025},
+                      ResolutionCase{"whole_seconds", false, 1000, 0, 1000000000, 1.0}),
+    [](const ::testing::TestParamInfo<ResolutionCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace tolvarin

@@ -86,6 +86,14 @@ TEST(WorkloadDocument, KeepsWritersPortionsPhasesAndTheStonewallOfTheTimeLimit) 
         if (k >= portionsRun) {
             EXPECT_EQ(filesOf(portion), 0);
             EXPECT_TRUE(portion.value(QStringLiteral("files_per_second")).isNull());
+            EXPECT_FALSE(portion.contains(QStringLiteral("idle_seconds")));
+        } else {
+            // The writers' own times lie within the portion's.
+            EXPECT_GE(portion.value(QStringLiteral("idle_seconds")).toDouble(-1), 0) << k;
+            EXPECT_EQ(
+                portion.value(QStringLiteral("seconds")).toDouble(),
+                static_cast<double>(portion.value(QStringLiteral("nanoseconds")).toInteger()) /
+                    1e9);
         }
         portionFiles += filesOf(portion);
     }

@@ -37,7 +37,7 @@ inline QJsonObject completedRunDocument(const QString& drive, const QString& typ
     record.maxDifferenceSeconds = 0.05;
     for (std::size_t p = 0; p < seconds.size(); ++p) {
         record.passes.push_back(
-            {static_cast<int>(p), 46378.0 + static_cast<double>(p), seconds[p]});
+            {static_cast<int>(p), 46378.0 + static_cast<double>(p), seconds[p], {}});
     }
     for (int k = 2; k <= portions; ++k) {
         double sum = 0;

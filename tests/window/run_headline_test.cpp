@@ -25,7 +25,7 @@ RunRecord runOf(const std::vector<double>& seconds, double filesPerPass, ClockKi
     record.drive.fileSystemType = fileSystem;
     record.shape = RunShape{filesPerPass, static_cast<int>(seconds.size()), 1, filesPerPass};
     for (std::size_t p = 0; p < seconds.size(); ++p) {
-        record.passes.push_back(PassRecord{static_cast<int>(p), 0, {seconds[p]}});
+        record.passes.push_back(PassRecord{static_cast<int>(p), 0, {seconds[p]}, {}});
     }
     return record;
 }
