@@ -54,7 +54,9 @@ public:
         ++conversions;
         if (std::this_thread::get_id() != madeOn_) ++conversionsOnOtherThreads;
         if (precise) return static_cast<double>(reading.wallNanoseconds) / 1e9 / kSecondsPerDay;
-        return static_cast<double>(reading.wallNanoseconds / 1'000'000'000) / kSecondsPerDay;
+        // The whole-second clock floors to the second.
+        const std::int64_t wholeSeconds = reading.wallNanoseconds / 1'000'000'000;
+        return static_cast<double>(wholeSeconds) / kSecondsPerDay;
     }
     std::int64_t packed(const ClockReading& reading) override { return reading.wallNanoseconds; }
     ClockReading unpacked(std::int64_t packed) override {

@@ -413,10 +413,10 @@ TEST_P(ClockResolutionTest, DurationsAreTheClocksNanosecondsExactly) {
                                       .value(QStringLiteral("passes"))
                                       .toArray();
         ASSERT_EQ(passes.size(), 2);
-        for (const QJsonValue& pass : passes) {
+        for (const auto& pass : passes) {
             const QJsonArray portions = pass.toObject().value(QStringLiteral("portions")).toArray();
             ASSERT_EQ(portions.size(), 3);
-            for (const QJsonValue& portion : portions) {
+            for (const auto& portion : portions) {
                 const QJsonObject object = portion.toObject();
                 EXPECT_EQ(object.value(QStringLiteral("nanoseconds")).toInteger(),
                           c.portionNanoseconds);
