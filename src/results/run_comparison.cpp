@@ -27,20 +27,6 @@ std::optional<double> numberAt(const QJsonObject& object, std::initializer_list<
     return value.toDouble();
 }
 
-QString textOf(const QJsonValue& value) {
-    switch (value.type()) {
-        case QJsonValue::String:
-            return value.toString();
-        case QJsonValue::Double:
-            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        case QJsonValue::Bool:
-            return value.toBool() ? text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "да"))
-                                  : text(QT_TRANSLATE_NOOP("tolvarin::RunComparison", "нет"));
-        default:
-            return QStringLiteral("-");
-    }
-}
-
 RunComparison::Side sideOf(const QJsonObject& run, const QString& label) {
     RunComparison::Side side;
     side.label = label;
@@ -86,7 +72,7 @@ std::vector<RunComparison::SettingDifference> differencesOf(const QJsonObject& a
                                                             const QJsonObject& b) {
     std::vector<RunComparison::SettingDifference> out;
     const auto compare = [&](const QString& name, const QJsonValue& x, const QJsonValue& y) {
-        if (x != y) out.push_back({name, textOf(x), textOf(y), x, y});
+        if (x != y) out.push_back({name, jsonValueText(x), jsonValueText(y), x, y});
     };
     const QJsonObject typedA =
         a.value(QStringLiteral("settings")).toObject().value(QStringLiteral("typed")).toObject();

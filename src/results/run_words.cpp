@@ -54,13 +54,7 @@ QString settingCaption(const QString& key) {
     return key;
 }
 
-QString settingValueText(const QString& key, const QJsonValue& value) {
-    const SettingRow* row = settingOfDocumentKey(key.toStdString());
-    if (row != nullptr && row->isCheckBox() && (value.isDouble() || value.isBool())) {
-        const bool checked = value.isBool() ? value.toBool() : value.toDouble() != 0;
-        return checked ? text(QT_TRANSLATE_NOOP("tolvarin::RunWords", "да"))
-                       : text(QT_TRANSLATE_NOOP("tolvarin::RunWords", "нет"));
-    }
+QString jsonValueText(const QJsonValue& value) {
     switch (value.type()) {
         case QJsonValue::String:
             return value.toString();
@@ -72,6 +66,14 @@ QString settingValueText(const QString& key, const QJsonValue& value) {
         default:
             return QStringLiteral("-");
     }
+}
+
+QString settingValueText(const QString& key, const QJsonValue& value) {
+    const SettingRow* row = settingOfDocumentKey(key.toStdString());
+    if (row != nullptr && row->isCheckBox() && value.isDouble()) {
+        return jsonValueText(QJsonValue(value.toDouble() != 0));
+    }
+    return jsonValueText(value);
 }
 
 std::vector<SettingText> typedSettingTexts(const QJsonObject& typed) {

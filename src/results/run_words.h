@@ -24,6 +24,9 @@ QString localTimeText(const QString& stamp, const QLocale& locale);
 // A typed setting's name as the window labels it ("files_portion" is "Файлов в порции (>=10000
 // или =1)"), the preset's and the clock's too; a key of no known setting as it is.
 QString settingCaption(const QString& key);
+// A value of a document as text: a string as it is, a number as short as it reads exactly, a
+// Boolean as "да" or "нет", anything else as "-".
+QString jsonValueText(const QJsonValue& value);
 // A typed setting's value as the user typed it, a check box's as "да" or "нет".
 QString settingValueText(const QString& key, const QJsonValue& value);
 
