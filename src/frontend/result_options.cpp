@@ -47,7 +47,7 @@ void addHistoryCommands(CLI::App& app, CommandValues& values, bool listed) {
     historyCommand->require_subcommand(0, 1);
     CLI::App* show = historyCommand->add_subcommand(
         "show", help(uiText("tolvarin::cli::ResultOptions",
-                            "вывести документ результатов одного запуска (json или csv)")));
+                            "вывести документ результатов одного запуска (json, jsonl или csv)")));
     show->group(subcommands);
     show->fallthrough();
     show->add_option("ID", values.showId,
@@ -61,7 +61,9 @@ void addHistoryCommands(CLI::App& app, CommandValues& values, bool listed) {
     exportCommand
         ->add_option(
             "FILE", values.exportFile,
-            help(uiText("tolvarin::cli::ResultOptions", "файл CSV (с именем .json: JSON)")))
+            help(uiText("tolvarin::cli::ResultOptions",
+                        "файл CSV (с именем .json: JSON); - — стандартный вывод в формате "
+                        "--output-format (text: CSV)")))
         ->required();
 
     CLI::App* compare = app.add_subcommand(
