@@ -1362,8 +1362,8 @@ most, over a band of the spread of all passes.</translation>
         <translation>write the result document as CSV to FILE; FILE - is standard output, and the result lines then go to standard error</translation>
     </message>
     <message>
-        <source>записать главные цифры прогона (файлов/с: медиана, минимум, максимум; задержки; испорченные копии) в FILE в текстовом формате OpenMetrics, как его читает textfile collector node exporter; FILE - — в стандартный вывод</source>
-        <translation>write the run&apos;s headline figures (files/s: median, minimum, maximum; latencies; bad copies) to FILE in the OpenMetrics text format, as the node exporter&apos;s textfile collector reads it; FILE - is standard output</translation>
+        <source>записать главные цифры прогона (файлов/с: медиана, минимум, максимум; задержки; испорченные копии) в FILE в текстовом формате OpenMetrics, как его читает textfile collector node exporter; FILE - — в стандартный вывод, строки результатов тогда идут в стандартный поток ошибок</source>
+        <translation>write the run&apos;s headline figures (files/s: median, minimum, maximum; latencies; bad copies) to FILE in the OpenMetrics text format, as the node exporter&apos;s textfile collector reads it; FILE - is standard output, and the result lines then go to standard error</translation>
     </message>
     <message>
         <source>%1 и %2 оба пишут в стандартный вывод; одно из них направьте в файл</source>

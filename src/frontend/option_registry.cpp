@@ -223,7 +223,8 @@ std::vector<OptionRow> buildRegistry() {
                                     "записать главные цифры прогона (файлов/с: медиана, минимум, "
                                     "максимум; задержки; испорченные копии) в FILE в текстовом "
                                     "формате OpenMetrics, как его читает textfile collector "
-                                    "node exporter; FILE - — в стандартный вывод"))
+                                    "node exporter; FILE - — в стандартный вывод, строки "
+                                    "результатов тогда идут в стандартный поток ошибок"))
             .completes(Completion::File),
         Row("latency", "--latency", kCliProgram)
             .flag()
