@@ -20,7 +20,10 @@ import tempfile
 import unittest
 
 import jsonschema
-from prometheus_client.openmetrics.parser import text_string_to_metric_families
+try:
+    from prometheus_client.openmetrics.parser import text_string_to_metric_families
+except ImportError:  # scripts/install-deps.sh installs it; an interpreter of its own may lack it
+    text_string_to_metric_families = None
 
 MPI = None
 MPIEXEC = None
@@ -253,6 +256,8 @@ class GroupDocument(unittest.TestCase):
         self.assertEqual(document["runs"][0]["group"]["files"], 80)
         self.assertFalse(os.path.exists(self.path("tmp/default-history.sqlite")))
 
+    @unittest.skipIf(text_string_to_metric_families is None,
+                     "the OpenMetrics parser of python3-prometheus-client is not installed")
     def test_the_metrics_tell_the_groups_files_per_second(self):
         metrics = self.path("group.prom")
         job = run_job(2, self.small() + ["--drive", self.path("drive"), "--output-format", "json",

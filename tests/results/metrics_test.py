@@ -15,7 +15,10 @@ import sys
 import tempfile
 import unittest
 
-from prometheus_client.openmetrics.parser import text_string_to_metric_families
+try:
+    from prometheus_client.openmetrics.parser import text_string_to_metric_families
+except ImportError:  # scripts/install-deps.sh installs it; an interpreter of its own may lack it
+    text_string_to_metric_families = None
 
 CLI = None
 
@@ -73,6 +76,8 @@ def families_of(text):
     return {family.name: family for family in text_string_to_metric_families(text)}
 
 
+@unittest.skipIf(text_string_to_metric_families is None,
+                 "the OpenMetrics parser of python3-prometheus-client is not installed")
 class MetricsFile(unittest.TestCase):
     @unittest.skipUnless(is_root(), "mounting a tmpfs needs root")
     def test_labels_keep_quotes_backslashes_and_line_feeds(self):
@@ -126,4 +131,4 @@ if __name__ == "__main__":
     parser.add_argument("--cli", required=True)
     options, rest = parser.parse_known_args()
     CLI = options.cli
-    unittest.main(argv=[sys.argv[0]] + rest)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
