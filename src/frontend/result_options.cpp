@@ -59,11 +59,10 @@ void addHistoryCommands(CLI::App& app, CommandValues& values, bool listed) {
     exportCommand->group(subcommands);
     exportCommand->fallthrough();
     exportCommand
-        ->add_option(
-            "FILE", values.exportFile,
-            help(uiText("tolvarin::cli::ResultOptions",
-                        "файл CSV (с именем .json: JSON); - — стандартный вывод в формате "
-                        "--output-format (text: CSV)")))
+        ->add_option("FILE", values.exportFile,
+                     help(uiText("tolvarin::cli::ResultOptions",
+                                 "файл CSV (с именем .json: JSON); - — стандартный вывод в формате "
+                                 "--output-format (text: CSV)")))
         ->required();
 
     CLI::App* compare = app.add_subcommand(
