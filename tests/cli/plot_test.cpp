@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& f) {
                           return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
                       },
-                      "notes.json: не документ tolvarin.run/2", 4},
+                      "notes.json: не документ tolvarin.run/3", 4},
         PlotUsageCase{"IdWithoutAHistory",
                       [](const QString& f) {
                           return QStringList{"plot",       "17",        "-o",
