@@ -31,6 +31,7 @@ const QString kWriterNanoseconds = QStringLiteral("writer_nanoseconds");
 const QString kAverageSeconds = QStringLiteral("average_seconds");
 const QString kMaxDeltaSeconds = QStringLiteral("max_delta_seconds");
 const QString kWarnings = QStringLiteral("warnings");
+const QString kStrayed = QStringLiteral("strayed");
 const QString kNanoseconds = QStringLiteral("nanoseconds");
 const QString kSeconds = QStringLiteral("seconds");
 const QString kFiles = QStringLiteral("files");
@@ -128,14 +129,21 @@ RunRecord recordOf(const QJsonObject& run) {
     const QJsonObject analysis = objectAt(run, QStringLiteral("analysis"));
     if (analysis.contains(kAverageSeconds)) {
         const std::vector<double> averages = doublesOf(arrayAt(analysis, kAverageSeconds));
-        const std::vector<double> deltas = doublesOf(arrayAt(analysis, kMaxDeltaSeconds));
         std::set<int> warned;
         for (const QJsonValue& portion : arrayAt(analysis, kWarnings))
             warned.insert(portion.toInt());
         for (std::size_t k = 0; k < averages.size(); ++k) {
             const int portion = static_cast<int>(k) + 2;
-            record.analysis.push_back({portion, averages[k], k < deltas.size() ? deltas[k] : NAN,
-                                       warned.count(portion) > 0});
+            record.analysis.push_back({portion, averages[k], 0, warned.count(portion) > 0});
+        }
+        for (const QJsonValue& value : arrayAt(analysis, kStrayed)) {
+            const QJsonArray strayed = value.toArray();
+            const qint64 k = strayed.at(0).toInteger() - 2;
+            if (k >= 0 && k < static_cast<qint64>(record.analysis.size())) {
+                const QJsonValue delta = strayed.at(1);
+                record.analysis[static_cast<std::size_t>(k)].deltaMaxSeconds =
+                    delta.isDouble() ? delta.toDouble() : NAN;
+            }
         }
     }
     return record;
@@ -162,18 +170,19 @@ QJsonObject passInColumns(QJsonObject pass) {
 QJsonObject analysisInColumns(QJsonObject analysis) {
     if (!analysis.value(kPortions).isArray()) return analysis;
     QJsonArray averages;
-    QJsonArray deltas;
+    QJsonArray strayed;  // most portions stray by nothing: only the others
     QJsonArray warnings;
     for (const QJsonValue& value : arrayAt(analysis, kPortions)) {
         const QJsonObject portion = value.toObject();
+        const QJsonValue number = portion.value(QStringLiteral("portion"));
         averages.append(portion.value(kAverageSeconds));
-        deltas.append(portion.value(kMaxDeltaSeconds));
-        if (portion.value(QStringLiteral("warning")).toBool())
-            warnings.append(portion.value(QStringLiteral("portion")));
+        const QJsonValue delta = portion.value(kMaxDeltaSeconds);
+        if (!delta.isDouble() || delta.toDouble() != 0) strayed.append(QJsonArray{number, delta});
+        if (portion.value(QStringLiteral("warning")).toBool()) warnings.append(number);
     }
     analysis.remove(kPortions);
     analysis.insert(kAverageSeconds, averages);
-    analysis.insert(kMaxDeltaSeconds, deltas);
+    analysis.insert(kStrayed, strayed);
     analysis.insert(kWarnings, warnings);
     return analysis;
 }
@@ -317,8 +326,7 @@ QJsonObject runInFull(const QJsonObject& stored) {
     });
     changeObject(run, QStringLiteral("analysis"), [&](QJsonObject analysis) {
         if (!analysis.contains(kAverageSeconds)) return analysis;
-        for (const QString& key : {kAverageSeconds, kMaxDeltaSeconds, kWarnings})
-            analysis.remove(key);
+        for (const QString& key : {kAverageSeconds, kStrayed, kWarnings}) analysis.remove(key);
         analysis.insert(kPortions, analysisPortionsToJson(record));
         return analysis;
     });

@@ -66,10 +66,10 @@ def validate(test, document):
 def analysed_portions(run):
     """The analysis's portions from its columns: portion 2 first."""
     analysis = run["analysis"]
-    return [{"portion": k + 2, "average_seconds": average, "max_delta_seconds": delta,
-             "warning": k + 2 in analysis["warnings"]}
-            for k, (average, delta) in enumerate(zip(analysis["average_seconds"],
-                                                     analysis["max_delta_seconds"]))]
+    strayed = dict(analysis["strayed"])
+    return [{"portion": k + 2, "average_seconds": average,
+             "max_delta_seconds": strayed.get(k + 2, 0), "warning": k + 2 in analysis["warnings"]}
+            for k, average in enumerate(analysis["average_seconds"])]
 
 
 def text_number(text, locale):
