@@ -3,6 +3,7 @@
 
 #include "results/run_document.h"
 #include "results/run_record.h"
+#include "support/past_documents.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -46,15 +47,6 @@ inline QJsonObject completedRunDocument(const QString& drive, const QString& typ
         record.analysis.push_back({k, sum / static_cast<double>(seconds.size()), 0, warning});
     }
     return runToJson(record);
-}
-
-// Result documents kept as the programs wrote them (tests/support/documents), each run there in a
-// document of version 2 and of version 3: "run-2-workload.json" and "run-3-workload.json" (a
-// precise clock, 2 writers, a stat phase, a time limit never reached: 2 passes of 4 portions of
-// one file), "run-2-plain.json" and "run-3-plain.json" (the whole-second clock and --latency: 2
-// passes of 3 portions). The version 3 ones are the version 2 rows of a history shown again.
-inline QString pastDocumentPath(const QString& name) {
-    return QStringLiteral(TOLVARIN_PAST_DOCUMENTS "/") + name;
 }
 
 }  // namespace tolvarin::testing
