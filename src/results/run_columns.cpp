@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The document's columns of a run and the one form readers are given. A run of 30 000 portions
-// made 38 MB of objects, one per portion; its columns keep the same numbers in about 40 bytes a
+// made 39 MB of objects, one per portion; its columns keep the same numbers in about 38 bytes a
 // portion of a pass. Readers never see the columns: they are turned back into the objects by the
 // code that writes those from a run's record, so a run of any version reads the same.
 #include "results/run_document.h"
@@ -98,6 +98,13 @@ WorkloadPassRecord workloadPassRecordOf(const QJsonObject& pass) {
         record.portionNanoseconds = integersOf(arrayAt(pass, kPortionNanoseconds), 0);
         record.writerPortionFiles = integerRowsOf(arrayAt(pass, kWriterFiles));
         record.writerPortionNanoseconds = integerRowsOf(arrayAt(pass, kWriterNanoseconds));
+        // Columns of a document edited by hand may disagree in length: every portion run gets a
+        // time, every writer's time its files.
+        record.portionNanoseconds.resize(record.portionFiles.size(), 0);
+        record.writerPortionFiles.resize(record.writerPortionNanoseconds.size());
+        for (std::size_t w = 0; w < record.writerPortionFiles.size(); ++w) {
+            record.writerPortionFiles[w].resize(record.writerPortionNanoseconds[w].size(), 0);
+        }
         return record;
     }
     for (const QJsonValue& value : arrayAt(pass, kPortions)) {
@@ -239,9 +246,10 @@ void changeObject(QJsonObject& run, const QString& key, Change change) {
     if (run.value(key).isObject()) run.insert(key, change(objectAt(run, key)));
 }
 
-// The parts of `columns` that do not read back as those of `run` go back to their objects.
-void keepObjectsWhereColumnsDiffer(const QJsonObject& run, QJsonObject& columns) {
-    const QJsonObject back = runInFull(columns);
+// The parts of `columns` that did not read back (`back`) as those of `run` go back to their
+// objects.
+void keepObjectsWhereColumnsDiffer(const QJsonObject& run, const QJsonObject& back,
+                                   QJsonObject& columns) {
     const auto same = [&](const QString& key) { return back.value(key) == run.value(key); };
     const QJsonArray passes = arrayAt(run, QStringLiteral("passes"));
     const QJsonArray passesBack = arrayAt(back, QStringLiteral("passes"));
@@ -292,8 +300,11 @@ QJsonObject runInColumns(const QJsonObject& run) {
                                    }));
         return workload;
     });
-    keepObjectsWhereColumnsDiffer(run, columns);
-    // Whatever still reads back otherwise is written as it is.
+    const QJsonObject back = runInFull(columns);
+    if (back == run) return columns;
+    // A run recorded by an older version: its parts that read back otherwise keep their objects,
+    // and a run that still does is written as it is.
+    keepObjectsWhereColumnsDiffer(run, back, columns);
     return runInFull(columns) == run ? columns : run;
 }
 

@@ -333,7 +333,8 @@ TEST_P(HistoryOfEveryVersion, GivesTheRunAsTheDocumentDoes) {
         other.scalar(QStringLiteral("SELECT document FROM runs WHERE id = 1")).toString();
     EXPECT_EQ(row.toUtf8(), QJsonDocument(runInColumns(run)).toJson(QJsonDocument::Compact));
     EXPECT_FALSE(row.contains(QStringLiteral("\"portions\":[{")));
-    // The older version's row: the run as its document holds it.
+    // A row as the document holds its run: one object a portion in version 2, as the program of
+    // that version left its rows.
     QSqlQuery older(QSqlDatabase::database(QStringLiteral("other")));
     older.prepare(QStringLiteral("UPDATE runs SET document = ? WHERE id = 2"));
     older.addBindValue(QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));

@@ -223,6 +223,10 @@ TEST_P(ColumnsTest, ReadBackAsTheRunsObjects) {
 INSTANTIATE_TEST_SUITE_P(Runs, ColumnsTest, ::testing::ValuesIn(kColumnsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+QJsonArray arrayAt(const QJsonValue& object, const char* key) {
+    return object.toObject().value(QLatin1String(key)).toArray();
+}
+
 QJsonObject objectOf(const char* json) { return QJsonDocument::fromJson(json).object(); }
 
 // Runs recorded by older versions, written again: what the columns would not carry exactly stays
@@ -260,6 +264,34 @@ TEST(Columns, OlderRunsKeepTheObjectsTheColumnsWouldNotCarry) {
     EXPECT_EQ(columns.value(QStringLiteral("workload")), run.value(QStringLiteral("workload")));
     EXPECT_FALSE(holdsObjects(columns.value(QStringLiteral("passes")).toArray().at(0)));
     EXPECT_EQ(runInFull(columns), run);
+}
+
+// A document edited by hand whose columns disagree in length still reads: what is missing counts
+// as nothing.
+TEST(Columns, ColumnsOfUnequalLengthsRead) {
+    RunRecord record = runOf(1, 4, ClockKind::Precise);
+    addWorkload(record, 2, 4, 4);
+    QJsonObject run = runInColumns(runToJson(record));
+    QJsonObject workload = run.value(QStringLiteral("workload")).toObject();
+    QJsonObject pass = workload.value(QStringLiteral("passes")).toArray().at(0).toObject();
+    pass.insert(QStringLiteral("portion_nanoseconds"), QJsonArray{1000});
+    pass.insert(QStringLiteral("writer_files"), QJsonArray{QJsonArray{1}});
+    workload.insert(QStringLiteral("passes"), QJsonArray{pass});
+    run.insert(QStringLiteral("workload"), workload);
+    QJsonObject analysis = run.value(QStringLiteral("analysis")).toObject();
+    analysis.insert(QStringLiteral("strayed"), QJsonArray{QJsonArray{99, 1}, QJsonArray{}});
+    run.insert(QStringLiteral("analysis"), analysis);
+
+    const QJsonObject read = runInFull(run);
+    const QJsonObject own =
+        arrayAt(read.value(QStringLiteral("workload")), "passes").at(0).toObject();
+    EXPECT_EQ(arrayAt(own, "portions").size(), 4);
+    EXPECT_EQ(arrayAt(own, "portions").at(3).toObject().value(QStringLiteral("nanoseconds")), 0);
+    const QJsonArray writers = arrayAt(own, "writers");
+    ASSERT_EQ(writers.size(), 2);
+    EXPECT_EQ(arrayAt(writers.at(1), "portions").at(0).toObject().value(QStringLiteral("files")),
+              0);
+    EXPECT_EQ(arrayAt(read.value(QStringLiteral("analysis")), "portions").size(), 3);
 }
 
 // A run of 30 000 portions of one file, the longest the Parts' settings give in a sensible time:
@@ -308,10 +340,6 @@ std::optional<QJsonArray> runsOfFile(const char* name) {
 
 int intAt(const QJsonObject& object, const char* key) {
     return object.value(QLatin1String(key)).toInt();
-}
-
-QJsonArray arrayAt(const QJsonValue& object, const char* key) {
-    return object.toObject().value(QLatin1String(key)).toArray();
 }
 
 TEST_P(PastDocumentTest, GivesTheOneFormOfRuns) {
