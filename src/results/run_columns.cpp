@@ -48,22 +48,20 @@ QJsonArray arrayAt(const QJsonObject& object, const QString& key) {
 std::vector<double> doublesOf(const QJsonArray& column) {
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(column.size()));
-    for (const QJsonValue& value : column)
-        values.push_back(value.isDouble() ? value.toDouble() : NAN);
+    for (const auto& value : column) values.push_back(value.isDouble() ? value.toDouble() : NAN);
     return values;
 }
 
 std::vector<std::int64_t> integersOf(const QJsonArray& column, std::int64_t none) {
     std::vector<std::int64_t> values;
     values.reserve(static_cast<std::size_t>(column.size()));
-    for (const QJsonValue& value : column)
-        values.push_back(value.isDouble() ? value.toInteger() : none);
+    for (const auto& value : column) values.push_back(value.isDouble() ? value.toInteger() : none);
     return values;
 }
 
 std::vector<std::vector<std::int64_t>> integerRowsOf(const QJsonArray& rows) {
     std::vector<std::vector<std::int64_t>> values;
-    for (const QJsonValue& row : rows) values.push_back(integersOf(row.toArray(), 0));
+    for (const auto& row : rows) values.push_back(integersOf(row.toArray(), 0));
     return values;
 }
 
@@ -76,7 +74,7 @@ PassRecord passRecordOf(const QJsonObject& pass) {
         record.nanoseconds = integersOf(arrayAt(pass, kPortionNanoseconds), -1);
         return record;
     }
-    for (const QJsonValue& value : arrayAt(pass, kPortions)) {
+    for (const auto& value : arrayAt(pass, kPortions)) {
         const QJsonObject portion = value.toObject();
         const QJsonValue seconds = portion.value(kSeconds);
         record.seconds.push_back(seconds.isDouble() ? seconds.toDouble() : NAN);
@@ -107,7 +105,7 @@ WorkloadPassRecord workloadPassRecordOf(const QJsonObject& pass) {
         }
         return record;
     }
-    for (const QJsonValue& value : arrayAt(pass, kPortions)) {
+    for (const auto& value : arrayAt(pass, kPortions)) {
         const QJsonObject portion = value.toObject();
         if (portion.value(QStringLiteral("run")).toBool())
             record.portionFiles.push_back(portion.value(kFiles).toInteger());
@@ -127,23 +125,22 @@ RunRecord recordOf(const QJsonObject& run) {
     }
     if (run.value(QStringLiteral("workload")).isObject()) {
         record.workload = WorkloadRecord{};
-        for (const QJsonValue& pass :
+        for (const auto& pass :
              arrayAt(objectAt(run, QStringLiteral("workload")), QStringLiteral("passes")))
             record.workload->passes.push_back(workloadPassRecordOf(pass.toObject()));
     }
-    for (const QJsonValue& pass : arrayAt(run, QStringLiteral("passes")))
+    for (const auto& pass : arrayAt(run, QStringLiteral("passes")))
         record.passes.push_back(passRecordOf(pass.toObject()));
     const QJsonObject analysis = objectAt(run, QStringLiteral("analysis"));
     if (analysis.contains(kAverageSeconds)) {
         const std::vector<double> averages = doublesOf(arrayAt(analysis, kAverageSeconds));
         std::set<int> warned;
-        for (const QJsonValue& portion : arrayAt(analysis, kWarnings))
-            warned.insert(portion.toInt());
+        for (const auto& portion : arrayAt(analysis, kWarnings)) warned.insert(portion.toInt());
         for (std::size_t k = 0; k < averages.size(); ++k) {
             const int portion = static_cast<int>(k) + 2;
             record.analysis.push_back({portion, averages[k], 0, warned.count(portion) > 0});
         }
-        for (const QJsonValue& value : arrayAt(analysis, kStrayed)) {
+        for (const auto& value : arrayAt(analysis, kStrayed)) {
             const QJsonArray strayed = value.toArray();
             const qint64 k = strayed.at(0).toInteger() - 2;
             if (k >= 0 && k < static_cast<qint64>(record.analysis.size())) {
@@ -161,7 +158,7 @@ QJsonObject passInColumns(QJsonObject pass) {
     QJsonArray seconds;
     QJsonArray nanoseconds;
     bool timedInNanoseconds = false;
-    for (const QJsonValue& value : arrayAt(pass, kPortions)) {
+    for (const auto& value : arrayAt(pass, kPortions)) {
         const QJsonObject portion = value.toObject();
         seconds.append(portion.value(kSeconds).isDouble() ? portion.value(kSeconds) : QJsonValue());
         const QJsonValue own = portion.value(kNanoseconds);
@@ -179,7 +176,7 @@ QJsonObject analysisInColumns(QJsonObject analysis) {
     QJsonArray averages;
     QJsonArray strayed;  // most portions stray by nothing: only the others
     QJsonArray warnings;
-    for (const QJsonValue& value : arrayAt(analysis, kPortions)) {
+    for (const auto& value : arrayAt(analysis, kPortions)) {
         const QJsonObject portion = value.toObject();
         const QJsonValue number = portion.value(QStringLiteral("portion"));
         averages.append(portion.value(kAverageSeconds));
@@ -198,7 +195,7 @@ QJsonObject analysisInColumns(QJsonObject analysis) {
 // before they were kept), whose seconds the columns could not carry.
 bool timedColumns(const QJsonArray& portions, bool runOnly, QJsonArray& files,
                   QJsonArray& nanoseconds) {
-    for (const QJsonValue& value : portions) {
+    for (const auto& value : portions) {
         const QJsonObject portion = value.toObject();
         if (runOnly && !portion.value(QStringLiteral("run")).toBool()) continue;
         if (!portion.value(kNanoseconds).isDouble()) return false;
@@ -214,7 +211,7 @@ QJsonObject workloadPassInColumns(const QJsonObject& pass) {
     if (!timedColumns(arrayAt(pass, kPortions), true, files, nanoseconds)) return pass;
     QJsonArray writerFiles;
     QJsonArray writerNanoseconds;
-    for (const QJsonValue& writer : arrayAt(pass, kWriters)) {
+    for (const auto& writer : arrayAt(pass, kWriters)) {
         QJsonArray ownFiles;
         QJsonArray ownNanoseconds;
         if (!timedColumns(arrayAt(writer.toObject(), kPortions), false, ownFiles, ownNanoseconds))

@@ -412,7 +412,7 @@ std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error)
     if (!root.value(QStringLiteral("runs")).isArray())
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "в нём нет списка запусков")));
     QJsonArray runs;
-    for (const QJsonValue& run : root.value(QStringLiteral("runs")).toArray())
+    for (const auto& run : root.value(QStringLiteral("runs")).toArray())
         runs.append(run.isObject() ? QJsonValue(runInFull(run.toObject())) : run);
     return runs;
 }

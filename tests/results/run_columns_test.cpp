@@ -192,7 +192,7 @@ TEST_P(ColumnsTest, ReadBackAsTheRunsObjects) {
     EXPECT_EQ(runInFull(columns), run);
 
     // Nothing of the run is left in objects of a portion.
-    for (const QJsonValue& pass : columns.value(QStringLiteral("passes")).toArray()) {
+    for (const auto& pass : columns.value(QStringLiteral("passes")).toArray()) {
         EXPECT_FALSE(holdsObjects(pass));
         EXPECT_TRUE(pass.toObject().value(QStringLiteral("portion_seconds")).isArray());
     }
@@ -200,10 +200,10 @@ TEST_P(ColumnsTest, ReadBackAsTheRunsObjects) {
         EXPECT_FALSE(holdsObjects(columns.value(QStringLiteral("statistics"))));
     }
     EXPECT_FALSE(holdsObjects(columns.value(QStringLiteral("analysis"))));
-    for (const QJsonValue& pass : columns.value(QStringLiteral("workload"))
-                                      .toObject()
-                                      .value(QStringLiteral("passes"))
-                                      .toArray()) {
+    for (const auto& pass : columns.value(QStringLiteral("workload"))
+                                .toObject()
+                                .value(QStringLiteral("passes"))
+                                .toArray()) {
         EXPECT_FALSE(holdsObjects(pass));
         EXPECT_FALSE(pass.toObject().contains(QStringLiteral("writers")));
     }
@@ -352,7 +352,7 @@ TEST_P(PastDocumentTest, GivesTheOneFormOfRuns) {
         run.value(QStringLiteral("settings")).toObject().value(QStringLiteral("read")).toObject();
     const int portions = intAt(read, "portions");
     ASSERT_EQ(arrayAt(run, "passes").size(), intAt(read, "passes"));
-    for (const QJsonValue& pass : arrayAt(run, "passes")) {
+    for (const auto& pass : arrayAt(run, "passes")) {
         const QJsonArray own = arrayAt(pass, "portions");
         ASSERT_EQ(own.size(), portions);
         for (int k = 0; k < portions; ++k) {
@@ -370,7 +370,7 @@ TEST_P(PastDocumentTest, GivesTheOneFormOfRuns) {
     EXPECT_EQ(arrayAt(run.value(QStringLiteral("analysis")), "portions").size(), portions - 1);
     const QJsonArray workload = arrayAt(run.value(QStringLiteral("workload")), "passes");
     EXPECT_EQ(workload.size(), c.workload ? 2 : 0);
-    for (const QJsonValue& pass : workload) {
+    for (const auto& pass : workload) {
         EXPECT_EQ(arrayAt(pass, "portions").size(), portions);
         const QJsonArray writers = arrayAt(pass, "writers");
         ASSERT_EQ(writers.size(), 2);
