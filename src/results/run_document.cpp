@@ -5,6 +5,7 @@
 #include "platform/date_value.h"
 #include "results/change_point.h"
 #include "results/read_back_document.h"
+#include "results/run_document_parts.h"
 #include "results/statistics.h"
 #include "results/workload_document.h"
 
@@ -206,22 +207,13 @@ void addChangePoint(const RunRecord& r, const PassRecord& pass, QJsonObject& out
 QJsonArray passes(const RunRecord& r) {
     QJsonArray out;
     for (const PassRecord& pass : r.passes) {
-        QJsonArray portions;
-        for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
-            QJsonObject portion{{QStringLiteral("portion"), static_cast<int>(k + 1)},
-                                {QStringLiteral("seconds"), number(pass.seconds[k])},
-                                {QStringLiteral("files_per_second"),
-                                 number(rate(portionFilesOf(r, pass, k), pass.seconds[k]))}};
-            insertNanoseconds(portion, portionNanoseconds(pass, k));
-            portions.append(portion);
-        }
         const double seconds = passSeconds(pass);
         QJsonObject passObject{
             {QStringLiteral("pass"), pass.pass + 1},
             {QStringLiteral("started"), isoTimeOfDateValue(pass.startStamp)},
             {QStringLiteral("seconds"), number(seconds)},
             {QStringLiteral("files_per_second"), number(rate(passFilesOf(r, pass), seconds))},
-            {QStringLiteral("portions"), portions}};
+            {QStringLiteral("portions"), passPortionsToJson(r, pass)}};
         insertNanoseconds(passObject, passNanoseconds(pass));
         addChangePoint(r, pass, passObject);
         out.append(passObject);
@@ -230,36 +222,12 @@ QJsonArray passes(const RunRecord& r) {
 }
 
 QJsonObject analysis(const RunRecord& r) {
-    QJsonArray portions;
-    for (const PortionAnalysis& a : r.analysis) {
-        portions.append(
-            QJsonObject{{QStringLiteral("portion"), a.portion},
-                        {QStringLiteral("average_seconds"), number(a.averageSeconds)},
-                        {QStringLiteral("max_delta_seconds"), number(a.deltaMaxSeconds)},
-                        {QStringLiteral("warning"), a.warned}});
-    }
-    return {{QStringLiteral("portions"), portions},
+    return {{QStringLiteral("portions"), analysisPortionsToJson(r)},
             {QStringLiteral("overall_average_seconds"), number(r.overallAverageSeconds)}};
 }
 
 QJsonObject statisticsOfRun(const RunRecord& r) {
-    std::size_t portionCount = 0;
-    for (const PassRecord& pass : r.passes)
-        portionCount = std::max(portionCount, pass.seconds.size());
-    QJsonArray portions;
-    for (std::size_t k = 0; k < portionCount; ++k) {
-        std::vector<double> seconds;
-        std::vector<double> rates;
-        for (const PassRecord& pass : r.passes) {
-            if (k >= pass.seconds.size()) continue;
-            seconds.push_back(pass.seconds[k]);
-            rates.push_back(rate(portionFilesOf(r, pass, k), pass.seconds[k]).value_or(NAN));
-        }
-        portions.append(QJsonObject{{QStringLiteral("portion"), static_cast<int>(k + 1)},
-                                    {QStringLiteral("seconds"), statistics(seconds)},
-                                    {QStringLiteral("files_per_second"), statistics(rates)}});
-    }
-    return {{QStringLiteral("portions"), portions},
+    return {{QStringLiteral("portions"), portionStatisticsToJson(r)},
             {QStringLiteral("pass_files_per_second"), statistics(passFilesPerSecond(r))}};
 }
 
@@ -291,6 +259,51 @@ QJsonObject outcome(const RunRecord& r) {
 }
 
 }  // namespace
+
+QJsonArray passPortionsToJson(const RunRecord& r, const PassRecord& pass) {
+    QJsonArray portions;
+    for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
+        QJsonObject portion{{QStringLiteral("portion"), static_cast<int>(k + 1)},
+                            {QStringLiteral("seconds"), number(pass.seconds[k])},
+                            {QStringLiteral("files_per_second"),
+                             number(rate(portionFilesOf(r, pass, k), pass.seconds[k]))}};
+        insertNanoseconds(portion, portionNanoseconds(pass, k));
+        portions.append(portion);
+    }
+    return portions;
+}
+
+QJsonArray analysisPortionsToJson(const RunRecord& r) {
+    QJsonArray portions;
+    for (const PortionAnalysis& a : r.analysis) {
+        portions.append(
+            QJsonObject{{QStringLiteral("portion"), a.portion},
+                        {QStringLiteral("average_seconds"), number(a.averageSeconds)},
+                        {QStringLiteral("max_delta_seconds"), number(a.deltaMaxSeconds)},
+                        {QStringLiteral("warning"), a.warned}});
+    }
+    return portions;
+}
+
+QJsonArray portionStatisticsToJson(const RunRecord& r) {
+    std::size_t portionCount = 0;
+    for (const PassRecord& pass : r.passes)
+        portionCount = std::max(portionCount, pass.seconds.size());
+    QJsonArray portions;
+    for (std::size_t k = 0; k < portionCount; ++k) {
+        std::vector<double> seconds;
+        std::vector<double> rates;
+        for (const PassRecord& pass : r.passes) {
+            if (k >= pass.seconds.size()) continue;
+            seconds.push_back(pass.seconds[k]);
+            rates.push_back(rate(portionFilesOf(r, pass, k), pass.seconds[k]).value_or(NAN));
+        }
+        portions.append(QJsonObject{{QStringLiteral("portion"), static_cast<int>(k + 1)},
+                                    {QStringLiteral("seconds"), statistics(seconds)},
+                                    {QStringLiteral("files_per_second"), statistics(rates)}});
+    }
+    return portions;
+}
 
 QString isoTime(const QDateTime& time) {
     if (!time.isValid()) return QString();
@@ -345,12 +358,27 @@ QJsonObject runToJson(const RunRecord& r) {
 }
 
 QByteArray runDocument(const QJsonArray& runs) {
-    const QJsonObject document{{QStringLiteral("schema"), kRunDocumentSchema},
-                               {QStringLiteral("program"),
-                                QJsonObject{{QStringLiteral("name"), QStringLiteral("Tolvarin")},
-                                            {QStringLiteral("version"), QStringLiteral("1.0")}}},
-                               {QStringLiteral("runs"), runs}};
-    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+    // Qt writes a document either all indented or all on one line; the columns of a long run
+    // indented would take a line a number, so the indentation stops at the runs' members.
+    const auto member = [](const QString& key, const QJsonValue& value) {
+        const QByteArray pair =
+            QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
+        return pair.mid(1, pair.size() - 2);
+    };
+    const QJsonObject program{{QStringLiteral("name"), QStringLiteral("Tolvarin")},
+                              {QStringLiteral("version"), QStringLiteral("1.0")}};
+    QByteArray out = "{\n  " + member(QStringLiteral("schema"), kRunDocumentSchema) + ",\n  " +
+                     member(QStringLiteral("program"), program) + ",\n  \"runs\": [";
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        out += i == 0 ? "\n    {" : ",\n    {";
+        const QJsonObject run = runInColumns(runs.at(i).toObject());
+        for (auto it = run.begin(); it != run.end(); ++it) {
+            out += (it == run.begin() ? "\n      " : ",\n      ") + member(it.key(), it.value());
+        }
+        out += "\n    }";
+    }
+    out += runs.isEmpty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
 }
 
 QByteArray runDocument(const std::vector<RunRecord>& records) {
@@ -376,13 +404,17 @@ std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error)
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "не документ результатов")));
     const QJsonObject root = document.object();
     const QString schema = root.value(QStringLiteral("schema")).toString();
-    if (schema != kRunDocumentSchema && schema != kRunDocumentSchemaBefore) {
+    if (schema != kRunDocumentSchema && schema != kRunDocumentSchemaBefore &&
+        schema != kRunDocumentSchemaFirst) {
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "не документ %1"))
                         .arg(kRunDocumentSchema));
     }
     if (!root.value(QStringLiteral("runs")).isArray())
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "в нём нет списка запусков")));
-    return root.value(QStringLiteral("runs")).toArray();
+    QJsonArray runs;
+    for (const auto& run : root.value(QStringLiteral("runs")).toArray())
+        runs.append(run.isObject() ? QJsonValue(runInFull(run.toObject())) : run);
+    return runs;
 }
 
 }  // namespace tolvarin

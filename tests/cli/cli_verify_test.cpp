@@ -173,17 +173,15 @@ TEST(SimulatedCard, SlowsEveryCreateAfterTheNth) {
     const CliResult result = runCli(onePass(folders.mountPoint, folders.program, 6) +
                                     QStringList{QStringLiteral("--json"), document});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QJsonArray portions = runOf(document)
-                                    .value(QStringLiteral("passes"))
-                                    .toArray()
-                                    .first()
-                                    .toObject()
-                                    .value(QStringLiteral("portions"))
-                                    .toArray();
-    ASSERT_EQ(portions.size(), 6);
-    for (int k = 3; k < 6; ++k) {
-        EXPECT_GE(portions[k].toObject().value(QStringLiteral("seconds")).toDouble(), 0.3) << k;
-    }
+    const QJsonArray seconds = runOf(document)
+                                   .value(QStringLiteral("passes"))
+                                   .toArray()
+                                   .first()
+                                   .toObject()
+                                   .value(QStringLiteral("portion_seconds"))
+                                   .toArray();
+    ASSERT_EQ(seconds.size(), 6);
+    for (int k = 3; k < 6; ++k) EXPECT_GE(seconds[k].toDouble(), 0.3) << k;
 }
 
 // A card whose creates slow down for good after its Nth file: the run finds where its rate fell,

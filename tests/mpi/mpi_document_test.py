@@ -155,8 +155,8 @@ class GroupDocument(unittest.TestCase):
 
         # Per portion: the group's duration is the one of the run's passes, the aggregate rate
         # is all processes' files over it, and the spread is over all four.
-        durations = {(p["pass"], q["portion"]): q["seconds"]
-                     for p in run["passes"] for q in p["portions"]}
+        durations = {(p["pass"], k + 1): seconds
+                     for p in run["passes"] for k, seconds in enumerate(p["portion_seconds"])}
         self.assertEqual(len(group["portions"]), 40)
         for portion in group["portions"]:
             seconds = durations[(portion["pass"], portion["portion"])]

@@ -349,9 +349,11 @@ TEST(RunDocument, IsLocaleFreeAndReadBackAsTheSameRuns) {
         EXPECT_TRUE(portion.value(QStringLiteral("files_per_second")).isNull());
     }
 
-    // The version before is read too: its runs are those of this one without a workload.
+    // The versions before are read too: version 2 with its portions in objects, version 1
+    // without a workload.
     EXPECT_TRUE(runsOfDocument("{\"schema\": \"tolvarin.run/1\", \"runs\": []}", &error));
-    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/3\", \"runs\": []}", &error));
+    EXPECT_TRUE(runsOfDocument("{\"schema\": \"tolvarin.run/2\", \"runs\": []}", &error));
+    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/4\", \"runs\": []}", &error));
     EXPECT_FALSE(runsOfDocument("not json", &error));
 }
 
@@ -404,14 +406,10 @@ TEST_P(ClockResolutionTest, DurationsAreTheClocksNanosecondsExactly) {
         RunRecorder recorder(QStringLiteral("cli"),
                              c.precise ? ClockKind::Precise : ClockKind::WholeSecond);
         ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
-        const QJsonArray passes = QJsonDocument::fromJson(runDocument(recorder.records()))
-                                      .object()
-                                      .value(QStringLiteral("runs"))
-                                      .toArray()
-                                      .at(0)
-                                      .toObject()
-                                      .value(QStringLiteral("passes"))
-                                      .toArray();
+        const std::optional<QJsonArray> runs =
+            runsOfDocument(runDocument(recorder.records()), nullptr);
+        ASSERT_TRUE(runs);
+        const QJsonArray passes = runs->at(0).toObject().value(QStringLiteral("passes")).toArray();
         ASSERT_EQ(passes.size(), 2);
         for (const auto& pass : passes) {
             const QJsonArray portions = pass.toObject().value(QStringLiteral("portions")).toArray();
