@@ -38,8 +38,13 @@ QByteArray formattedRuns(OutputFormat format, const QJsonArray& runs) {
     switch (format) {
         case OutputFormat::Json:
             return runDocument(runs);
-        case OutputFormat::Jsonl:
-            return jsonLines(runs);
+        case OutputFormat::Jsonl: {
+            // A line holds a run as the document's "runs" hold it: its portions in columns, so
+            // that a long run stays a line a script can read.
+            QJsonArray lines;
+            for (const QJsonValue& run : runs) lines.append(runInColumns(run.toObject()));
+            return jsonLines(lines);
+        }
         case OutputFormat::Csv:
             return runsToCsv(runs);
         case OutputFormat::Text:
