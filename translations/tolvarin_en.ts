@@ -1485,6 +1485,12 @@ Every text is taken as typed and read in the user&apos;s locale, as the window r
 into one chart (see tolvarin-cli plot --help).</translation>
     </message>
     <message>
+        <source>Отчёт: tolvarin-cli report ID|FILE.json ... -o FILE.html пишет их страницу HTML с таблицами и графиками (см.
+tolvarin-cli report --help).</source>
+        <translation>Report: tolvarin-cli report ID|FILE.json ... -o FILE.html writes their HTML page with tables and charts (see
+tolvarin-cli report --help).</translation>
+    </message>
+    <message>
         <source>--plot: имя должно кончаться на .svg или .png: %1</source>
         <translation>--plot: the name must end in .svg or .png: %1</translation>
     </message>
