@@ -33,6 +33,8 @@ SVG = "{http://www.w3.org/2000/svg}"
 def run_cli(arguments, check=True, language=None):
     env = dict(os.environ)
     env.pop("TOLVARIN_LANGUAGE", None)
+    # Settings are read in the user's locale: one that writes a decimal point.
+    env["LC_ALL"] = "C.UTF-8"
     if language:
         env["TOLVARIN_LANGUAGE"] = language
     result = subprocess.run([CLI] + arguments, env=env, capture_output=True, text=True,
@@ -145,13 +147,13 @@ class Page(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.top, name)
 
-    def measured(self, name, passes):
+    def measured(self, name, passes, limit="2"):
         """A real run's document, its drive and device renamed as a hostile card might be."""
         document = self.path(name)
         run_cli(["--drive", self.drive, "--program-folder", self.program, "--size", "64",
                  "--files-portion", "1", "--portion-count", "5", "--passes", str(passes),
-                 "--precise-clock", "--latency", "--verify", "--no-history", "-q",
-                 "--json", document])
+                 "--max-difference", limit, "--precise-clock", "--latency", "--verify",
+                 "--no-history", "-q", "--json", document])
         with open(document, encoding="utf-8") as f:
             data = json.load(f)
         for run in data["runs"]:
@@ -197,9 +199,17 @@ class Page(unittest.TestCase):
         return tree, png
 
     def test_a_run_shows_its_numbers_and_charts_and_names_as_text(self):
-        document, runs = self.measured("one.json", 4)
-        run = runs[0]
-        page, data = self.report([document])
+        # Every portion warned of, and the second pass's rate fallen after its third portion.
+        document, runs = self.measured("one.json", 4, limit="-0.5")
+        with open(document, encoding="utf-8") as f:
+            data = json.load(f)
+        data["runs"][0]["passes"][1]["change_point"] = {
+            "portion": 4, "files_before": 3, "files_per_second_before": 5000.5,
+            "files_per_second_after": 120.4}
+        with open(document, "w", encoding="utf-8") as f:
+            json.dump(data, f)
+        run = data["runs"][0]
+        page, _ = self.report([document])
         tree, png = self.loaded(page, 3000)
 
         # Hostile names are text, not markup, in the tables and in the charts.
@@ -237,6 +247,12 @@ class Page(unittest.TestCase):
         self.assertEqual(latency[-1], str(run["latency"]["copies"]))
         verification = [row for row in cells(tree, "verification") if row]
         self.assertEqual(len(verification), len(passes))
+        warnings = next(e for e in tree.iter(XHTML + "ul") if e.get("class") == "warnings")
+        self.assertEqual(len(list(warnings.iter(XHTML + "li"))), portions - 1)
+        warned = [cell for cell in tree.iter(XHTML + "td") if cell.get("class") == "number warned"]
+        self.assertEqual(len(warned), (portions - 1) * (len(passes) + 1))
+        self.assertEqual([row for row in cells(tree, "falls") if row],
+                         [["2", "4", "3", "5000.5", "120.4"]])
 
         svgs = list(tree.iter(SVG + "svg"))
         if CHARTS:
