@@ -46,7 +46,8 @@ QString textAt(const QJsonObject& object, std::initializer_list<const char*> pat
 }
 
 // The page's style: screen colours, and a print that keeps tables and charts whole.
-constexpr char kStyle[] = R"(body{font-family:sans-serif;margin:1.5em auto;padding:0 1em;max-width:70em;
+constexpr char kStyle[] =
+    R"(body{font-family:sans-serif;margin:1.5em auto;padding:0 1em;max-width:70em;
 color:#111;background:#fff;line-height:1.35}
 h1{font-size:1.6em}h2{font-size:1.3em;border-bottom:1px solid #999;margin-top:2em}
 h3{font-size:1.05em;margin-bottom:.3em}
