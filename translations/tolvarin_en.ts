@@ -930,6 +930,18 @@ File.tmp: %2</translation>
         <source>Все запуски в одном графике.</source>
         <translation>All runs in one chart.</translation>
     </message>
+    <message>
+        <source>Копия</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Неисправность</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>Байт</source>
+        <translation>Byte</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::RunChart</name>

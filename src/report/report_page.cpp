@@ -285,6 +285,8 @@ void addVerification(Page& page, const QJsonObject& run) {
                     headerCell(text("Проход")) + headerCell(text("Копий"), true) +
                     headerCell(text("Испорчено"), true) + headerCell(text("Кэш")) +
                     headerCell(text("Файлов/с"), true) + QStringLiteral("</tr>\n");
+    // The copies found bad, by their names on the drive: outside input like any other.
+    QString faults;
     for (const QJsonValue value : readBack.value(QLatin1String("passes")).toArray()) {
         const QJsonObject pass = value.toObject();
         const QJsonObject check = pass.value(QLatin1String("verification")).toObject();
@@ -294,8 +296,19 @@ void addVerification(Page& page, const QJsonObject& run) {
             cell(fixed(numberAt(check, {"files"}), 0), true) +
             cell(fixed(numberAt(check, {"bad_copies"}), 0), true) + cell(textAt(check, {"cache"})) +
             cell(fixed(numberAt(check, {"files_per_second"}), 1), true) + QStringLiteral("</tr>\n");
+        for (const QJsonValue fault : check.value(QLatin1String("faults")).toArray()) {
+            const QJsonObject note = fault.toObject();
+            faults += QStringLiteral("<tr>") + cell(textAt(pass, {"pass"})) +
+                      cell(textAt(note, {"file"})) + cell(textAt(note, {"fault"})) +
+                      cell(textAt(note, {"offset"}), true) + QStringLiteral("</tr>\n");
+        }
     }
     page.add(table + QStringLiteral("</table>\n"));
+    if (faults.isEmpty()) return;
+    page.add(QStringLiteral("<table class=\"faults\">\n<tr>") + headerCell(text("Проход")) +
+             headerCell(text("Копия")) + headerCell(text("Неисправность")) +
+             headerCell(text("Байт"), true) + QStringLiteral("</tr>\n") + faults +
+             QStringLiteral("</table>\n"));
 }
 
 void addFalls(Page& page, const RunPortions& portions) {
