@@ -316,6 +316,10 @@ class Page(unittest.TestCase):
         self.assertFalse(os.path.islink(link))
         with open(target, encoding="utf-8") as f:
             self.assertEqual(f.read(), "keep")
+        # Without a page to write: a usage error that points to the command's help.
+        result = run_cli(["report", document], check=False)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("tolvarin-cli report --help", result.stderr)
         # A run that is not there: an error report, no page.
         result = run_cli(["report", document + ":7", "-o", self.path("none.html")], check=False)
         self.assertEqual(result.returncode, 4, result.stderr)
