@@ -3,6 +3,7 @@
 
 #include "mpi/group.h"
 #include "mpi/rank_report.h"
+#include "results/run_figures.h"
 #include "results/run_record.h"
 
 #include <QJsonObject>
@@ -28,6 +29,10 @@ namespace tolvarin::mpi {
 // pass).
 QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& ranks,
                         const Group::Verdict& verdict);
+
+// The headline figures of a run of the group's result document (`run`, with its "group"): its
+// files per second are the group's aggregate ones of its passes, not rank 0's own.
+RunFigures groupRunFigures(const QJsonObject& run);
 
 // The outcome's name in a result document of what the group came to (`verdict`).
 QString groupOutcomeName(const Group::Verdict& verdict);

@@ -82,7 +82,8 @@ public:
           group_(group),
           // Quiet: no progress line is drawn, even on a terminal.
           terminal_(group.leads() ? std::make_unique<frontend::TerminalOutput>(
-                                        options.quiet ? nullptr : &progress_, "tolvarin-mpi")
+                                        options.quiet ? nullptr : &progress_, "tolvarin-mpi",
+                                        options.results.linesOnStandardError())
                                   : nullptr),
           prompt_(terminal_.get()),
           // With a document on standard output the lines stay off it.

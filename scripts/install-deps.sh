@@ -14,6 +14,8 @@ packages=(
     # The drive's device by udev's names; udev's hardware database names the tests' devices.
     libudev-dev udev
     fonts-dejavu-core help2man python3 python3-jsonschema
+    # The metrics file is checked with the OpenMetrics parser a collector uses.
+    python3-prometheus-client
     # The chart tests draw under a real X server and open their SVG in a real renderer.
     xvfb xauth librsvg2-bin
     # The window program driven through its accessibility tree on a private session bus.

@@ -1638,16 +1638,24 @@ run).</translation>
 <context>
     <name>tolvarin::cli::ResultOptions</name>
     <message>
-        <source>стандартный вывод: строки результатов (text) или документ результатов</source>
-        <translation>standard output: the result lines (text) or the result document</translation>
+        <source>стандартный вывод: строки результатов (text), документ результатов (json, csv) или по строке JSON на запуск (jsonl); так же для history, history show и compare</source>
+        <translation>standard output: the result lines (text), the result document (json, csv) or a JSON line per run (jsonl); the same for history, history show and compare</translation>
     </message>
     <message>
-        <source>записать документ результатов в FILE как JSON</source>
-        <translation>write the result document as JSON to FILE</translation>
+        <source>записать документ результатов в FILE как JSON; FILE - — в стандартный вывод, строки результатов тогда идут в стандартный поток ошибок</source>
+        <translation>write the result document as JSON to FILE; FILE - is standard output, and the result lines then go to standard error</translation>
     </message>
     <message>
-        <source>записать документ результатов в FILE как CSV</source>
-        <translation>write the result document as CSV to FILE</translation>
+        <source>записать документ результатов в FILE как CSV; FILE - — в стандартный вывод, строки результатов тогда идут в стандартный поток ошибок</source>
+        <translation>write the result document as CSV to FILE; FILE - is standard output, and the result lines then go to standard error</translation>
+    </message>
+    <message>
+        <source>записать главные цифры прогона (файлов/с: медиана, минимум, максимум; задержки; испорченные копии) в FILE в текстовом формате OpenMetrics, как его читает textfile collector node exporter; FILE - — в стандартный вывод, строки результатов тогда идут в стандартный поток ошибок</source>
+        <translation>write the run&apos;s headline figures (files/s: median, minimum, maximum; latencies; bad copies) to FILE in the OpenMetrics text format, as the node exporter&apos;s textfile collector reads it; FILE - is standard output, and the result lines then go to standard error</translation>
+    </message>
+    <message>
+        <source>%1 и %2 оба пишут в стандартный вывод; одно из них направьте в файл</source>
+        <translation>%1 and %2 both write to standard output; send one of them to a file</translation>
     </message>
     <message>
         <source>засекать каждое копирование: процентили и гистограмма в документе</source>
@@ -1666,8 +1674,8 @@ run).</translation>
         <translation>list the recorded runs</translation>
     </message>
     <message>
-        <source>вывести документ результатов одного запуска (json или csv)</source>
-        <translation>print one run&apos;s result document (json or csv)</translation>
+        <source>вывести документ результатов одного запуска (json, jsonl или csv)</source>
+        <translation>print one run&apos;s result document (json, jsonl or csv)</translation>
     </message>
     <message>
         <source>номер запуска в истории</source>
@@ -1678,8 +1686,8 @@ run).</translation>
         <translation>write every recorded run to FILE.csv</translation>
     </message>
     <message>
-        <source>файл CSV (с именем .json: JSON)</source>
-        <translation>CSV file (a .json name: JSON)</translation>
+        <source>файл CSV (с именем .json: JSON); - — стандартный вывод в формате --output-format (text: CSV)</source>
+        <translation>CSV file (a .json name: JSON); - is standard output in the --output-format (text: CSV)</translation>
     </message>
     <message>
         <source>сравнить два запуска, каждый — номер в истории или документ JSON</source>

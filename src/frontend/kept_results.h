@@ -3,6 +3,7 @@
 
 #include "frontend/result_options.h"
 #include "results/latency_histogram.h"
+#include "results/run_figures.h"
 #include "results/run_recorder.h"
 #include "results/timed_copies.h"
 
@@ -25,9 +26,15 @@ using Warn = std::function<void(const QString&)>;
 // Adds `run` (a result document's run object) to the history at `path`; the history's problem,
 // naming the file, when it could not.
 std::optional<QString> recordRunInHistory(const QString& path, const QJsonObject& run);
-// Writes the result documents of `runs` that `options` ask for (files, standard output); false
-// when one could not be written, which `warn` has said.
-bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, const Warn& warn);
+// `runs` in `format` (not Text) as standard output takes them: the document, a line each or CSV.
+QByteArray formattedRuns(OutputFormat format, const QJsonArray& runs);
+// The headline figures of a run of a result document (results/run_figures.h), as --metrics
+// writes them.
+using FiguresOfRun = std::function<RunFigures(const QJsonObject&)>;
+// Writes the result documents of `runs` that `options` ask for (files, standard output), the
+// metrics with `figuresOf` each run; false when one could not be written, which `warn` has said.
+bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, const Warn& warn,
+                          const FiguresOfRun& figuresOf = runFigures);
 
 // What the command line keeps of its runs: the record of each, in the history as each run ends
 // and in the result documents once all have ended. Nothing of it can cost a run: a history or a

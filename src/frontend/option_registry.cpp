@@ -198,20 +198,38 @@ std::vector<OptionRow> buildRegistry() {
                   QT_TRANSLATE_NOOP("tolvarin::cli::Options",
                                     "--plot рисует файлы в секунду вместо секунд на порцию")),
         Row("output-format", "--output-format", kCommandLines)
-            .choices({"text", "json", "csv"})
+            .choices({"text", "json", "jsonl", "csv"})
             .byDefault("text")
-            .help(kResults, QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
-                                              "стандартный вывод: строки результатов (text) или "
-                                              "документ результатов")),
+            .help(kResults,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
+                                    "стандартный вывод: строки результатов (text), документ "
+                                    "результатов (json, csv) или по строке JSON на запуск "
+                                    "(jsonl); так же для history, history show и compare")),
         Row("json", "--json", kCommandLines)
             .typeName("FILE")
-            .help(kResults, QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
-                                              "записать документ результатов в FILE как JSON"))
+            .help(kResults,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
+                                    "записать документ результатов в FILE как JSON; FILE - — "
+                                    "в стандартный вывод, строки результатов тогда идут в "
+                                    "стандартный поток ошибок"))
             .completes(Completion::File),
         Row("csv", "--csv", kCommandLines)
             .typeName("FILE")
-            .help(kResults, QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
-                                              "записать документ результатов в FILE как CSV"))
+            .help(kResults,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
+                                    "записать документ результатов в FILE как CSV; FILE - — "
+                                    "в стандартный вывод, строки результатов тогда идут в "
+                                    "стандартный поток ошибок"))
+            .completes(Completion::File),
+        Row("metrics", "--metrics", kCommandLines)
+            .typeName("FILE")
+            .help(kResults,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
+                                    "записать главные цифры прогона (файлов/с: медиана, минимум, "
+                                    "максимум; задержки; испорченные копии) в FILE в текстовом "
+                                    "формате OpenMetrics, как его читает textfile collector "
+                                    "node exporter; FILE - — в стандартный вывод, строки "
+                                    "результатов тогда идут в стандартный поток ошибок"))
             .completes(Completion::File),
         Row("latency", "--latency", kCliProgram)
             .flag()

@@ -5,7 +5,8 @@ without a console message: it shows the charts (coloured pixels of a screenshot 
 draws charts, none where it does not), holds the runs' numbers in its DOM, shows hostile drive
 and model names as text, and compares two runs with an overlay chart; an HTML checker
 (html5lib, strict) finds no error in it. The output file is refused or replaced as every file
-the user names is. Without chromium the browser's cases are skipped."""
+the user names is. Without chromium the browser's cases are skipped, without python3-html5lib those that read the
+page."""
 
 import argparse
 import json
@@ -18,7 +19,10 @@ import tempfile
 import unittest
 import zlib
 
-import html5lib
+try:
+    import html5lib
+except ImportError:  # the system's python3-html5lib missing: the page's cases say so and skip
+    html5lib = None
 
 CLI = None
 CHARTS = False
@@ -167,6 +171,8 @@ class Page(unittest.TestCase):
         return document, data["runs"]
 
     def report(self, sources, language=None):
+        if html5lib is None:
+            self.skipTest("python3-html5lib, the HTML checker, is not installed")
         page = self.path("report.html")
         arguments = ["report"] + sources + ["-o", page]
         if language:
