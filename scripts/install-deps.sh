@@ -25,6 +25,8 @@ packages=(
     # The simulated card of the read-back tests: a FUSE file system that slows, garbles, drops
     # and refuses copies on request.
     python3-fusepy fuse3
+    # The report page loaded in a real browser, headless, and read by a strict HTML checker.
+    chromium python3-html5lib
     "$@"
 )
 

@@ -565,6 +565,18 @@ File.tmp: %2</translation>
         <source>запуска %1 нет в истории</source>
         <translation>run %1 is not in the history</translation>
     </message>
+    <message>
+        <source>&amp;Отчёт…</source>
+        <translation>&amp;Report…</translation>
+    </message>
+    <message>
+        <source>Выбранные запуски одной страницей HTML с таблицами и графиками</source>
+        <translation>The selected runs as one HTML page with tables and charts</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить отчёт: %1</source>
+        <translation>Could not save the report: %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::HistoryStore</name>
@@ -710,6 +722,225 @@ File.tmp: %2</translation>
     <message>
         <source>в папку нельзя писать: %1</source>
         <translation>the folder cannot be written to: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::Report</name>
+    <message>
+        <source>вращающийся</source>
+        <translation>rotating</translation>
+    </message>
+    <message>
+        <source>без вращения</source>
+        <translation>not rotating</translation>
+    </message>
+    <message>
+        <source>%1; файловой системы: %2</source>
+        <translation>%1; file system: %2</translation>
+    </message>
+    <message>
+        <source>файлов/с, медиана по проходам</source>
+        <translation>files/s, median over the passes</translation>
+    </message>
+    <message>
+        <source>Разброс по проходам: от %1 до %2 файлов/с, среднее %3, ст. откл. %4, проходов %5.</source>
+        <translation>Spread over the passes: from %1 to %2 files/s, mean %3, std. dev. %4, passes %5.</translation>
+    </message>
+    <message>
+        <source> (ошибка №%1, строка %2)</source>
+        <translation> (error no. %1, line %2)</translation>
+    </message>
+    <message>
+        <source>Начало</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Конец</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>Итог</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>Диск</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>Устройство</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Файловая система</source>
+        <translation>File system</translation>
+    </message>
+    <message>
+        <source>Источник</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Точка монтирования</source>
+        <translation>Mount point</translation>
+    </message>
+    <message>
+        <source>Параметры монтирования</source>
+        <translation>Mount options</translation>
+    </message>
+    <message>
+        <source>Ядро</source>
+        <translation>Kernel</translation>
+    </message>
+    <message>
+        <source>Узел</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Часы</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Набор</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Проходы и порции, секунд</source>
+        <translation>Passes and portions, seconds</translation>
+    </message>
+    <message>
+        <source>Ни один проход не начался.</source>
+        <translation>No pass began.</translation>
+    </message>
+    <message>
+        <source>Проход</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>Порция %1</source>
+        <translation>Portion %1</translation>
+    </message>
+    <message>
+        <source>Проход, с</source>
+        <translation>Pass, s</translation>
+    </message>
+    <message>
+        <source>Файлов/с</source>
+        <translation>Files/s</translation>
+    </message>
+    <message>
+        <source>Среднее</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>Предупреждения</source>
+        <translation>Warnings</translation>
+    </message>
+    <message>
+        <source>Порция %1: разброс между проходами %2 с больше допустимых %3 с.</source>
+        <translation>Portion %1: the passes differ by %2 s, more than the tolerated %3 s.</translation>
+    </message>
+    <message>
+        <source>Нет: ни одна порция не вышла за допустимую разницу.</source>
+        <translation>None: no portion went beyond the tolerated difference.</translation>
+    </message>
+    <message>
+        <source>Задержка копии, мкс</source>
+        <translation>Copy latency, µs</translation>
+    </message>
+    <message>
+        <source>макс.</source>
+        <translation>max.</translation>
+    </message>
+    <message>
+        <source>Копий</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>Проверка копий</source>
+        <translation>Verification of the copies</translation>
+    </message>
+    <message>
+        <source>Испорченных копий: %1.</source>
+        <translation>Bad copies: %1.</translation>
+    </message>
+    <message>
+        <source>Все копии прочитаны и совпали с источником.</source>
+        <translation>Every copy was read back and matched the source.</translation>
+    </message>
+    <message>
+        <source>Испорчено</source>
+        <translation>Bad</translation>
+    </message>
+    <message>
+        <source>Кэш</source>
+        <translation>Cache</translation>
+    </message>
+    <message>
+        <source>Спад скорости</source>
+        <translation>Fall of the rate</translation>
+    </message>
+    <message>
+        <source>С порции</source>
+        <translation>From portion</translation>
+    </message>
+    <message>
+        <source>Файлов до</source>
+        <translation>Files before</translation>
+    </message>
+    <message>
+        <source>Файлов/с до</source>
+        <translation>Files/s before</translation>
+    </message>
+    <message>
+        <source>Файлов/с после</source>
+        <translation>Files/s after</translation>
+    </message>
+    <message>
+        <source>Запуск %1</source>
+        <translation>Run %1</translation>
+    </message>
+    <message>
+        <source>Время каждой порции по проходам, среднее и допуск.</source>
+        <translation>The time of every portion pass by pass, the average and the tolerance.</translation>
+    </message>
+    <message>
+        <source>A: %1, B: %2</source>
+        <translation>A: %1, B: %2</translation>
+    </message>
+    <message>
+        <source>Изменение, %</source>
+        <translation>Change, %</translation>
+    </message>
+    <message>
+        <source>Отчёт Tolvarin</source>
+        <translation>Tolvarin report</translation>
+    </message>
+    <message>
+        <source>Запуски: %1.</source>
+        <translation>Runs: %1.</translation>
+    </message>
+    <message>
+        <source>Сравнение с первым запуском</source>
+        <translation>Comparison with the first run</translation>
+    </message>
+    <message>
+        <source>Все запуски в одном графике.</source>
+        <translation>All runs in one chart.</translation>
+    </message>
+    <message>
+        <source>Копия</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Неисправность</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>Байт</source>
+        <translation>Byte</translation>
     </message>
 </context>
 <context>
@@ -1266,6 +1497,12 @@ Every text is taken as typed and read in the user&apos;s locale, as the window r
 into one chart (see tolvarin-cli plot --help).</translation>
     </message>
     <message>
+        <source>Отчёт: tolvarin-cli report ID|FILE.json ... -o FILE.html пишет их страницу HTML с таблицами и графиками (см.
+tolvarin-cli report --help).</source>
+        <translation>Report: tolvarin-cli report ID|FILE.json ... -o FILE.html writes their HTML page with tables and charts (see
+tolvarin-cli report --help).</translation>
+    </message>
+    <message>
         <source>--plot: имя должно кончаться на .svg или .png: %1</source>
         <translation>--plot: the name must end in .svg or .png: %1</translation>
     </message>
@@ -1345,6 +1582,57 @@ most, over a band of the spread of all passes.</translation>
     <message>
         <source>plot: не удалось нарисовать график: %1</source>
         <translation>plot: cannot draw the chart: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::Report</name>
+    <message>
+        <source>tolvarin-cli report: пишет прошлые запуски в одну страницу HTML, которая ничего не
+загружает и читается без сценариев: скорость и разброс, диск и система, настройки,
+каждый проход и порция, предупреждения, задержки, проверка и спад скорости, графики,
+а для двух запусков и более сравнение с первым.
+SOURCE — номер запуска в истории (как их перечисляет tolvarin-cli history) или
+документ результатов (FILE.json, как его пишет --json: все его запуски; FILE.json:N:
+его N-й запуск).</source>
+        <translation>tolvarin-cli report: writes past runs into one HTML page that loads nothing and reads
+without scripts: rate and spread, drive and system, settings, every pass and portion,
+warnings, latency, verification and the fall of the rate, charts, and for two runs or
+more the comparison with the first.
+SOURCE is a run's number in the history (as tolvarin-cli history lists them) or a
+result document (FILE.json, as --json writes it: all its runs; FILE.json:N: its N-th
+run).</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source> (см. tolvarin-cli report --help)</source>
+        <translation> (see tolvarin-cli report --help)</translation>
+    </message>
+    <message>
+        <source>report: не удалось записать отчёт: %1</source>
+        <translation>report: could not write the report: %1</translation>
+    </message>
+    <message>
+        <source>показать эту справку и выйти</source>
+        <translation>show this help and exit</translation>
+    </message>
+    <message>
+        <source>номер в истории или документ результатов</source>
+        <translation>a number in the history or a result document</translation>
+    </message>
+    <message>
+        <source>страница отчёта, которую записать (FILE.html)</source>
+        <translation>the report page to write (FILE.html)</translation>
+    </message>
+    <message>
+        <source>история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе $XDG_DATA_HOME/tolvarin/history.sqlite)</source>
+        <translation>the run history (default: $TOLVARIN_HISTORY, else $XDG_DATA_HOME/tolvarin/history.sqlite)</translation>
+    </message>
+    <message>
+        <source>язык справки и отчёта: ru (по умолчанию) или en; также TOLVARIN_LANGUAGE</source>
+        <translation>the language of the help and the report: ru (the default) or en; also TOLVARIN_LANGUAGE</translation>
     </message>
 </context>
 <context>

@@ -84,7 +84,12 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     app.footer(str(uiText("tolvarin::cli::Options",
                           "Прошлые запуски: tolvarin-cli plot ID|FILE.json ... -o FILE.svg рисует "
                           "запуски истории или документов результатов\nв одном графике (см. "
-                          "tolvarin-cli plot --help).")));
+                          "tolvarin-cli plot --help).")) +
+               "\n" +
+               str(uiText("tolvarin::cli::Options",
+                          "Отчёт: tolvarin-cli report ID|FILE.json ... -o FILE.html пишет их "
+                          "страницу HTML с таблицами и графиками (см.\ntolvarin-cli report "
+                          "--help).")));
 
     std::ostream& err = extra.err ? *extra.err : std::cerr;
     ParseResult result;

@@ -88,6 +88,10 @@ public:
         row_.command = OptionCommand::Plot;
         return *this;
     }
+    Row& ofReport() {
+        row_.command = OptionCommand::Report;
+        return *this;
+    }
     Row& required() {
         row_.required = true;
         return *this;
@@ -104,6 +108,7 @@ constexpr char kResults[] = "tolvarin::cli::ResultOptions";
 constexpr char kWorkloads[] = "tolvarin::cli::WorkloadOptions";
 constexpr char kReadBack[] = "tolvarin::cli::VerifyOptions";
 constexpr char kPlot[] = "tolvarin::cli::Plot";
+constexpr char kReport[] = "tolvarin::cli::Report";
 constexpr char kMpi[] = "tolvarin::mpi::Options";
 constexpr char kWindow[] = "tolvarin::WindowProgram";
 
@@ -352,6 +357,40 @@ std::vector<OptionRow> buildRegistry() {
             .help(kPlot, QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
                                            "язык справки и графика: ru (по умолчанию) или en; "
                                            "также TOLVARIN_LANGUAGE")),
+
+        // tolvarin-cli report SOURCE... -o FILE.html
+        Row("report.help", "-h,--help", kCliProgram)
+            .helpFlag()
+            .ofReport()
+            .help(kReport,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::Report", "показать эту справку и выйти")),
+        Row("report.source", "SOURCE", kCliProgram)
+            .many()
+            .ofReport()
+            .required()
+            .help(kReport, QT_TRANSLATE_NOOP("tolvarin::cli::Report",
+                                             "номер в истории или документ результатов"))
+            .completes(Completion::Document),
+        Row("report.output", "-o,--output", kCliProgram)
+            .ofReport()
+            .required()
+            .typeName("FILE")
+            .help(kReport, QT_TRANSLATE_NOOP("tolvarin::cli::Report",
+                                             "страница отчёта, которую записать (FILE.html)"))
+            .completes(Completion::File),
+        Row("report.history", "--history", kCliProgram)
+            .typeName("FILE")
+            .ofReport()
+            .help(kReport, QT_TRANSLATE_NOOP("tolvarin::cli::Report",
+                                             "история запусков (по умолчанию: $TOLVARIN_HISTORY, "
+                                             "иначе $XDG_DATA_HOME/tolvarin/history.sqlite)"))
+            .completes(Completion::File),
+        Row("report.language", "--language", kCliProgram)
+            .choices({"ru", "en"})
+            .ofReport()
+            .help(kReport, QT_TRANSLATE_NOOP("tolvarin::cli::Report",
+                                             "язык справки и отчёта: ru (по умолчанию) или en; "
+                                             "также TOLVARIN_LANGUAGE")),
 
         // The window program's own: the rest of its command line is Qt's.
         Row("window.help", "-h,--help", kWindowProgram)

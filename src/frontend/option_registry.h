@@ -39,7 +39,7 @@ enum class Completion {
 };
 
 // Where an option is read: on the program's own command line, or after one of its commands.
-enum class OptionCommand { Program, Plot };
+enum class OptionCommand { Program, Plot, Report };
 
 // One option of one program (or of several that take it alike). Texts are UTF-8; help and group
 // are marked for translation in `context` and shown in the language in use.
