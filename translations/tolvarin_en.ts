@@ -1362,8 +1362,8 @@ most, over a band of the spread of all passes.</translation>
         <translation>write the result document as CSV to FILE</translation>
     </message>
     <message>
-        <source>засекать каждое копирование: процентили и гистограмма в документе</source>
-        <translation>time every copy: percentiles and a histogram in the document</translation>
+        <source>засекать каждое копирование (с нагрузкой — копирования фазы create у каждого писателя, fsync и fdatasync входят в их время): процентили и гистограмма в документе</source>
+        <translation>time every copy (under a workload the create phase&apos;s copies of every writer, fsync and fdatasync inside their time): percentiles and a histogram in the document</translation>
     </message>
     <message>
         <source>история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе $XDG_DATA_HOME/tolvarin/history.sqlite)</source>
@@ -1581,10 +1581,6 @@ most, over a band of the spread of all passes.</translation>
     <message>
         <source>параметры нагрузок есть только у tolvarin-cli: %1</source>
         <translation>the workload options are tolvarin-cli&apos;s alone: %1</translation>
-    </message>
-    <message>
-        <source>--latency несовместим с %1</source>
-        <translation>--latency cannot be combined with %1</translation>
     </message>
 </context>
 <context>
