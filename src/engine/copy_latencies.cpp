@@ -11,15 +11,22 @@ namespace {
 constexpr std::size_t kHeldForAllWriters = std::size_t{1} << 18;
 constexpr std::size_t kLeastHeldPerWriter = std::size_t{1} << 10;
 
+// Room for `files` durations, at least one, at most `mostHeld`.
+std::size_t capacityFor(double files, std::size_t mostHeld) {
+    if (!(files > 1)) return 1;
+    if (!(files < static_cast<double>(mostHeld))) return std::max<std::size_t>(mostHeld, 1);
+    return static_cast<std::size_t>(std::ceil(files));
+}
+
 }  // namespace
 
 CopyDurations::CopyDurations(CopyLatencySink& sink, int writer, double files, std::size_t mostHeld)
     : sink_(sink),
       writer_(writer),
-      capacity_(std::max<std::size_t>(1, files < static_cast<double>(mostHeld)
-                                             ? static_cast<std::size_t>(std::ceil(files))
-                                             : mostHeld)),
-      buffer_(new std::int64_t[capacity_]) {}
+      capacity_(capacityFor(files, mostHeld)),
+      // Zeroed, so that its pages are the process's before the copies rather than faulted in
+      // during them.
+      buffer_(new std::int64_t[capacity_]()) {}
 
 void CopyDurations::flush() noexcept {
     if (held_ == 0) return;

@@ -22,8 +22,10 @@ public:
 
 // One writer's copy durations, held in a buffer made before the copies, so that timing a copy
 // costs a clock reading and a store; the sink gets them at flush(), after the copies, and in
-// the copies only when the buffer fills up, which a pass of up to its capacity never does.
-class CopyDurations {
+// the copies only when the buffer fills up, which a pass of up to its capacity never does. A
+// cache line of its own: each writer's count of durations held changes with every copy, and
+// sharing a line with another writer's would cost both.
+class alignas(64) CopyDurations {
 public:
     // A buffer for `files` copies (a pass's count, which may be fractional), at most for
     // `mostHeld`.
