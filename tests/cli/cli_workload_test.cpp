@@ -81,45 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoTimeLimit", {"--time-limit", "0"}, "--time-limit принимает"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Options that ask for no workload leave the single copy loop, and --latency times its copies.
-class NoWorkloadLatencyTest : public ::testing::TestWithParam<QStringList> {};
-
-TEST_P(NoWorkloadLatencyTest, TimesEveryCopy) {
-    QTemporaryDir drive;
-    QTemporaryDir program;
-    const CliResult result =
-        runCli(small(drive.path(), program.path()) + GetParam() +
-               QStringList{QStringLiteral("--latency"), QStringLiteral("--output-format"),
-                           QStringLiteral("json"), QStringLiteral("--no-history")});
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QJsonObject run =
-        QJsonDocument::fromJson(result.out.toUtf8()).object().value("runs").toArray()[0].toObject();
-    EXPECT_TRUE(run.value("workload").isNull());
-    // 4 portions of 1 file, 2 passes.
-    EXPECT_EQ(run.value("latency").toObject().value("copies").toInt(), 8);
-}
-
-INSTANTIATE_TEST_SUITE_P(CommandLineWorkload, NoWorkloadLatencyTest,
-                         ::testing::Values(QStringList{"--sync", "none"},
-                                           QStringList{"--phases", "create"}),
-                         [](const auto& info) {
-                             return info.index == 0 ? std::string("SyncNone")
-                                                    : std::string("PhasesCreate");
-                         });
-
 struct LatencyCase {
     const char* name;
     QStringList arguments;
-    int writers;  // the writers the document gives a latency of their own; 0: none
+    bool workload;  // the options ask for one
+    int writers;    // the writers the document gives a latency of their own; 0: none
 };
 
 void PrintTo(const LatencyCase& c, std::ostream* out) { *out << c.name; }
 
-// Under a workload --latency times the create phase's copies of every writer; with several
-// writers the document gives each writer's beside those of all.
-class WorkloadLatencyTest : public ::testing::TestWithParam<LatencyCase> {};
+// --latency times every copy: the single copy loop's when the options ask for no workload, else
+// the create phase's copies of every writer; with several writers the document gives each
+// writer's beside those of all.
+class LatencyTest : public ::testing::TestWithParam<LatencyCase> {};
 
-TEST_P(WorkloadLatencyTest, TimesEveryCopyOfTheCreatePhase) {
+TEST_P(LatencyTest, TimesEveryCopy) {
     QTemporaryDir drive;
     QTemporaryDir program;
     const CliResult result =
@@ -129,7 +105,8 @@ TEST_P(WorkloadLatencyTest, TimesEveryCopyOfTheCreatePhase) {
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QJsonObject run =
         QJsonDocument::fromJson(result.out.toUtf8()).object().value("runs").toArray()[0].toObject();
-    EXPECT_TRUE(run.value("workload").isObject());
+    EXPECT_EQ(run.value("workload").isObject(), GetParam().workload);
+    EXPECT_EQ(run.value("workload").isNull(), !GetParam().workload);
     const QJsonObject latency = run.value("latency").toObject();
     // 4 portions of 1 file, 2 passes.
     EXPECT_EQ(latency.value("copies").toInt(), 8);
@@ -142,13 +119,17 @@ TEST_P(WorkloadLatencyTest, TimesEveryCopyOfTheCreatePhase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLineWorkload, WorkloadLatencyTest,
-    ::testing::Values(LatencyCase{"Threads", {"--threads", "2"}, 2},
-                      LatencyCase{"OneThread", {"--threads", "1"}, 0},
-                      LatencyCase{"FilesPerDir", {"--files-per-dir", "2", "--time-mkdir"}, 0},
-                      LatencyCase{"Sync", {"--sync", "fsync", "--threads", "2"}, 2},
-                      LatencyCase{"Phases", {"--phases", "create,stat,read,delete"}, 0},
-                      LatencyCase{"TimeLimit", {"--time-limit", "60"}, 0}),
+    CommandLineWorkload, LatencyTest,
+    ::testing::Values(
+        // Options that ask for no workload leave the single copy loop.
+        LatencyCase{"SyncNone", {"--sync", "none"}, false, 0},
+        LatencyCase{"PhasesCreate", {"--phases", "create"}, false, 0},
+        LatencyCase{"Threads", {"--threads", "2"}, true, 2},
+        LatencyCase{"OneThread", {"--threads", "1"}, true, 0},
+        LatencyCase{"FilesPerDir", {"--files-per-dir", "2", "--time-mkdir"}, true, 0},
+        LatencyCase{"Sync", {"--sync", "fsync", "--threads", "2"}, true, 2},
+        LatencyCase{"Phases", {"--phases", "create,stat,read,delete"}, true, 0},
+        LatencyCase{"TimeLimit", {"--time-limit", "60"}, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pass of 100 million files under a one-second limit: the limit ends its naming as it ends its
