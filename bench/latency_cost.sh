@@ -156,7 +156,7 @@ for target in "${targets[@]}"; do
         verdict=within
         awk -v r="$r" -v rb="$rb" 'BEGIN { exit !(r >= 0.98 && rb >= 0.98) }' ||
             { verdict=beyond; beyond=1; }
-        summary+=("$(printf '%-30s %8s %8s %6s  %8s %8s %6s  %s 2 %%' "$label" \
+        summary+=("$(printf '%-42s %8s %8s %6s  %8s %8s %6s  %s 2 %%' "$label" \
             "$(fmt_rate "$(median "${plain[@]}")")" "$(fmt_rate "$(median "${timed[@]}")")" "$r" \
             "$(fmt_rate "$(median "${plain_best[@]}")")" "$(fmt_rate "$(median "${timed_best[@]}")")" \
             "$rb" "$verdict")")
@@ -164,8 +164,8 @@ for target in "${targets[@]}"; do
 done
 
 echo
-printf '%-30s %24s  %24s\n' "" "average portion" "fastest portion"
-printf '%-30s %8s %8s %6s  %8s %8s %6s\n' "file system" without with ratio without with ratio
+printf '%-42s %24s  %24s\n' "" "average portion" "fastest portion"
+printf '%-42s %8s %8s %6s  %8s %8s %6s\n' "file system" without with ratio without with ratio
 printf '%s\n' "${summary[@]}"
 echo "(files/s: medians of the runs; ratio: median of the pairs' with/without; the verdict is"
 echo " on both ratios; load now $(cut -d ' ' -f 1-3 /proc/loadavg))"
