@@ -1658,8 +1658,8 @@ run).</translation>
         <translation>%1 and %2 both write to standard output; send one of them to a file</translation>
     </message>
     <message>
-        <source>засекать каждое копирование: процентили и гистограмма в документе</source>
-        <translation>time every copy: percentiles and a histogram in the document</translation>
+        <source>засекать каждое копирование (с нагрузкой — копирования фазы create у каждого писателя, fsync и fdatasync входят в их время): процентили и гистограмма в документе</source>
+        <translation>time every copy (under a workload the create phase&apos;s copies of every writer, fsync and fdatasync inside their time): percentiles and a histogram in the document</translation>
     </message>
     <message>
         <source>история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе $XDG_DATA_HOME/tolvarin/history.sqlite)</source>
@@ -1877,10 +1877,6 @@ run).</translation>
     <message>
         <source>параметры нагрузок есть только у tolvarin-cli: %1</source>
         <translation>the workload options are tolvarin-cli&apos;s alone: %1</translation>
-    </message>
-    <message>
-        <source>--latency несовместим с %1</source>
-        <translation>--latency cannot be combined with %1</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,7 @@ class FileSystem;
 class Clock;
 class Tone;
 class RandomSource;
+class CopyLatencySink;
 
 // How a run ended. Stopped: a front-end asked it to stop, and it removed what it had created.
 enum class RunOutcome { Refused, Completed, CopyFailure, ErrorReport, Stopped };
@@ -63,6 +64,8 @@ struct RunEnvironment {
     // files, apart from the one that keeps the log, when the program folder is not writable.
     // None: the program folder. File.20GB and the log stay in the program folder either way.
     std::optional<QString> scratchFolder = std::nullopt;
+    // A front-end's, when every copy is timed: each pass's copy durations go there.
+    CopyLatencySink* latencies = nullptr;
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

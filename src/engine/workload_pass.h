@@ -20,6 +20,7 @@
 namespace tolvarin {
 
 class Clock;
+class CopyLatencySink;
 class FileSystem;
 
 // The copies of one pass under a workload, and what they copy.
@@ -49,6 +50,9 @@ struct WorkloadPassServices {
     bool detailedLines;
     const std::atomic<bool>& stop;  // the front-end's stop request; the writers leave at it
     int& line;
+    // Where the durations of the copies go when each is timed (the create phase's); null when
+    // they are not.
+    CopyLatencySink* latencies;
 };
 
 struct WorkloadPassEnd {

@@ -236,10 +236,6 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
             return usageError(*message);
         }
     }
-    // After the program's own checks: one that has no --latency says so first.
-    if (const auto error = latencyWithWorkloadRefused(options.workload, options.results.latency)) {
-        return usageError(*error);
-    }
     result.options = options;
     return result;
 }

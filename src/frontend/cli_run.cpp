@@ -169,6 +169,7 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     environment.workload = options.workload;
     environment.readBack = options.readBack;
     environment.scratchFolder = options.scratchFolder;
+    environment.latencies = kept.latencies();
 
     RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
     int exitCode = kExitCompleted;

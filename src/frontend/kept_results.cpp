@@ -21,10 +21,7 @@ KeptResults::KeptResults(const ResultOptions& options, ClockKind clock, FileSyst
       fileSystem_(fileSystem),
       warn_(std::move(warn)),
       recorder_(QStringLiteral("cli"), clock) {
-    if (options_.latency) {
-        timed_ = std::make_unique<TimedCopies>(fileSystem_, latencies_);
-        recorder_.takeLatenciesFrom(&latencies_);
-    }
+    if (options_.latency) recorder_.takeLatenciesFrom(&latencies_);
     recorder_.onRunRecorded([this](const RunRecord& record) { runEnded(record); });
 }
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "frontend/result_options.h"
+#include "results/copy_latency_histograms.h"
 #include "results/latency_histogram.h"
 #include "results/run_figures.h"
 #include "results/run_recorder.h"
-#include "results/timed_copies.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,8 +43,11 @@ class KeptResults {
 public:
     KeptResults(const ResultOptions& options, ClockKind clock, FileSystem& fileSystem, Warn warn);
 
-    // The file system the run copies through: timed per copy when latencies were asked for.
-    FileSystem& fileSystem() { return timed_ ? static_cast<FileSystem&>(*timed_) : fileSystem_; }
+    // The file system the run copies through.
+    FileSystem& fileSystem() { return fileSystem_; }
+    // Where the run's copy durations go when latencies were asked for; null otherwise, and the
+    // run's copies are not timed.
+    CopyLatencySink* latencies() { return options_.latency ? &latencies_ : nullptr; }
     RunRecorder& recorder() { return recorder_; }
 
     // Each run whose rate fell for good is said to `say` in one sentence as it ends
@@ -62,8 +65,7 @@ private:
     FileSystem& fileSystem_;
     Warn warn_;
     Warn sayChangePoint_;
-    LatencyHistogram latencies_;
-    std::unique_ptr<TimedCopies> timed_;
+    CopyLatencyHistograms latencies_;
     RunRecorder recorder_;
     bool historyWarned_ = false;
 };

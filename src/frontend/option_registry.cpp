@@ -236,7 +236,9 @@ std::vector<OptionRow> buildRegistry() {
             .help(kResults,
                   QT_TRANSLATE_NOOP(
                       "tolvarin::cli::ResultOptions",
-                      "засекать каждое копирование: процентили и гистограмма в документе"))
+                      "засекать каждое копирование (с нагрузкой — копирования фазы create у "
+                      "каждого писателя, fsync и fdatasync входят в их время): процентили и "
+                      "гистограмма в документе"))
             .document("latency"),
         Row("history", "--history", kCommandLines)
             .typeName("FILE")

@@ -127,13 +127,4 @@ std::optional<std::string> workloadOptionsRefused(const WorkloadSettings& settin
         .toStdString();
 }
 
-std::optional<std::string> latencyWithWorkloadRefused(const WorkloadSettings& settings,
-                                                      bool latency) {
-    const QString names = givenNames(settings);
-    if (!latency || names.isEmpty()) return std::nullopt;
-    return uiText("tolvarin::cli::WorkloadOptions", "--latency несовместим с %1")
-        .arg(names)
-        .toStdString();
-}
-
 }  // namespace tolvarin::frontend

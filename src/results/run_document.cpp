@@ -231,6 +231,21 @@ QJsonObject statisticsOfRun(const RunRecord& r) {
             {QStringLiteral("pass_files_per_second"), statistics(passFilesPerSecond(r))}};
 }
 
+// Each writer's copies and percentiles, writer 0 first; a writer without copies has none.
+QJsonArray writerLatencies(const LatencySummary& l) {
+    QJsonArray writers;
+    for (const LatencySummary::Writer& w : l.writers) {
+        const auto seconds = [&](double value) {
+            return w.copies > 0 ? number(value) : QJsonValue();
+        };
+        writers.append(QJsonObject{{QStringLiteral("copies"), static_cast<qint64>(w.copies)},
+                                   {QStringLiteral("p50_seconds"), seconds(w.p50)},
+                                   {QStringLiteral("p99_seconds"), seconds(w.p99)},
+                                   {QStringLiteral("max_seconds"), seconds(w.max)}});
+    }
+    return writers;
+}
+
 QJsonValue latency(const RunRecord& r) {
     if (!r.latency) return QJsonValue(QJsonValue::Null);
     const LatencySummary& l = *r.latency;
@@ -242,13 +257,15 @@ QJsonValue latency(const RunRecord& r) {
     }
     const bool any = l.copies > 0;
     const auto percentile = [&](double value) { return any ? number(value) : QJsonValue(); };
-    return QJsonObject{{QStringLiteral("copies"), static_cast<qint64>(l.copies)},
-                       {QStringLiteral("p50_seconds"), percentile(l.p50)},
-                       {QStringLiteral("p90_seconds"), percentile(l.p90)},
-                       {QStringLiteral("p99_seconds"), percentile(l.p99)},
-                       {QStringLiteral("p99_9_seconds"), percentile(l.p999)},
-                       {QStringLiteral("max_seconds"), percentile(l.max)},
-                       {QStringLiteral("histogram"), histogram}};
+    QJsonObject summary{{QStringLiteral("copies"), static_cast<qint64>(l.copies)},
+                        {QStringLiteral("p50_seconds"), percentile(l.p50)},
+                        {QStringLiteral("p90_seconds"), percentile(l.p90)},
+                        {QStringLiteral("p99_seconds"), percentile(l.p99)},
+                        {QStringLiteral("p99_9_seconds"), percentile(l.p999)},
+                        {QStringLiteral("max_seconds"), percentile(l.max)},
+                        {QStringLiteral("histogram"), histogram}};
+    if (!l.writers.empty()) summary.insert(QStringLiteral("writers"), writerLatencies(l));
+    return summary;
 }
 
 QJsonObject outcome(const RunRecord& r) {

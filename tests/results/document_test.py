@@ -358,7 +358,13 @@ class WorkloadDocuments(unittest.TestCase):
         self.drive_on_tmpfs()
         run, lines = self.run_document(["--portion-count", "3", "--passes", "2", "--threads", "2",
                                         "--files-per-dir", "4000", "--sync", "fdatasync",
-                                        "--phases", "create,stat,read,delete"])
+                                        "--phases", "create,stat,read,delete", "--latency"])
+        # The create phase's copies are timed, each writer's kept beside those of both.
+        latency = run["latency"]
+        self.assertEqual(60000, latency["copies"])
+        self.assertEqual(2, len(latency["writers"]))
+        self.assertEqual(60000, sum(w["copies"] for w in latency["writers"]))
+        self.assertLessEqual(latency["p50_seconds"], latency["p99_seconds"])
         workload = run["workload"]
         self.assertEqual((2, 2, 4000, False, "fdatasync", ["stat", "read", "delete"], None),
                          (workload["threads"], workload["writers"], workload["files_per_dir"],

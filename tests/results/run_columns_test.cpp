@@ -168,7 +168,14 @@ const ColumnsCase kColumnsCases[] = {
          RunRecord record = runOf(1, 4, ClockKind::Precise);
          record.analysis.clear();
          record.overallAverageSeconds.reset();
-         record.latency = LatencySummary{4, 1e-5, 2e-5, 3e-5, 3e-5, 4e-5, {{8e-6, 1.6e-5, 4}}};
+         record.latency = LatencySummary{4,
+                                         1e-5,
+                                         2e-5,
+                                         3e-5,
+                                         3e-5,
+                                         4e-5,
+                                         {{8e-6, 1.6e-5, 4}},
+                                         {{2, 1e-5, 3e-5, 4e-5}, {2, 1e-5, 2e-5, 2e-5}}};
          return record;
      }},
     {"RefusedBeforeItsShape",
@@ -305,7 +312,7 @@ TEST(Columns, ALongRunTakesAboutFortyBytesAPortionOfAPass) {
     };
     RunRecord one = runOf(1, portions, ClockKind::Precise);
     one.latency =
-        LatencySummary{portions, 1e-5, 2e-5, 3e-5, 3e-5, 4e-5, {{8e-6, 1.6e-5, portions}}};
+        LatencySummary{portions, 1e-5, 2e-5, 3e-5, 3e-5, 4e-5, {{8e-6, 1.6e-5, portions}}, {}};
     EXPECT_LE(bytesPerPortion(one), 40);
     EXPECT_LE(bytesPerPortion(runOf(2, portions, ClockKind::Precise)), 40);
     // Each writer adds its own files and time a portion.
