@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <QDir>
 #include <QStringList>
 
 #include <utility>
@@ -154,11 +155,27 @@ std::optional<QByteArray> profileBytes(const OptionValues& values, Programs prog
     return iniFileBytes(keys);
 }
 
-const ProfileEntry* profileEntry(const std::vector<ProfileEntry>& entries, std::string_view key) {
-    for (const ProfileEntry& entry : entries) {
-        if (key == entry.row->key) return &entry;
+std::optional<std::vector<std::pair<QString, QString>>> profileKeys(const QString& path,
+                                                                    QString* error) {
+    std::string message;
+    const std::optional<std::vector<ProfileEntry>> entries =
+        readProfile(path, kCliProgram, &message);
+    if (!entries) {
+        *error = QString::fromStdString(message);
+        return std::nullopt;
     }
-    return nullptr;
+    std::vector<std::pair<QString, QString>> keys;
+    for (const ProfileEntry& entry : *entries) {
+        keys.emplace_back(fromUtf8(profileKey(*entry.row)), QString::fromStdString(entry.value));
+    }
+    return keys;
+}
+
+QStringList profileFolders() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
+    return {config + QStringLiteral("/tolvarin/profiles"),
+            QStringLiteral(TOLVARIN_SHIPPED_PROFILES)};
 }
 
 }  // namespace tolvarin::frontend

@@ -3,10 +3,13 @@
 
 #include "frontend/option_registry.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvarin::frontend {
@@ -48,7 +51,13 @@ std::vector<std::string> profileArguments(const std::vector<ProfileEntry>& entri
 std::optional<QByteArray> profileBytes(const OptionValues& values, Programs program,
                                        bool withDrive);
 
-// The profile's value of `key` among `entries`, or nothing: what the window takes of a profile.
-const ProfileEntry* profileEntry(const std::vector<ProfileEntry>& entries, std::string_view key);
+// The profile `path` as tolvarin-cli reads it, as keys and texts: what the window fills its
+// controls from. Nothing, with `error` the command line's message, when it cannot be used.
+std::optional<std::vector<std::pair<QString, QString>>> profileKeys(const QString& path,
+                                                                    QString* error);
+
+// The folders of profiles: the user's own, $XDG_CONFIG_HOME/tolvarin/profiles (~/.config
+// where that is unset or not absolute), then the package's.
+QStringList profileFolders();
 
 }  // namespace tolvarin::frontend
