@@ -185,6 +185,42 @@
 <context>
     <name>tolvarin::Form_Main</name>
     <message>
+        <source>Профиль</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Профиль заполняет поля своими параметрами, как tolvarin-cli --profile; профили лежат в $XDG_CONFIG_HOME/tolvarin/profiles и в поставке.</source>
+        <translation>A profile fills the boxes with its options, as tolvarin-cli --profile does; profiles are kept in $XDG_CONFIG_HOME/tolvarin/profiles and come with the package.</translation>
+    </message>
+    <message>
+        <source>Сохранить про&amp;филь…</source>
+        <translation>Save pro&amp;file…</translation>
+    </message>
+    <message>
+        <source>Сохранить профиль…</source>
+        <translation>Save profile…</translation>
+    </message>
+    <message>
+        <source>Сохранить профиль</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
+        <source>Профили (*.ini)</source>
+        <translation>Profiles (*.ini)</translation>
+    </message>
+    <message>
+        <source>Профиль не сохранён: %1</source>
+        <translation>The profile was not saved: %1</translation>
+    </message>
+    <message>
+        <source>профиль %1, ключ %2: не более %3 знаков</source>
+        <translation>profile %1, key %2: at most %3 characters</translation>
+    </message>
+    <message>
+        <source>нет временного файла для профиля</source>
+        <translation>no scratch file for the profile</translation>
+    </message>
+    <message>
         <source>Нет права создать папку «%1» на диске «%2». Измерить этот диск в домашней папке «%3»?</source>
         <translation>You may not create the folder “%1” on the drive “%2”. Measure this drive in your home folder “%3” instead?</translation>
     </message>

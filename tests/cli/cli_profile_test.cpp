@@ -138,6 +138,22 @@ TEST_F(Profiles, WithDriveKeepsTheFoldersAndALoadedProfileIsSavedWithTheChanges)
     EXPECT_EQ(alone.err.toStdString(), "tolvarin-cli: --with-drive is only for --save-profile\n");
 }
 
+// Each profile the package ships is taken as it is: saved again, it runs nothing and keeps its
+// options.
+TEST_F(Profiles, ThePackagesProfilesAreTaken) {
+    const QDir shipped(QStringLiteral(TOLVARIN_SHIPPED_PROFILES_SOURCE));
+    const QStringList names = shipped.entryList({QStringLiteral("*.ini")}, QDir::Files);
+    EXPECT_EQ(names, (QStringList{"defaults.ini", "quick-precise.ini", "series-precise.ini"}));
+    for (const QString& name : names) {
+        const QString copy = path(name);
+        const CliResult saved = english(
+            folders() + QStringList{"--profile", shipped.filePath(name), "--save-profile", copy});
+        EXPECT_EQ(saved.exitCode, 0) << name.toStdString() << ": " << saved.err.toStdString();
+        EXPECT_TRUE(fileBytes(copy).startsWith("[General]\n")) << name.toStdString();
+    }
+    EXPECT_TRUE(nothingRan());
+}
+
 // A profile refused and what is said of it after "tolvarin-cli: profile FILE".
 struct BadProfile {
     const char* name;
