@@ -2,6 +2,7 @@
 // The window's profiles: the "Профиль" list of the user's and the package's profiles, which
 // fills the controls, and "Сохранить профиль…", which writes them.
 #include "frontend/profile.h"
+#include "support/expected_texts.h"
 #include "support/test_files.h"
 #include "window/form_main.h"
 #include "window_test_support.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 using namespace tolvarin;
+namespace expected = tolvarin::expected;
 using tolvarin::testing::control;
 using tolvarin::testing::fileBytes;
 using tolvarin::testing::WindowServices;
@@ -82,11 +84,11 @@ private slots:
         makeForm();
         QComboBox* list = profiles();
         auto* save = control<QPushButton>(*form_, "Command_Save_Profile");
-        QCOMPARE(list->accessibleName(), QStringLiteral("Профиль"));
-        QCOMPARE(list->placeholderText(), QStringLiteral("Профиль"));
+        QCOMPARE(list->accessibleName(), expected::kProfileListName);
+        QCOMPARE(list->placeholderText(), expected::kProfileListName);
         QCOMPARE(list->currentIndex(), -1);
-        QCOMPARE(save->text(), QStringLiteral("Сохранить про&филь…"));
-        QCOMPARE(save->accessibleName(), QStringLiteral("Сохранить профиль…"));
+        QCOMPARE(save->text(), expected::kSaveProfileCaption);
+        QCOMPARE(save->accessibleName(), expected::kSaveProfileName);
         for (QWidget* added : {static_cast<QWidget*>(list), static_cast<QWidget*>(save)}) {
             QVERIFY(form_->rect().contains(added->geometry()));
             for (const char* name :
