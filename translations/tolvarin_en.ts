@@ -185,6 +185,10 @@
 <context>
     <name>tolvarin::Form_Main</name>
     <message>
+        <source>профиль %1, ключ drive: нет такой папки: %2</source>
+        <translation>profile %1, key drive: no such folder: %2</translation>
+    </message>
+    <message>
         <source>Профиль</source>
         <translation>Profile</translation>
     </message>

@@ -3,6 +3,8 @@
 
 #include "language/user_language.h"
 #include "platform/paths.h"
+#include "platform/real_path.h"
+#include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window/window_profiles.h"
 
@@ -16,11 +18,26 @@ void Form_Main::Combo_Profile_Activated() {
     if (path.isEmpty()) return;
     QString error;
     const std::optional<ProfileKeys> keys = services_.readProfile(path, &error);
-    if (!keys || !fillControlsFromProfile(*controls_, path, *keys, &error)) {
+    // A profile saved with its drive chooses it too, as the program's --drive does; a folder
+    // that is not there refuses the profile before anything is filled.
+    std::optional<QString> drive;
+    if (keys) {
+        for (const auto& [key, value] : *keys) {
+            if (key != QLatin1String("drive") || value.isEmpty()) continue;
+            drive = folderRealPath(value);
+            if (!drive) {
+                error = uiText("tolvarin::Form_Main", "профиль %1, ключ drive: нет такой папки: %2")
+                            .arg(path, value);
+            }
+        }
+    }
+    if (!keys || !error.isEmpty() || !fillControlsFromProfile(*controls_, path, *keys, &error)) {
         // Nothing was filled: the list shows no profile as chosen either.
         Combo_Profile->setCurrentIndex(-1);
         services_.messages.showMessage(error);
+        return;
     }
+    if (drive) Drive->addFolderDrive(*drive);
 }
 
 void Form_Main::Command_Save_Profile_Click() {

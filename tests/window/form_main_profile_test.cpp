@@ -4,6 +4,7 @@
 #include "frontend/profile.h"
 #include "support/expected_texts.h"
 #include "support/test_files.h"
+#include "window/drive_selector.h"
 #include "window/form_main.h"
 #include "window_test_support.h"
 
@@ -161,6 +162,23 @@ private slots:
         QVERIFY(checked("Check_Folder_Erase"));
         QVERIFY(!checked("Check_Precise_Clock"));
         QVERIFY(!checked("Check_Verify"));
+    }
+
+    void aProfileWithItsDriveChoosesTheDrive() {
+        const QTemporaryDir drive;
+        writeProfile("card.ini", "size=100\ndrive=" + drive.path().toUtf8() + "\n");
+        writeProfile("gone.ini", "size=200\ndrive=" + drive.path().toUtf8() + "/gone\n");
+        makeForm();
+        choose("card");
+        QCOMPARE(control<DriveSelector>(*form_, "Drive")->currentDrive(),
+                 QFileInfo(drive.path()).canonicalFilePath());
+        QCOMPARE(text("Text_Size"), QStringLiteral("100"));
+        choose("gone");
+        QCOMPARE(services_->messages.texts(),
+                 QStringList{QStringLiteral("профиль ") + userPath("profiles/gone.ini") +
+                             QStringLiteral(", ключ drive: нет такой папки: ") + drive.path() +
+                             QStringLiteral("/gone")});
+        QCOMPARE(text("Text_Size"), QStringLiteral("100"));
     }
 
     void aBadProfileIsSaidAndFillsNothing_data() {
