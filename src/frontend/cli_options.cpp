@@ -81,10 +81,11 @@ int saveProfile(const QString& path, const OptionValues& values, const ExtraOpti
     return kExitCompleted;
 }
 
-// The command line `arguments` (without the program's name), and, once: when they name a
-// profile, the profile's options before them, for those they do not give.
-ParseResult parseArguments(const std::vector<std::string>& arguments, const std::string& program,
-                           const ExtraOptions& extra, bool profileRead) {
+// The command line `arguments` of the program started as `invokedAs`, and, once: when they
+// name a profile, the profile's options before them, for those they do not give.
+ParseResult parseArguments(const std::string& invokedAs, const std::vector<std::string>& arguments,
+                           const std::string& program, const ExtraOptions& extra,
+                           bool profileRead) {
     CLI::App app{str(uiText("tolvarin::cli::Options",
                             "%1: измеряет, как быстро файловая система создаёт много "
                             "маленьких файлов.\n"
@@ -106,6 +107,8 @@ ParseResult parseArguments(const std::vector<std::string>& arguments, const std:
 
     std::ostream& err = extra.err ? *extra.err : std::cerr;
     ParseResult result;
+    // As CLI11 names the program from argv[0]: the help's usage line shows it.
+    app.name(invokedAs);
     try {
         // CLI11 takes the arguments last first.
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -156,7 +159,7 @@ ParseResult parseArguments(const std::vector<std::string>& arguments, const std:
         if (!entries) return usageError(error);
         std::vector<std::string> merged = profileArguments(*entries, values);
         merged.insert(merged.end(), arguments.begin(), arguments.end());
-        return parseArguments(merged, program, extra, true);
+        return parseArguments(invokedAs, merged, program, extra, true);
     }
     const std::string& profileFile = values.text("save-profile");
     if (values.given("with-drive") && profileFile.empty()) {
@@ -287,7 +290,9 @@ ParseResult parseArguments(const std::vector<std::string>& arguments, const std:
 
 ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
                              const ExtraOptions& extra) {
-    return parseArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), program,
+    const std::string invokedAs = argc > 0 ? argv[0] : program;
+    return parseArguments(invokedAs,
+                          std::vector<std::string>(argv + std::min(argc, 1), argv + argc), program,
                           extra, false);
 }
 
