@@ -185,6 +185,46 @@
 <context>
     <name>tolvarin::Form_Main</name>
     <message>
+        <source>профиль %1, ключ drive: нет такой папки: %2</source>
+        <translation>profile %1, key drive: no such folder: %2</translation>
+    </message>
+    <message>
+        <source>Профиль</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Профиль заполняет поля своими параметрами, как tolvarin-cli --profile; профили лежат в $XDG_CONFIG_HOME/tolvarin/profiles и в поставке.</source>
+        <translation>A profile fills the boxes with its options, as tolvarin-cli --profile does; profiles are kept in $XDG_CONFIG_HOME/tolvarin/profiles and come with the package.</translation>
+    </message>
+    <message>
+        <source>Сохранить про&amp;филь…</source>
+        <translation>Save pro&amp;file…</translation>
+    </message>
+    <message>
+        <source>Сохранить профиль…</source>
+        <translation>Save profile…</translation>
+    </message>
+    <message>
+        <source>Сохранить профиль</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
+        <source>Профили (*.ini)</source>
+        <translation>Profiles (*.ini)</translation>
+    </message>
+    <message>
+        <source>Профиль не сохранён: %1</source>
+        <translation>The profile was not saved: %1</translation>
+    </message>
+    <message>
+        <source>профиль %1, ключ %2: не более %3 знаков</source>
+        <translation>profile %1, key %2: at most %3 characters</translation>
+    </message>
+    <message>
+        <source>нет временного файла для профиля</source>
+        <translation>no scratch file for the profile</translation>
+    </message>
+    <message>
         <source>Нет права создать папку «%1» на диске «%2». Измерить этот диск в домашней папке «%3»?</source>
         <translation>You may not create the folder “%1” on the drive “%2”. Measure this drive in your home folder “%3” instead?</translation>
     </message>
@@ -1938,6 +1978,80 @@ run).</translation>
     <message>
         <source>tolvarin-mpi: ранг %1: нет своей папки программы: %2</source>
         <translation>tolvarin-mpi: rank %1: no program folder of its own: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::IniFile</name>
+    <message>
+        <source>не читается: %1</source>
+        <translation>cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>не обычный файл</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>длиннее мебибайта</source>
+        <translation>longer than a mebibyte</translation>
+    </message>
+    <message>
+        <source>строка не вида ключ=значение</source>
+        <translation>the line is no key=value</translation>
+    </message>
+    <message>
+        <source>не файл INI</source>
+        <translation>not an INI file</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::ProfileOptions</name>
+    <message>
+        <source>взять параметры из профиля FILE (INI, ключ — длинное имя параметра без --); параметры командной строки важнее</source>
+        <translation>take the options from the profile FILE (INI, a key is an option's long name without --); options on the command line win</translation>
+    </message>
+    <message>
+        <source>Профили</source>
+        <translation>Profiles</translation>
+    </message>
+    <message>
+        <source>записать данные параметры (и профиля --profile) в профиль FILE и выйти, ничего не запуская</source>
+        <translation>write the options given (and those of --profile) to the profile FILE and exit without running anything</translation>
+    </message>
+    <message>
+        <source>профиль запишет и папки этой машины: диск, папку программы, папки процессов</source>
+        <translation>the profile keeps this machine's folders too: the drive, the program folder, the processes' folders</translation>
+    </message>
+    <message>
+        <source>профиль %1, ключ %2: %3</source>
+        <translation>profile %1, key %2: %3</translation>
+    </message>
+    <message>
+        <source>профиль %1, строка %2, ключ %3: %4</source>
+        <translation>profile %1, line %2, key %3: %4</translation>
+    </message>
+    <message>
+        <source>профиль %1: %2</source>
+        <translation>profile %1: %2</translation>
+    </message>
+    <message>
+        <source>профиль %1, строка %2: %3</source>
+        <translation>profile %1, line %2: %3</translation>
+    </message>
+    <message>
+        <source>нет такого параметра</source>
+        <translation>no such option</translation>
+    </message>
+    <message>
+        <source>этот параметр не хранится в профиле</source>
+        <translation>this option is not kept in a profile</translation>
+    </message>
+    <message>
+        <source>--with-drive нужен только с --save-profile</source>
+        <translation>--with-drive is only for --save-profile</translation>
+    </message>
+    <message>
+        <source>нет временного файла</source>
+        <translation>no scratch file</translation>
     </message>
 </context>
 </TS>

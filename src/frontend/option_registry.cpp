@@ -96,6 +96,10 @@ public:
         row_.required = true;
         return *this;
     }
+    Row& profiled(ProfileUse use) {
+        row_.profile = use;
+        return *this;
+    }
     operator OptionRow() const { return row_; }  // NOLINT(google-explicit-constructor)
 
 private:
@@ -110,6 +114,7 @@ constexpr char kReadBack[] = "tolvarin::cli::VerifyOptions";
 constexpr char kPlot[] = "tolvarin::cli::Plot";
 constexpr char kReport[] = "tolvarin::cli::Report";
 constexpr char kMpi[] = "tolvarin::mpi::Options";
+constexpr char kProfiles[] = "tolvarin::cli::ProfileOptions";
 constexpr char kWindow[] = "tolvarin::WindowProgram";
 
 // The run's settings, as the window's controls hold them: one row each, in their order.
@@ -147,7 +152,8 @@ std::vector<OptionRow> buildRegistry() {
                                     "папка, в которой создаются папки результатов (по умолчанию: "
                                     "точка монтирования, на которой лежит текущая папка)"))
             .document("settings.typed.drive")
-            .completes(Completion::Folder),
+            .completes(Completion::Folder)
+            .profiled(ProfileUse::WithDrive),
         Row("program-folder", "--program-folder", kCommandLines)
             .help(kOptions, QT_TRANSLATE_NOOP("tolvarin::cli::Options",
                                               "папка Лог.txt, File.20GB и File.tmp (по умолчанию: "
@@ -155,7 +161,8 @@ std::vector<OptionRow> buildRegistry() {
                                               "пока в неё можно писать, иначе "
                                               "$XDG_DATA_HOME/tolvarin и, для File.tmp, "
                                               "$XDG_CACHE_HOME/tolvarin)"))
-            .completes(Completion::Folder),
+            .completes(Completion::Folder)
+            .profiled(ProfileUse::WithDrive),
         Row("preset", "--preset", kCommandLines)
             .choices({"series", "large-file"})
             .help(kOptions,
@@ -182,10 +189,12 @@ std::vector<OptionRow> buildRegistry() {
             .choices({"ru", "en"})
             .help(kOptions, QT_TRANSLATE_NOOP("tolvarin::cli::Options",
                                               "язык справки и строки хода теста: ru (по умолчанию) "
-                                              "или en; также TOLVARIN_LANGUAGE")),
+                                              "или en; также TOLVARIN_LANGUAGE"))
+            .profiled(ProfileUse::Never),
         Row("version", "-V,--version", kCommandLines)
             .flag()
-            .help(kOptions, QT_TRANSLATE_NOOP("tolvarin::cli::Options", "показать версию и выйти")),
+            .help(kOptions, QT_TRANSLATE_NOOP("tolvarin::cli::Options", "показать версию и выйти"))
+            .profiled(ProfileUse::Never),
         Row("plot", "--plot", kCommandLines)
             .typeName("FILE")
             .help(kOptions,
@@ -321,7 +330,32 @@ std::vector<OptionRow> buildRegistry() {
             .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
                                           "по папке на каждый процесс задания, через запятую: "
                                           "процесс k копирует в k-ю вместо --drive"))
-            .completes(Completion::Folder),
+            .completes(Completion::Folder)
+            .profiled(ProfileUse::WithDrive),
+        Row("profile", "--profile", kCommandLines)
+            .typeName("FILE")
+            .help(kProfiles, QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions",
+                                               "взять параметры из профиля FILE (INI, ключ — "
+                                               "длинное имя параметра без --); параметры "
+                                               "командной строки важнее"))
+            .group(QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions", "Профили"))
+            .completes(Completion::File)
+            .profiled(ProfileUse::Never),
+        Row("save-profile", "--save-profile", kCommandLines)
+            .typeName("FILE")
+            .help(kProfiles, QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions",
+                                               "записать данные параметры (и профиля --profile) "
+                                               "в профиль FILE и выйти, ничего не запуская"))
+            .group("Профили")
+            .completes(Completion::File)
+            .profiled(ProfileUse::Never),
+        Row("with-drive", "--with-drive", kCommandLines)
+            .flag()
+            .help(kProfiles, QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions",
+                                               "профиль запишет и папки этой машины: диск, папку "
+                                               "программы, папки процессов"))
+            .group("Профили")
+            .profiled(ProfileUse::Never),
 
         // tolvarin-cli plot SOURCE... -o FILE
         Row("plot.help", "-h,--help", kCliProgram)

@@ -190,7 +190,9 @@ TEST(SimulatedCard, TheRunFindsWhereItsRateFell) {
     CardFolders folders;
     CardFaults faults;
     faults.slowAfter = 8;
-    faults.delaySeconds = 0.05;
+    // Well above what a busy machine adds to a fast create through FUSE, so that the fall stands
+    // out of the noise however loaded the machine is.
+    faults.delaySeconds = 0.2;
     SimulatedCard card(folders.mountPoint, folders.backing, faults);
     if (!card.mounted()) GTEST_SKIP() << card.problem().toStdString();
     const QString document = folders.root.path() + QStringLiteral("/run.json");

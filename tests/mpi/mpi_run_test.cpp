@@ -299,6 +299,47 @@ TEST_F(OneProcessFails, AnUnwritableDocumentIsAUsageErrorBeforeAnyRun) {
     expectNothingLeftBehind();
 }
 
+// A profile is read by every process as its command line is; a bad one is said once and none
+// runs, and one the processes take runs the group with the command line's drives.
+TEST_F(OneProcessFails, AProfileIsTakenByEveryProcessAndABadOneIsSaidOnce) {
+    const QTemporaryDir profiles;
+    const QString bad = profiles.path() + QStringLiteral("/bad.ini");
+    const QString good = profiles.path() + QStringLiteral("/good.ini");
+    QFile badFile(bad);
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write("passes=2\nportions=3\n");
+    badFile.close();
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::WriteOnly));
+    goodFile.write("[General]\nfiles-portion=1\nportion-count=3\npasses=2\n");
+    goodFile.close();
+
+    const JobResult refused =
+        runMpiJob(4,
+                  QStringList{QStringLiteral("--program-folder"), program_.path(),
+                              QStringLiteral("--profile"), bad} +
+                      drives(),
+                  tmp_.path());
+    ASSERT_TRUE(refused.ended) << "the job hung";
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(
+        refused.err.count(QStringLiteral("tolvarin-mpi: профиль ") + bad +
+                          QStringLiteral(", строка 2, ключ portions: нет такого параметра\n")),
+        1)
+        << refused.err.toStdString();
+    expectNothingLeftBehind();
+
+    const JobResult ran =
+        runMpiJob(4,
+                  QStringList{QStringLiteral("--program-folder"), program_.path(),
+                              QStringLiteral("--profile"), good, QStringLiteral("--no-history")} +
+                      drives(),
+                  tmp_.path());
+    ASSERT_TRUE(ran.ended) << "the job hung";
+    EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+    EXPECT_TRUE(ran.out.contains(expected::kComputingAverages)) << ran.out.toStdString();
+}
+
 TEST_F(OneProcessFails, ARankKilledByASignalEndsTheJob) {
     // Long enough that the signal finds it copying: 20 portions of 10000, 16 passes.
     MpiJob job(4,
