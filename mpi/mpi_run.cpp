@@ -18,7 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
 #include "platform/private_folder.h"
-#include "platform/termination_signals.h"
+#include "platform/stop_signals.h"
 #include "platform/tone.h"
 #include "trap/vb_error.h"
 
@@ -45,28 +45,18 @@ RunOutcome outcomeOfStatus(int status) {
     }
 }
 
-void abortJobOnSignal(int signal) { Group::abortJob(128 + signal); }
-
 // A process other than rank 0 keeps its source file, lock and log in a folder of its own, so
 // that processes sharing a program folder (all those of one host) never write one file twice;
-// the user's large source file is read there through a link to it in the program folder. The
-// signal handler knows these files, so a killed job leaves nothing of them behind.
+// the user's large source file is read there through a link to it in the program folder. A stop
+// signal ends the run, which removes what it made, and the folder goes with it.
 std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group,
                                                       const QString& programFolder,
                                                       QString& failure) {
-    if (group.leads()) {
-        onTerminationSignal({}, {}, abortJobOnSignal);
-        return nullptr;
-    }
+    if (group.leads()) return nullptr;
     try {
         auto folder =
             std::make_unique<PrivateFolder>(QStringLiteral("tolvarin-rank%1").arg(group.rank()));
         folder->linkTo(texts::kLargeSourceFile.mid(1), programFolder + texts::kLargeSourceFile);
-        const std::string path = folder->path().toStdString();
-        onTerminationSignal(
-            {path + texts::kSourceFile.toStdString(), path + texts::kLargeSourceFile.toStdString(),
-             path + texts::kLogFile.toStdString(), path + "/" + FolderLock::kFileName},
-            {path}, abortJobOnSignal);
         return folder;
     } catch (const VbError& error) {
         failure = QStringLiteral("%1: %2").arg(error.description(), error.detail());
@@ -106,7 +96,7 @@ public:
                        programFolder,
                        QLocale::system(),
                        progress_,
-                       neverStopped(),
+                       stopSignalFlag(),
                        sync_,
                        kept_ ? kept_->observer() : unobservedRun()},
           // The chart is of the group's portions, which rank 0 stamps.
@@ -136,6 +126,8 @@ public:
             if (kept_) kept_->recorder().endChain();
             exitCode = std::max(frontend::exitCodeOf(chain), host.worstExitCode());
         }
+        // A lost group has nobody to report to: what this process made is gone, and it ends.
+        if (group_.lost()) return group_.lostStatus();
         if (!terminal_) return exitCode;
         terminal_->drain();
         // Every run's copies together: a chain's runs read theirs back one after the other.
@@ -149,8 +141,9 @@ public:
         if (!kept_->writeDocuments() && exitCode == frontend::kExitCompleted) {
             exitCode = frontend::kExitOutputFailed;
         }
-        // The run, its log and its documents are kept whatever becomes of the picture.
-        if (!plot_.write() && exitCode == frontend::kExitCompleted)
+        // The run, its log and its documents are kept whatever becomes of the picture. Asked
+        // to stop, the program ends without drawing.
+        if (!stopSignalFlag().load() && !plot_.write() && exitCode == frontend::kExitCompleted)
             exitCode = frontend::kExitOutputFailed;
         return frontend::withStandardOutputChecked(terminal_->outputError(), exitCode);
     }
@@ -169,6 +162,7 @@ private:
     // what became of it everywhere, then rank 0's report. The group's outcome is every
     // process's.
     RunOutcome click(const RunSettings& settings, const ModeFlags& flags) {
+        if (group_.lost()) return RunOutcome::ErrorReport;
         sync_.beginRun();
         progress_.reset();
         clock_.reanchor();
@@ -179,6 +173,13 @@ private:
         const Group::Verdict verdict = sync_.finishRun(outcome);
         // The chart takes the group's outcome: its analysis only when every process completed.
         if (starts) plot_.runEnded(outcomeOfStatus(verdict.status));
+        if (group_.lost()) {
+            // The pass folders this process made are empty once the others that are still
+            // there have removed their copies from them.
+            group_.sayWhoIsMissing();
+            sync_.removeEmptyFoldersMade();
+            return RunOutcome::ErrorReport;
+        }
 
         RankReport mine;
         mine.rank = group_.rank();
@@ -260,6 +261,10 @@ int runOnGroup(const frontend::CliOptions& options, const Group& group) {
     // A process that cannot take part says so to rank 0, and no process starts.
     const Group::Verdict ready = group.agree(failure.isEmpty() ? 0 : frontend::kExitErrorReport);
     const std::vector<QByteArray> failures = group.gatherToLead(failure.toUtf8());
+    if (group.lost()) {
+        group.sayWhoIsMissing();
+        return group.lostStatus();
+    }
     if (ready.status != 0) {
         for (std::size_t k = 0; k < failures.size(); ++k) {
             if (failures[k].isEmpty()) continue;

@@ -1606,6 +1606,22 @@ most, over a band of the spread of all passes.</translation>
         <translation>error report</translation>
     </message>
     <message>
+        <source>остановлен сигналом %1</source>
+        <translation>stopped by signal %1</translation>
+    </message>
+    <message>
+        <source>ранг %1 (%2) не пришёл на встречу группы за %3 с.</source>
+        <translation>rank %1 (%2) did not come to the group&apos;s meeting within %3 s.</translation>
+    </message>
+    <message>
+        <source>встреча группы не состоялась за %1 с.</source>
+        <translation>the group&apos;s meeting did not take place within %1 s.</translation>
+    </message>
+    <message>
+        <source>прогон остановлен на рангах, что остались на связи (%1).</source>
+        <translation>the run was stopped on the ranks still reachable (%1).</translation>
+    </message>
+    <message>
         <source>прогон остановлен на всех рангах (%1).</source>
         <translation>the run was stopped on all ranks (%1).</translation>
     </message>
@@ -1631,6 +1647,14 @@ most, over a band of the spread of all passes.</translation>
     <message>
         <source>--latency есть только у tolvarin-cli</source>
         <translation>--latency is tolvarin-cli&apos;s alone</translation>
+    </message>
+    <message>
+        <source>--group-timeout принимает число секунд больше 0</source>
+        <translation>--group-timeout takes a number of seconds above 0</translation>
+    </message>
+    <message>
+        <source>сколько секунд процесс ждёт остальных на каждой встрече группы; без него — 10 самых долгих отрезков между встречами плюс 60; кто не пришёл, тот назван, и задание кончается с кодом 10</source>
+        <translation>how many seconds a process waits for the others at each meeting of the group; without it, 10 times the longest stretch between meetings plus 60; whoever did not come is named, and the job ends with exit code 10</translation>
     </message>
     <message>
         <source>--drive-per-rank называет папок: %1, а процессов: %2</source>

@@ -297,6 +297,14 @@ std::vector<OptionRow> buildRegistry() {
                                           "по папке на каждый процесс задания, через запятую: "
                                           "процесс k копирует в k-ю вместо --drive"))
             .completes(Completion::Folder),
+        Row("group-timeout", "--group-timeout", kMpiProgram)
+            .number()
+            .typeName("SECONDS")
+            .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "сколько секунд процесс ждёт остальных на каждой "
+                                          "встрече группы; без него — 10 самых долгих отрезков "
+                                          "между встречами плюс 60; кто не пришёл, тот назван, "
+                                          "и задание кончается с кодом 10")),
 
         // tolvarin-cli plot SOURCE... -o FILE
         Row("plot.help", "-h,--help", kCliProgram)
