@@ -30,6 +30,7 @@ public:
     JobResult wait(int seconds = 120);
     // The process id of rank `rank` of the job, 0 while it is not (yet) there.
     long rankProcess(int rank) const;
+    long mpirunProcess() const { return static_cast<long>(mpirun_.processId()); }
 
 private:
     QProcess mpirun_;
