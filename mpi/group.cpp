@@ -23,8 +23,8 @@ constexpr int kStretchesAllowed = 10;
 // A process asked to stop waits this long for the others: mpirun gives its processes a second
 // (odls_base_sigkill_timeout) between its SIGTERM and its SIGKILL, and those that are still
 // there come at once, as they were stopped too.
-constexpr double kStopWaitSeconds = 0.4;
-constexpr double kStopRollCallSeconds = 0.25;
+constexpr double kStopWaitSeconds = 0.3;
+constexpr double kStopRollCallSeconds = 0.15;
 // The first looks follow each other closely, as most meetings are over within microseconds;
 // later ones at most a millisecond apart, which a waiting process does not feel on a core.
 constexpr std::chrono::microseconds kFirstPause{20};
@@ -44,6 +44,26 @@ double secondsOf(steady_clock::duration duration) {
 }
 
 }  // namespace
+
+// Marks the time this process spends inside one MPI call.
+class InsideMpi {
+public:
+    explicit InsideMpi(const Group& group) : group_(group) {
+        group_.insideMpiSince_.store(steady_clock::now().time_since_epoch().count());
+    }
+    ~InsideMpi() { group_.insideMpiSince_.store(0); }
+    InsideMpi(const InsideMpi&) = delete;
+    InsideMpi& operator=(const InsideMpi&) = delete;
+
+private:
+    const Group& group_;
+};
+
+double Group::secondsInsideMpi() const {
+    const std::int64_t since = insideMpiSince_.load();
+    if (since == 0) return 0;
+    return secondsOf(steady_clock::now().time_since_epoch() - steady_clock::duration(since));
+}
 
 Group::Group(int& argc, char**& argv) {
     int provided = 0;
@@ -100,7 +120,12 @@ bool Group::complete(void* pending) const {
     std::chrono::microseconds pause = kFirstPause;
     for (;;) {
         int done = 0;
-        if (MPI_Test(&request, &done, MPI_STATUS_IGNORE) != MPI_SUCCESS) break;
+        int tested = MPI_SUCCESS;
+        {
+            const InsideMpi inside(*this);
+            tested = MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+        }
+        if (tested != MPI_SUCCESS) break;
         const Instant now = steady_clock::now();
         if (done) {
             longestStretch_ = std::max(longestStretch_, now - lastMet_);
@@ -140,15 +165,20 @@ std::vector<bool> Group::rollCall(int tag, const std::vector<bool>& expected) co
     heard[static_cast<std::size_t>(rank_)] = true;
     std::vector<int> words(count, 0);
     std::vector<MPI_Request> receives(count, MPI_REQUEST_NULL);
-    for (int k = 0; k < size_; ++k) {
-        if (k == rank_) continue;
-        MPI_Request send = MPI_REQUEST_NULL;
-        // Nobody waits for the sends: one to a process that is gone never completes.
-        if (MPI_Isend(&rollCallWord, 1, MPI_INT, k, tag, MPI_COMM_WORLD, &send) == MPI_SUCCESS) {
-            MPI_Request_free(&send);
+    {
+        const InsideMpi posting(*this);
+        for (int k = 0; k < size_; ++k) {
+            if (k == rank_) continue;
+            MPI_Request send = MPI_REQUEST_NULL;
+            // Nobody waits for the sends: one to a process that is gone never completes.
+            if (MPI_Isend(&rollCallWord, 1, MPI_INT, k, tag, MPI_COMM_WORLD, &send) ==
+                MPI_SUCCESS) {
+                MPI_Request_free(&send);
+            }
+            const auto at = static_cast<std::size_t>(k);
+            if (expected[at])
+                MPI_Irecv(&words[at], 1, MPI_INT, k, tag, MPI_COMM_WORLD, &receives[at]);
         }
-        const auto at = static_cast<std::size_t>(k);
-        if (expected[at]) MPI_Irecv(&words[at], 1, MPI_INT, k, tag, MPI_COMM_WORLD, &receives[at]);
     }
     std::chrono::microseconds pause = kFirstPause;
     for (;;) {
@@ -156,7 +186,11 @@ std::vector<bool> Group::rollCall(int tag, const std::vector<bool>& expected) co
         for (std::size_t k = 0; k < count; ++k) {
             if (receives[k] == MPI_REQUEST_NULL) continue;
             int done = 0;
-            const int error = MPI_Test(&receives[k], &done, MPI_STATUS_IGNORE);
+            int error = MPI_SUCCESS;
+            {
+                const InsideMpi inside(*this);
+                error = MPI_Test(&receives[k], &done, MPI_STATUS_IGNORE);
+            }
             if (error != MPI_SUCCESS) {
                 receives[k] = MPI_REQUEST_NULL;
             } else if (done) {
@@ -225,7 +259,10 @@ Group::Verdict Group::agree(int status) const {
         int rank;
     } mine{status, rank_}, all{0, 0};
     MPI_Request request = MPI_REQUEST_NULL;
-    MPI_Iallreduce(&mine, &all, 1, MPI_2INT, MPI_MAXLOC, MPI_COMM_WORLD, &request);
+    {
+        const InsideMpi inside(*this);
+        MPI_Iallreduce(&mine, &all, 1, MPI_2INT, MPI_MAXLOC, MPI_COMM_WORLD, &request);
+    }
     if (!complete(&request)) return lostVerdict();
     return {all.status, all.rank};
 }
@@ -233,7 +270,10 @@ Group::Verdict Group::agree(int status) const {
 bool Group::barrier() const {
     if (lost_) return false;
     MPI_Request request = MPI_REQUEST_NULL;
-    MPI_Ibarrier(MPI_COMM_WORLD, &request);
+    {
+        const InsideMpi inside(*this);
+        MPI_Ibarrier(MPI_COMM_WORLD, &request);
+    }
     return complete(&request);
 }
 
@@ -242,7 +282,10 @@ std::vector<QByteArray> Group::gatherToLead(const QByteArray& bytes) const {
     int mySize = static_cast<int>(bytes.size());
     std::vector<int> sizes(leads() ? static_cast<std::size_t>(size_) : 0);
     MPI_Request request = MPI_REQUEST_NULL;
-    MPI_Igather(&mySize, 1, MPI_INT, sizes.data(), 1, MPI_INT, 0, MPI_COMM_WORLD, &request);
+    {
+        const InsideMpi inside(*this);
+        MPI_Igather(&mySize, 1, MPI_INT, sizes.data(), 1, MPI_INT, 0, MPI_COMM_WORLD, &request);
+    }
     if (!complete(&request)) return {};
     std::vector<int> offsets(sizes.size());
     int total = 0;
@@ -251,8 +294,11 @@ std::vector<QByteArray> Group::gatherToLead(const QByteArray& bytes) const {
         total += sizes[i];
     }
     QByteArray all(leads() ? total : 0, Qt::Uninitialized);
-    MPI_Igatherv(bytes.constData(), mySize, MPI_BYTE, all.data(), sizes.data(), offsets.data(),
-                 MPI_BYTE, 0, MPI_COMM_WORLD, &request);
+    {
+        const InsideMpi inside(*this);
+        MPI_Igatherv(bytes.constData(), mySize, MPI_BYTE, all.data(), sizes.data(), offsets.data(),
+                     MPI_BYTE, 0, MPI_COMM_WORLD, &request);
+    }
     if (!complete(&request)) return {};
     std::vector<QByteArray> parts;
     for (std::size_t i = 0; i < sizes.size(); ++i) parts.push_back(all.mid(offsets[i], sizes[i]));
@@ -263,7 +309,10 @@ std::uint64_t Group::shareLeadValue(std::uint64_t value) const {
     if (lost_) return value;
     std::uint64_t shared = value;
     MPI_Request request = MPI_REQUEST_NULL;
-    MPI_Ibcast(&shared, 1, MPI_UINT64_T, 0, MPI_COMM_WORLD, &request);
+    {
+        const InsideMpi inside(*this);
+        MPI_Ibcast(&shared, 1, MPI_UINT64_T, 0, MPI_COMM_WORLD, &request);
+    }
     return complete(&request) ? shared : value;
 }
 

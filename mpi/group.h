@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -67,6 +68,10 @@ public:
     // standard error which ranks did not come. The others' clean-up is done when it returns.
     void sayWhoIsMissing() const;
 
+    // How long this process has been inside the MPI call it is in now; 0 outside MPI. Safe from
+    // any thread: a call that takes long is one that MPI holds it in.
+    double secondsInsideMpi() const;
+
     // Ends every process of the job at once with `exitCode`. Safe to call from a signal handler
     // as far as MPI allows.
     [[noreturn]] static void abortJob(int exitCode);
@@ -91,6 +96,9 @@ private:
     mutable bool lost_ = false;
     mutable double lostAfterSeconds_ = 0;
     mutable std::vector<bool> present_;  // by rank, after a lost meeting
+    // When the MPI call under way began, in steady-clock ticks; 0 between calls.
+    mutable std::atomic<std::int64_t> insideMpiSince_{0};
+    friend class InsideMpi;
 };
 
 }  // namespace tolvarin::mpi

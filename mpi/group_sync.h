@@ -17,6 +17,8 @@ class FileSystem;
 
 namespace tolvarin::mpi {
 
+class RankLeftovers;
+
 // What one process did in one run, by its own clock.
 struct RankTimings {
     struct Portion {
@@ -43,6 +45,8 @@ public:
 
     // Makes ready for the next run.
     void beginRun();
+    // Where the folders this process copies into and makes are told as they are chosen.
+    void keepLeftoversIn(RankLeftovers* leftovers) { leftovers_ = leftovers; }
 
     QString copyFolder(const QString& passFolder) override;
     bool passStarting(int pass) override;
@@ -71,6 +75,7 @@ private:
     const Group& group_;
     FileSystem& fileSystem_;
     QStringList foldersMade_;
+    RankLeftovers* leftovers_ = nullptr;
     bool stopped_ = false;  // a meeting found another process failed, or finishRun() was done
     bool failedByItself_ = false;
     Group::Verdict verdict_;

@@ -12,6 +12,7 @@
 #include "mpi/group_random.h"
 #include "mpi/group_results.h"
 #include "mpi/group_sync.h"
+#include "mpi/rank_leftovers.h"
 #include "mpi/rank_prompt.h"
 #include "mpi/rank_report.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
@@ -67,9 +69,11 @@ std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group,
 // One process's part in the group's runs.
 class RankRun {
 public:
-    RankRun(const frontend::CliOptions& options, const Group& group, const QString& programFolder)
+    RankRun(const frontend::CliOptions& options, const Group& group, const QString& programFolder,
+            RankLeftovers& leftovers)
         : options_(options),
           group_(group),
+          leftovers_(leftovers),
           // Quiet: no progress line is drawn, even on a terminal.
           terminal_(group.leads() ? std::make_unique<frontend::TerminalOutput>(
                                         options.quiet ? nullptr : &progress_, "tolvarin-mpi")
@@ -107,6 +111,7 @@ public:
         if (group.leads()) environment_.scratchFolder = options.scratchFolder;
         // Each process reads back its own copies; rank 0 says what the group's came to.
         environment_.readBack = options.readBack;
+        sync_.keepLeftoversIn(&leftovers_);
     }
 
     int run() {
@@ -164,6 +169,13 @@ private:
     RunOutcome click(const RunSettings& settings, const ModeFlags& flags) {
         if (group_.lost()) return RunOutcome::ErrorReport;
         sync_.beginRun();
+        // Rank 0's source file lies where tolvarin-cli's would; the others' in their private
+        // folder, which goes whole.
+        leftovers_.runStarting(
+            settings.Check_Folder_Erase != 0,
+            group_.leads() ? environment_.scratchFolder.value_or(environment_.programFolder) +
+                                 texts::kSourceFile
+                           : QString());
         progress_.reset();
         clock_.reanchor();
         const bool starts = startsHere();
@@ -178,6 +190,7 @@ private:
             // there have removed their copies from them.
             group_.sayWhoIsMissing();
             sync_.removeEmptyFoldersMade();
+            leftovers_.runEnded();
             return RunOutcome::ErrorReport;
         }
 
@@ -194,6 +207,7 @@ private:
         const std::vector<QByteArray> gathered = group_.gatherToLead(encodeReport(mine));
         // Every process is past its run now: the pass folders can go where they stand empty.
         sync_.removeEmptyFoldersMade();
+        leftovers_.runEnded();
         if (terminal_) {
             std::vector<RankReport> ranks;
             ranks.reserve(gathered.size());
@@ -234,6 +248,7 @@ private:
 
     const frontend::CliOptions& options_;
     const Group& group_;
+    RankLeftovers& leftovers_;
     bool driveLost_ = false;
     RunProgress progress_;
     std::unique_ptr<frontend::TerminalOutput> terminal_;
@@ -252,12 +267,41 @@ private:
     std::vector<RankReport> verifiedByRank_;  // rank 0's alone
 };
 
+// A call into MPI that has not returned this long after a stop signal is not coming back in
+// time for mpirun's SIGKILL, which follows its SIGTERM by a second.
+constexpr double kHeldInsideMpiSeconds = 0.3;
+
+// What the signal thread removes when MPI holds this process past a stop signal; for the life of
+// the process, as the signal thread may look at it until the end.
+RankLeftovers& leftoversOfProcess() {
+    static RankLeftovers leftovers;
+    return leftovers;
+}
+
 }  // namespace
 
 int runOnGroup(const frontend::CliOptions& options, const Group& group) {
     QString failure;
     const std::unique_ptr<PrivateFolder> ownFolder =
         makeProgramFolderOfOwn(group, options.programFolder, failure);
+    RankLeftovers& leftovers = leftoversOfProcess();
+    if (ownFolder) leftovers.setPrivateFolder(ownFolder->path());
+    static const Group* watched = nullptr;
+    watched = &group;
+    watchUnansweredStop([](int signal) {
+        if (watched->secondsInsideMpi() < kHeldInsideMpiSeconds) return;
+        leftoversOfProcess().removeAll();
+        const QString line =
+            QStringLiteral("tolvarin-mpi: ") +
+            uiText("tolvarin::mpi::Run",
+                   "ранг %1 (%2): MPI не отвечает после сигнала %3; то, что ранг сделал, убрано.")
+                .arg(watched->rank())
+                .arg(watched->host())
+                .arg(signal);
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(nullptr);
+        std::_Exit(128 + signal);
+    });
     // A process that cannot take part says so to rank 0, and no process starts.
     const Group::Verdict ready = group.agree(failure.isEmpty() ? 0 : frontend::kExitErrorReport);
     const std::vector<QByteArray> failures = group.gatherToLead(failure.toUtf8());
@@ -276,8 +320,10 @@ int runOnGroup(const frontend::CliOptions& options, const Group& group) {
         }
         return ready.status;
     }
-    RankRun run(options, group, ownFolder ? ownFolder->path() : options.programFolder);
-    return run.run();
+    RankRun run(options, group, ownFolder ? ownFolder->path() : options.programFolder, leftovers);
+    const int exitCode = run.run();
+    leftovers.setPrivateFolder(QString());
+    return exitCode;
 }
 
 }  // namespace tolvarin::mpi

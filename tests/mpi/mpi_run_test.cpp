@@ -24,8 +24,10 @@ namespace {
 
 namespace expected = tolvarin::expected;
 using testing::JobResult;
+using testing::longRun;
 using testing::MpiJob;
 using testing::privateFoldersIn;
+using testing::rankOnceCopying;
 using testing::runMpiJob;
 
 // `portions` files a pass in portions of one, two passes, the copies kept: a blink of a run
@@ -299,31 +301,6 @@ TEST_F(OneProcessFails, AnUnwritableDocumentIsAUsageErrorBeforeAnyRun) {
     expectNothingLeftBehind();
 }
 
-// Long enough that a signal finds it copying: 20 portions of 10000 a pass.
-QStringList longRun(const QString& drive, const QString& programFolder, int passes) {
-    return {QStringLiteral("--drive"),
-            drive,
-            QStringLiteral("--program-folder"),
-            programFolder,
-            QStringLiteral("--no-log-full"),
-            QStringLiteral("--passes"),
-            QString::number(passes)};
-}
-
-// Waits until the job's first pass is under way: rank 1's private folder holds its source file
-// then. The process id of rank `rank`, 0 when it never got there.
-long rankOnceCopying(const MpiJob& job, const QString& tmpDir, int rank) {
-    for (int tries = 0; tries < 600; ++tries) {
-        for (const QString& own : privateFoldersIn(tmpDir)) {
-            if (QFile::exists(tmpDir + QLatin1Char('/') + own + QStringLiteral("/File.tmp"))) {
-                return job.rankProcess(rank);
-            }
-        }
-        QThread::msleep(50);
-    }
-    return 0;
-}
-
 TEST_F(OneProcessFails, ARankKilledByASignalEndsTheJob) {
     MpiJob job(4, longRun(a_.path(), program_.path(), 16), tmp_.path());
     const long rank1 = rankOnceCopying(job, tmp_.path(), 1);
@@ -399,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
     MpiRun, AJobEndedFromOutside,
     ::testing::Values(
         // The user stops the job: mpirun sends SIGTERM to every process.
-        EndCase{"SigtermToMpirun", true, SIGTERM, {}, "ранг 1 (", false},
+        EndCase{"SigtermToMpirun", true, SIGTERM, {}, "ранг 0 (", false},
         // mpirun ends the others with SIGTERM a second later, and they find rank 2 missing.
         EndCase{"RankKilled", false, SIGKILL, {}, "ранг 2 (", true},
         // A rank that stops answering: the others wait --group-timeout at their meeting.
