@@ -78,8 +78,8 @@ public:
 
 private:
     using Instant = std::chrono::steady_clock::time_point;
-    // Waits for the pending collective `request` (an MPI_Request) within the meeting timeout.
-    bool complete(void* request) const;
+    // Waits for the collective `pending` (an MPI_Request) within the meeting timeout.
+    bool complete(void* pending) const;
     void lose(double waitedSeconds) const;
     // Each process that is here tells every other one `tag` and hears from the `expected` ones
     // that do within a while: the ranks heard, this one among them.
