@@ -20,10 +20,12 @@ using std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kLeastTimeout{60};
 constexpr int kStretchesAllowed = 10;
-// A process asked to stop waits this long for the others: mpirun gives its processes a second
-// (odls_base_sigkill_timeout) between its SIGTERM and its SIGKILL, and those that are still
-// there come at once, as they were stopped too.
+// A process that mpirun asked to stop waits at least this long for the others, and at most two
+// of the longest stretches between meetings so far: mpirun gives its processes a second
+// (odls_base_sigkill_timeout) between its SIGTERM and its SIGKILL, and those it stops come at
+// once.
 constexpr double kStopWaitSeconds = 0.3;
+constexpr int kStopStretches = 2;
 constexpr double kStopRollCallSeconds = 0.15;
 // The first looks follow each other closely, as most meetings are over within microseconds;
 // later ones at most a millisecond apart, which a waiting process does not feel on a core.
@@ -54,6 +56,20 @@ public:
     ~InsideMpi() { group_.insideMpiSince_.store(0); }
     InsideMpi(const InsideMpi&) = delete;
     InsideMpi& operator=(const InsideMpi&) = delete;
+
+private:
+    const Group& group_;
+};
+
+// Marks the time this process waits for the others at a meeting or a roll call.
+class WaitingForGroup {
+public:
+    explicit WaitingForGroup(const Group& group) : group_(group) {
+        group_.waitingForGroup_.store(true);
+    }
+    ~WaitingForGroup() { group_.waitingForGroup_.store(false); }
+    WaitingForGroup(const WaitingForGroup&) = delete;
+    WaitingForGroup& operator=(const WaitingForGroup&) = delete;
 
 private:
     const Group& group_;
@@ -117,6 +133,7 @@ bool Group::complete(void* pending) const {
     Instant deadline = arrived + std::chrono::duration_cast<steady_clock::duration>(
                                      std::chrono::duration<double>(allowed));
     bool stopSeen = false;
+    const WaitingForGroup waiting(*this);
     std::chrono::microseconds pause = kFirstPause;
     for (;;) {
         int done = 0;
@@ -132,12 +149,14 @@ bool Group::complete(void* pending) const {
             lastMet_ = now;
             return true;
         }
-        if (!stopSeen && stopSignalFlag().load()) {
+        // A stop from mpirun, which stops the others too and kills them all soon after, gives
+        // the others a short while; one from anybody else leaves them the whole timeout.
+        if (!stopSeen && stopSignalFlag().load() && stopSignalFromParent()) {
             stopSeen = true;
-            deadline = std::min(
-                deadline,
-                now + std::chrono::duration_cast<steady_clock::duration>(
-                          std::chrono::duration<double>(std::min(allowed, kStopWaitSeconds))));
+            const double stopWait =
+                std::max(kStopWaitSeconds, kStopStretches * secondsOf(longestStretch_));
+            deadline = std::min(deadline, now + std::chrono::duration_cast<steady_clock::duration>(
+                                                    std::chrono::duration<double>(stopWait)));
         }
         if (now >= deadline) break;
         std::this_thread::sleep_for(pause);
@@ -154,7 +173,7 @@ void Group::lose(double waitedSeconds) const {
 }
 
 std::vector<bool> Group::rollCall(int tag, const std::vector<bool>& expected) const {
-    const double seconds = stopSignalFlag().load()
+    const double seconds = stopSignalFlag().load() && stopSignalFromParent()
                                ? kStopRollCallSeconds
                                : std::max(timeoutSeconds_, std::max(lostAfterSeconds_, 1.0));
     const Instant deadline =
@@ -180,6 +199,7 @@ std::vector<bool> Group::rollCall(int tag, const std::vector<bool>& expected) co
                 MPI_Irecv(&words[at], 1, MPI_INT, k, tag, MPI_COMM_WORLD, &receives[at]);
         }
     }
+    const WaitingForGroup waitingHere(*this);
     std::chrono::microseconds pause = kFirstPause;
     for (;;) {
         bool waiting = false;

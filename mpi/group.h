@@ -71,6 +71,8 @@ public:
     // How long this process has been inside the MPI call it is in now; 0 outside MPI. Safe from
     // any thread: a call that takes long is one that MPI holds it in.
     double secondsInsideMpi() const;
+    // True while this process waits for the others at a meeting; safe from any thread.
+    bool waitingForGroup() const { return waitingForGroup_.load(); }
 
     // Ends every process of the job at once with `exitCode`. Safe to call from a signal handler
     // as far as MPI allows.
@@ -98,7 +100,9 @@ private:
     mutable std::vector<bool> present_;  // by rank, after a lost meeting
     // When the MPI call under way began, in steady-clock ticks; 0 between calls.
     mutable std::atomic<std::int64_t> insideMpiSince_{0};
+    mutable std::atomic<bool> waitingForGroup_{false};
     friend class InsideMpi;
+    friend class WaitingForGroup;
 };
 
 }  // namespace tolvarin::mpi

@@ -61,7 +61,9 @@ public:
 
     const RankTimings& timings() const { return timings_; }
     // Removes the pass folders this process made that stand empty now. Only after every
-    // process is done with them: after a collective call that follows finishRun().
+    // process is done with them: after a barrier that follows finishRun() (a process stopped at
+    // a portion's meeting removes its copies after that meeting, and meets nobody in
+    // finishRun()).
     void removeEmptyFoldersMade();
 
     // The status a failed run gives the group: its exit code.

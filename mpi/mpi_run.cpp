@@ -43,7 +43,8 @@ RunOutcome outcomeOfStatus(int status) {
         case frontend::kExitCopyFailure:
             return RunOutcome::CopyFailure;
         default:
-            return RunOutcome::ErrorReport;
+            // As a shell tells a program ended by a signal: the group was stopped.
+            return status > 128 ? RunOutcome::Stopped : RunOutcome::ErrorReport;
     }
 }
 
@@ -133,6 +134,8 @@ public:
         }
         // A lost group has nobody to report to: what this process made is gone, and it ends.
         if (group_.lost()) return group_.lostStatus();
+        // Stopped by a signal on any process, every process ends as that one does.
+        if (stopStatus_ != 0) exitCode = stopStatus_;
         if (!terminal_) return exitCode;
         terminal_->drain();
         // Every run's copies together: a chain's runs read theirs back one after the other.
@@ -183,8 +186,27 @@ private:
         const RunOutcome outcome =
             starts ? Command_Test_One_Click(settings, flags, environment_) : RunOutcome::Refused;
         const Group::Verdict verdict = sync_.finishRun(outcome);
+        if (verdict.status > 128) stopStatus_ = verdict.status;
         // The chart takes the group's outcome: its analysis only when every process completed.
         if (starts) plot_.runEnded(outcomeOfStatus(verdict.status));
+        std::vector<QByteArray> gathered;
+        if (!group_.lost()) {
+            RankReport mine;
+            mine.rank = group_.rank();
+            mine.host = group_.host();
+            mine.drive = options_.settings.Drive;
+            mine.failedByItself = sync_.failedByItself();
+            mine.status = GroupSync::statusOf(outcome);
+            mine.messages = prompt_.takeMessages();
+            mine.timings = sync_.timings();
+            mine.copiesVerified = progress_.copiesVerified;
+            mine.badCopies = progress_.badCopies;
+            gathered = group_.gatherToLead(encodeReport(mine));
+            // A process that the group stopped at a portion's meeting removes its copies after
+            // that meeting, and a gather does not wait for the others: the pass folders are
+            // empty, where they can go, once every process has come here.
+            group_.barrier();
+        }
         if (group_.lost()) {
             // The pass folders this process made are empty once the others that are still
             // there have removed their copies from them.
@@ -193,19 +215,6 @@ private:
             leftovers_.runEnded();
             return RunOutcome::ErrorReport;
         }
-
-        RankReport mine;
-        mine.rank = group_.rank();
-        mine.host = group_.host();
-        mine.drive = options_.settings.Drive;
-        mine.failedByItself = sync_.failedByItself();
-        mine.status = GroupSync::statusOf(outcome);
-        mine.messages = prompt_.takeMessages();
-        mine.timings = sync_.timings();
-        mine.copiesVerified = progress_.copiesVerified;
-        mine.badCopies = progress_.badCopies;
-        const std::vector<QByteArray> gathered = group_.gatherToLead(encodeReport(mine));
-        // Every process is past its run now: the pass folders can go where they stand empty.
         sync_.removeEmptyFoldersMade();
         leftovers_.runEnded();
         if (terminal_) {
@@ -250,6 +259,7 @@ private:
     const Group& group_;
     RankLeftovers& leftovers_;
     bool driveLost_ = false;
+    int stopStatus_ = 0;  // 128 plus the stop signal that ended the group's run, or 0
     RunProgress progress_;
     std::unique_ptr<frontend::TerminalOutput> terminal_;
     UnshownResults unshown_;
@@ -267,9 +277,11 @@ private:
     std::vector<RankReport> verifiedByRank_;  // rank 0's alone
 };
 
-// A call into MPI that has not returned this long after a stop signal is not coming back in
-// time for mpirun's SIGKILL, which follows its SIGTERM by a second.
+// A call into MPI that has not returned this long after a stop signal is held there; a process
+// still waiting for the group this long after mpirun's SIGTERM would meet its SIGKILL, which
+// follows by a second, before the group comes.
 constexpr double kHeldInsideMpiSeconds = 0.3;
+constexpr int kLooksBeforeSigkill = 14;  // of 50 ms each
 
 // What the signal thread removes when MPI holds this process past a stop signal; for the life of
 // the process, as the signal thread may look at it until the end.
@@ -289,12 +301,17 @@ int runOnGroup(const frontend::CliOptions& options, const Group& group) {
     static const Group* watched = nullptr;
     watched = &group;
     watchUnansweredStop([](int signal) {
-        if (watched->secondsInsideMpi() < kHeldInsideMpiSeconds) return;
+        static int looks = 0;
+        const bool held = watched->secondsInsideMpi() >= kHeldInsideMpiSeconds;
+        const bool sigkillNear =
+            stopSignalFromParent() && watched->waitingForGroup() && ++looks >= kLooksBeforeSigkill;
+        if (!held && !sigkillNear) return;
         leftoversOfProcess().removeAll();
         const QString line =
             QStringLiteral("tolvarin-mpi: ") +
-            uiText("tolvarin::mpi::Run",
-                   "ранг %1 (%2): MPI не отвечает после сигнала %3; то, что ранг сделал, убрано.")
+            uiText(
+                "tolvarin::mpi::Run",
+                "ранг %1 (%2): группа не ответила после сигнала %3; то, что ранг сделал, убрано.")
                 .arg(watched->rank())
                 .arg(watched->host())
                 .arg(signal);

@@ -1668,8 +1668,8 @@ most, over a band of the spread of all passes.</translation>
 <context>
     <name>tolvarin::mpi::Run</name>
     <message>
-        <source>ранг %1 (%2): MPI не отвечает после сигнала %3; то, что ранг сделал, убрано.</source>
-        <translation>rank %1 (%2): MPI does not answer after signal %3; what the rank made is removed.</translation>
+        <source>ранг %1 (%2): группа не ответила после сигнала %3; то, что ранг сделал, убрано.</source>
+        <translation>rank %1 (%2): the group did not answer after signal %3; what the rank made is removed.</translation>
     </message>
     <message>
         <source>tolvarin-mpi: ранг %1: нет своей папки программы: %2</source>

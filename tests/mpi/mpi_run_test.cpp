@@ -308,11 +308,31 @@ TEST_F(OneProcessFails, ARankKilledByASignalEndsTheJob) {
     ASSERT_EQ(kill(static_cast<pid_t>(rank1), SIGTERM), 0);
     const JobResult result = job.wait();
     ASSERT_TRUE(result.ended) << "the job went on without rank 1";
-    EXPECT_NE(result.exitCode, 0);
+    // As tolvarin-cli stops: every process removes what it made and ends with 128 + 15.
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM) << result.err.toStdString();
     EXPECT_FALSE(result.out.contains(expected::kLogWritten));
-    // Rank 1's own folder went with it; the others' with them, as far as they got to it.
-    for (const QString& own : privateFoldersIn(tmp_.path())) {
-        EXPECT_FALSE(own.startsWith(QStringLiteral("tolvarin-rank1."))) << own.toStdString();
+    EXPECT_TRUE(result.out.contains(expected::kRunStopped)) << result.out.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("tolvarin-mpi: ранг 1 (")) &&
+                result.err.contains(QStringLiteral("остановлен сигналом 15")))
+        << result.err.toStdString();
+    const QStringList left = QDir(a_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    expectNothingLeftBehind();
+}
+
+TEST_F(OneProcessFails, AGroupTimeoutOfNoTimeIsAUsageError) {
+    for (const char* seconds : {"0", "-2"}) {
+        const JobResult job =
+            runMpiJob(2,
+                      smallRun(program_.path()) + QStringList{QStringLiteral("--group-timeout"),
+                                                              QString::fromUtf8(seconds)},
+                      tmp_.path());
+        ASSERT_TRUE(job.ended) << "the job hung";
+        EXPECT_EQ(job.exitCode, 2) << seconds;
+        EXPECT_EQ(job.err.count(QStringLiteral(
+                      "tolvarin-mpi: --group-timeout принимает число секунд больше 0")),
+                  1)
+            << job.err.toStdString();
     }
 }
 
@@ -376,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
     MpiRun, AJobEndedFromOutside,
     ::testing::Values(
         // The user stops the job: mpirun sends SIGTERM to every process.
-        EndCase{"SigtermToMpirun", true, SIGTERM, {}, "ранг 0 (", false},
+        EndCase{"SigtermToMpirun", true, SIGTERM, {}, "остановлен сигналом 15", false},
         // mpirun ends the others with SIGTERM a second later, and they find rank 2 missing.
         EndCase{"RankKilled", false, SIGKILL, {}, "ранг 2 (", true},
         // A rank that stops answering: the others wait --group-timeout at their meeting.
