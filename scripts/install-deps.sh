@@ -23,6 +23,8 @@ packages=(
     # The simulated card of the read-back tests: a FUSE file system that slows, garbles, drops
     # and refuses copies on request.
     python3-fusepy fuse3
+    # tolvarin-mpi's jobs across hosts made of network namespaces (unshare is util-linux's).
+    iproute2
     "$@"
 )
 
