@@ -292,12 +292,7 @@ RankLeftovers& leftoversOfProcess() {
 
 }  // namespace
 
-int runOnGroup(const frontend::CliOptions& options, const Group& group) {
-    QString failure;
-    const std::unique_ptr<PrivateFolder> ownFolder =
-        makeProgramFolderOfOwn(group, options.programFolder, failure);
-    RankLeftovers& leftovers = leftoversOfProcess();
-    if (ownFolder) leftovers.setPrivateFolder(ownFolder->path());
+void watchForHeldStops(const Group& group) {
     static const Group* watched = nullptr;
     watched = &group;
     watchUnansweredStop([](int signal) {
@@ -319,6 +314,14 @@ int runOnGroup(const frontend::CliOptions& options, const Group& group) {
         std::fflush(nullptr);
         std::_Exit(128 + signal);
     });
+}
+
+int runOnGroup(const frontend::CliOptions& options, const Group& group) {
+    QString failure;
+    const std::unique_ptr<PrivateFolder> ownFolder =
+        makeProgramFolderOfOwn(group, options.programFolder, failure);
+    RankLeftovers& leftovers = leftoversOfProcess();
+    if (ownFolder) leftovers.setPrivateFolder(ownFolder->path());
     // A process that cannot take part says so to rank 0, and no process starts.
     const Group::Verdict ready = group.agree(failure.isEmpty() ? 0 : frontend::kExitErrorReport);
     const std::vector<QByteArray> failures = group.gatherToLead(failure.toUtf8());
