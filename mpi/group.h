@@ -20,8 +20,9 @@ namespace tolvarin::mpi {
 // within the meeting timeout; a process waiting at one sleeps between its looks, so that it
 // leaves the cores to those still working. A meeting that is not complete in time, or that
 // fails in MPI, loses the group: from then on no call meets anybody, and each returns at once
-// as a failed meeting would. A process that has been asked to stop (SIGTERM, SIGINT, SIGHUP)
-// gives the others a short while only, as they are being stopped too or are gone.
+// as a failed meeting would. A process that mpirun asked to stop (SIGTERM) gives the others a
+// short while only, as they are being stopped too or are gone. New meetings go through
+// barrier() or agree(), so that they are bounded too.
 class Group {
 public:
     Group(int& argc, char**& argv);
