@@ -2,6 +2,7 @@
 #include "mpi/group_sync.h"
 
 #include "frontend/cli_preset_host.h"
+#include "mpi/rank_leftovers.h"
 #include "platform/file_system.h"
 #include "trap/vb_error.h"
 
@@ -33,12 +34,15 @@ QString GroupSync::copyFolder(const QString& passFolder) {
         try {
             fileSystem_.CreateFolder(passFolder);
             foldersMade_.append(passFolder);
+            if (leftovers_) leftovers_->passFolderMade(passFolder);
         } catch (const VbError&) {
             // Another process made it meanwhile.
             if (!fileSystem_.FolderExists(passFolder)) throw;
         }
     }
-    return passFolder + QStringLiteral("/rank") + QString::number(group_.rank());
+    const QString own = passFolder + QStringLiteral("/rank") + QString::number(group_.rank());
+    if (leftovers_) leftovers_->copyFolderChosen(own);
+    return own;
 }
 
 bool GroupSync::meet(int status) {

@@ -17,6 +17,8 @@ class FileSystem;
 
 namespace tolvarin::mpi {
 
+class RankLeftovers;
+
 // What one process did in one run, by its own clock.
 struct RankTimings {
     struct Portion {
@@ -43,6 +45,8 @@ public:
 
     // Makes ready for the next run.
     void beginRun();
+    // Where the folders this process copies into and makes are told as they are chosen.
+    void keepLeftoversIn(RankLeftovers* leftovers) { leftovers_ = leftovers; }
 
     QString copyFolder(const QString& passFolder) override;
     bool passStarting(int pass) override;
@@ -57,7 +61,9 @@ public:
 
     const RankTimings& timings() const { return timings_; }
     // Removes the pass folders this process made that stand empty now. Only after every
-    // process is done with them: after a collective call that follows finishRun().
+    // process is done with them: after a barrier that follows finishRun() (a process stopped at
+    // a portion's meeting removes its copies after that meeting, and meets nobody in
+    // finishRun()).
     void removeEmptyFoldersMade();
 
     // The status a failed run gives the group: its exit code.
@@ -71,6 +77,7 @@ private:
     const Group& group_;
     FileSystem& fileSystem_;
     QStringList foldersMade_;
+    RankLeftovers* leftovers_ = nullptr;
     bool stopped_ = false;  // a meeting found another process failed, or finishRun() was done
     bool failedByItself_ = false;
     Group::Verdict verdict_;

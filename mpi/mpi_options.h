@@ -12,8 +12,10 @@ namespace tolvarin::mpi {
 // one for each process of the job: process k copies below the k-th instead of --drive.
 // tolvarin-cli's own (the history's commands, --latency, the workload options) are read, left
 // out of the help and refused by name. Help and errors go to `out` and `err`, so that the caller
-// decides which process shows them.
+// decides which process shows them. --group-timeout's seconds go to `meetingTimeout`, which
+// stays as it is without it.
 frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
-                                          std::ostream& out, std::ostream& err);
+                                          std::ostream& out, std::ostream& err,
+                                          double& meetingTimeout);
 
 }  // namespace tolvarin::mpi

@@ -12,4 +12,10 @@ namespace tolvarin::mpi {
 // other process works in a private program folder of its own, removed at the end.
 int runOnGroup(const frontend::CliOptions& options, const Group& group);
 
+// From the first stop signal on, the signal thread looks at `group` (which must outlive the
+// process's work): when MPI holds the main thread inside one call, or mpirun's SIGKILL is near
+// while it still waits for the group, it removes what this process made, says so and ends the
+// process with 128 plus the signal's number. Called once, right after the group is made.
+void watchForHeldStops(const Group& group);
+
 }  // namespace tolvarin::mpi

@@ -27,6 +27,8 @@ packages=(
     python3-fusepy fuse3
     # The report page loaded in a real browser, headless, and read by a strict HTML checker.
     chromium python3-html5lib
+    # tolvarin-mpi's jobs across hosts made of network namespaces (unshare is util-linux's).
+    iproute2
     "$@"
 )
 

@@ -1938,6 +1938,22 @@ run).</translation>
         <translation>error report</translation>
     </message>
     <message>
+        <source>остановлен сигналом %1</source>
+        <translation>stopped by signal %1</translation>
+    </message>
+    <message>
+        <source>ранг %1 (%2) не пришёл на встречу группы за %3 с.</source>
+        <translation>rank %1 (%2) did not come to the group&apos;s meeting within %3 s.</translation>
+    </message>
+    <message>
+        <source>встреча группы не состоялась за %1 с.</source>
+        <translation>the group&apos;s meeting did not take place within %1 s.</translation>
+    </message>
+    <message>
+        <source>прогон остановлен на рангах, что остались на связи (%1).</source>
+        <translation>the run was stopped on the ranks still reachable (%1).</translation>
+    </message>
+    <message>
         <source>прогон остановлен на всех рангах (%1).</source>
         <translation>the run was stopped on all ranks (%1).</translation>
     </message>
@@ -1965,6 +1981,14 @@ run).</translation>
         <translation>--latency is tolvarin-cli&apos;s alone</translation>
     </message>
     <message>
+        <source>--group-timeout принимает число секунд больше 0</source>
+        <translation>--group-timeout takes a number of seconds above 0</translation>
+    </message>
+    <message>
+        <source>сколько секунд процесс ждёт остальных на каждой встрече группы; без него — 10 самых долгих отрезков между встречами плюс 60; кто не пришёл, тот назван, и задание кончается с кодом 10</source>
+        <translation>how many seconds a process waits for the others at each meeting of the group; without it, 10 times the longest stretch between meetings plus 60; whoever did not come is named, and the job ends with exit code 10</translation>
+    </message>
+    <message>
         <source>--drive-per-rank называет папок: %1, а процессов: %2</source>
         <translation>--drive-per-rank names %1 folders for %2 processes</translation>
     </message>
@@ -1975,6 +1999,10 @@ run).</translation>
 </context>
 <context>
     <name>tolvarin::mpi::Run</name>
+    <message>
+        <source>ранг %1 (%2): группа не ответила после сигнала %3; то, что ранг сделал, убрано.</source>
+        <translation>rank %1 (%2): the group did not answer after signal %3; what the rank made is removed.</translation>
+    </message>
     <message>
         <source>tolvarin-mpi: ранг %1: нет своей папки программы: %2</source>
         <translation>tolvarin-mpi: rank %1: no program folder of its own: %2</translation>

@@ -332,6 +332,14 @@ std::vector<OptionRow> buildRegistry() {
                                           "процесс k копирует в k-ю вместо --drive"))
             .completes(Completion::Folder)
             .profiled(ProfileUse::WithDrive),
+        Row("group-timeout", "--group-timeout", kMpiProgram)
+            .number()
+            .typeName("SECONDS")
+            .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "сколько секунд процесс ждёт остальных на каждой "
+                                          "встрече группы; без него — 10 самых долгих отрезков "
+                                          "между встречами плюс 60; кто не пришёл, тот назван, "
+                                          "и задание кончается с кодом 10")),
         Row("profile", "--profile", kCommandLines)
             .typeName("FILE")
             .help(kProfiles, QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions",
