@@ -331,8 +331,8 @@ TEST(WorkloadRun, AWriterHeldBackCopiesFewerAndEveryFileIsMadeOnce) {
         made.push_back(std::accumulate(own.begin(), own.end(), std::int64_t{0}));
         EXPECT_EQ(perWriter[QStringLiteral("Поток%1").arg(w + 1)], made.back());
     }
-    // The held writer's first claim is a sixth of a portion; the others take the rest between
-    // its pauses.
+    // The held writer claims a few files at a time; the others take the rest between its
+    // pauses.
     EXPECT_LT(made[0], made[1]);
     EXPECT_LT(made[0], made[2]);
     ASSERT_EQ(pass.phases.size(), 1u);
