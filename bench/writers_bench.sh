@@ -258,7 +258,9 @@ cell() { # label, folder
     done
 }
 # The rounds' values of a contender, "x" for a failed one.
+# shellcheck disable=SC2086  # the rounds' values, split on purpose
 values() { printf '%s\n' ${rates[$1]} | sed 's/^x$//'; }
+median_of() { median "$(values "$1")"; }
 # The median over the rounds of a / b, taken within each round.
 cell_ratio() { # a values, b contender
     local a b i out=()
@@ -305,16 +307,18 @@ for target in "${targets[@]}"; do
             printf '\n%s, sync %s, %s writers (%s files a writer a portion, %s portions):\n' \
                 "$label" "$SYNC" "$WRITERS" "$PER" "$LOOPS"
             for name in "${contenders[@]}"; do
-                printf '  %-10s %9s files/s   [%s]\n' "$name" "$(fmt_rate "$(median $(values "$name"))")" \
-                    "$(join_values $(values "$name" | awk 'NF {printf "%.0f\n", $1}'))"
+                printf '  %-10s %9s files/s   [%s]\n' "$name" "$(fmt_rate "$(median_of "$name")")" \
+                    "$(join_values "$(values "$name" | awk 'NF {printf "%.0f\n", $1}')")"
             done
-            idle_cell=$(awk -v v="$(median $idle)" 'BEGIN { if (v == "") print "n/a"; else printf "%.1f", v }')
+            idle_cell=$(awk -v v="$(median "$idle")" 'BEGIN { if (v == "") print "n/a"; else printf "%.1f", v }')
             printf '  %-10s %9s files/s   by fs_mark'"'"'s rule; idle %s %% of the portions\n' "" \
-                "$(fmt_rate "$(median $mean)")" "$idle_cell"
+                "$(fmt_rate "$(median "$mean")")" "$idle_cell"
             printf '  rounds / raw loop: %s; / fs_mark: %s' "$(ratios_of "$own" raw_loop)" "$(ratios_of "$own" fs_mark)"
             [[ $USE_MDTEST -eq 1 ]] && printf '; / mdtest: %s' "$(ratios_of "$own" mdtest)"
             echo
-            summary+=("| $label | $SYNC | $WRITERS | $(fmt_rate "$(median $own)") | $(fmt_rate "$(median $(values raw_loop))") | $(fmt_rate "$(median $(values fs_mark))") | $([[ $USE_MDTEST -eq 1 ]] && fmt_rate "$(median $(values mdtest))" || echo n/a) | $(fmt_ratio "$r_raw") ($(fmt_ratio "$r_mean_raw")) | $(fmt_ratio "$r_fsm") | $r_md | $idle_cell |")
+            md_rate=n/a
+            [[ $USE_MDTEST -eq 1 ]] && md_rate=$(fmt_rate "$(median_of mdtest)")
+            summary+=("| $label | $SYNC | $WRITERS | $(fmt_rate "$(median "$own")") | $(fmt_rate "$(median_of raw_loop)") | $(fmt_rate "$(median_of fs_mark)") | $md_rate | $(fmt_ratio "$r_raw") ($(fmt_ratio "$r_mean_raw")) | $(fmt_ratio "$r_fsm") | $r_md | $idle_cell |")
         done
     done
 done
