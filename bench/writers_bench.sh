@@ -39,6 +39,8 @@
 #   --ior-dir DIR      where the IOR suite is built (default: bench/ior-build)
 #   --ior-source SRC   git repository to clone it from (default: https://github.com/hpc/ior.git)
 #   --no-mdtest        leave mdtest out
+#   --against CLI      another build's tolvarin-cli as one more contender, run the same way
+#                      (say, the build before a change): its rate and the ratio to it are added
 #
 # A round runs every contender once, every other round in reverse order, so that drifts of a
 # busy machine fall on all of them alike; each ratio is taken within its round and the median of
@@ -64,6 +66,7 @@ SYNC_PORTIONS=3
 IOR_DIR=$script_dir/ior-build
 IOR_SOURCE=https://github.com/hpc/ior.git
 USE_MDTEST=1
+AGAINST=""
 
 usage() { sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; }
 positional=()
@@ -83,6 +86,7 @@ while [[ $# -gt 0 ]]; do
         --ior-dir) IOR_DIR=${2:?--ior-dir takes a folder}; shift ;;
         --ior-source) IOR_SOURCE=${2:?--ior-source takes a repository}; shift ;;
         --no-mdtest) USE_MDTEST=0 ;;
+        --against) AGAINST=${2:?--against takes a tolvarin-cli}; shift ;;
         -h | --help) usage; exit 0 ;;
         -*) die "unknown option $1 (see --help)" ;;
         *) positional+=("$1") ;;
@@ -102,6 +106,7 @@ for name in "${sync_names[@]}"; do
 done
 
 bench_init "${positional[0]:-$script_dir/../build}"
+[[ -z "$AGAINST" || -x "$AGAINST" ]] || die "--against: not a program: $AGAINST"
 install_package fsmark fs_mark || die "fs_mark is not available (Debian package fsmark)"
 
 # ---- mdtest ---------------------------------------------------------------------------------
@@ -175,6 +180,11 @@ print(files / seconds, files / mean, idle / seconds)
 PY
 }
 # Its fs_mark's-rule rate and idle share go to tolvarin_extra, a line a run ("x x" for none).
+# Each contender runs in a subshell of its own, so the other build's cli stays with it.
+c_against() {
+    cli=$AGAINST
+    c_tolvarin "$1" 2>/dev/null
+}
 c_tolvarin() {
     local drive options=(--no-log-full --threads "$WRITERS" --json "$tmp_dir/cli.json")
     local own="" mean=x idle=x
@@ -185,7 +195,7 @@ c_tolvarin() {
         read -r own mean idle < <(tolvarin_figures "$tmp_dir/cli.json" || echo "")
     fi
     rm -rf --one-file-system -- "$drive"
-    echo "${mean:-x} ${idle:-x}" >>"$tmp_dir/tolvarin_extra"
+    [[ $cli == "$AGAINST" ]] || echo "${mean:-x} ${idle:-x}" >>"$tmp_dir/tolvarin_extra"
     [[ -n "$own" ]] || return 1
     printf '%s' "$own"
 }
@@ -232,6 +242,7 @@ c_mdtest() {
 
 contenders=(tolvarin raw_loop fs_mark)
 [[ $USE_MDTEST -eq 1 ]] && contenders+=(mdtest)
+[[ -n "$AGAINST" ]] && contenders+=(against)
 # Each contender's rounds: rates[name] is "rate rate ...", "x" for a failed run.
 
 # ---- rounds ---------------------------------------------------------------------------------
@@ -315,10 +326,12 @@ for target in "${targets[@]}"; do
                 "$(fmt_rate "$(median "$mean")")" "$idle_cell"
             printf '  rounds / raw loop: %s; / fs_mark: %s' "$(ratios_of "$own" raw_loop)" "$(ratios_of "$own" fs_mark)"
             [[ $USE_MDTEST -eq 1 ]] && printf '; / mdtest: %s' "$(ratios_of "$own" mdtest)"
+            [[ -n "$AGAINST" ]] && printf '; / against: %s' "$(ratios_of "$own" against)"
             echo
-            md_rate=n/a
+            md_rate=n/a r_against=""
+            [[ -n "$AGAINST" ]] && r_against=" $(fmt_ratio "$(cell_ratio "$own" against)") |"
             [[ $USE_MDTEST -eq 1 ]] && md_rate=$(fmt_rate "$(median_of mdtest)")
-            summary+=("| $label | $SYNC | $WRITERS | $(fmt_rate "$(median "$own")") | $(fmt_rate "$(median_of raw_loop)") | $(fmt_rate "$(median_of fs_mark)") | $md_rate | $(fmt_ratio "$r_raw") ($(fmt_ratio "$r_mean_raw")) | $(fmt_ratio "$r_fsm") | $r_md | $idle_cell |")
+            summary+=("| $label | $SYNC | $WRITERS | $(fmt_rate "$(median "$own")") | $(fmt_rate "$(median_of raw_loop)") | $(fmt_rate "$(median_of fs_mark)") | $md_rate | $(fmt_ratio "$r_raw") ($(fmt_ratio "$r_mean_raw")) | $(fmt_ratio "$r_fsm") | $r_md | $idle_cell |$r_against")
         done
     done
 done
@@ -330,6 +343,11 @@ echo "Summary (medians of $ROUNDS alternating rounds, $WARM_UP warm-up; $(($(dat
     "load average $first_load at the start, $(head -n 1 <<<"$sorted_loads") to $(tail -n 1 <<<"$sorted_loads")" \
     "over the rounds, median $(median "${loads[@]}"), $(nproc) cores):"
 echo "tolvarin by its own rule; in brackets its rate by fs_mark's rule over the raw loop."
-echo "| file system | sync | writers | tolvarin | raw loop | fs_mark | mdtest | / raw loop | / fs_mark | / mdtest | idle % |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+if [[ -n "$AGAINST" ]]; then
+    echo "| file system | sync | writers | tolvarin | raw loop | fs_mark | mdtest | / raw loop | / fs_mark | / mdtest | idle % | / --against |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+else
+    echo "| file system | sync | writers | tolvarin | raw loop | fs_mark | mdtest | / raw loop | / fs_mark | / mdtest | idle % |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+fi
 printf '%s\n' "${summary[@]}"
