@@ -180,10 +180,9 @@ print(files / seconds, files / mean, idle / seconds)
 PY
 }
 # Its fs_mark's-rule rate and idle share go to tolvarin_extra, a line a run ("x x" for none).
-# Each contender runs in a subshell of its own, so the other build's cli stays with it.
 c_against() {
-    cli=$AGAINST
-    c_tolvarin "$1" 2>/dev/null
+    local cli=$AGAINST
+    c_tolvarin "$1"
 }
 c_tolvarin() {
     local drive options=(--no-log-full --threads "$WRITERS" --json "$tmp_dir/cli.json")
@@ -300,7 +299,7 @@ for target in "${targets[@]}"; do
         for ((round = 1; round <= WARM_UP; round++)); do
             WRITERS=${thread_counts[-1]} PER=$(((total + WRITERS - 1) / WRITERS))
             note "$label, sync $SYNC: warm-up $round/$WARM_UP at $WRITERS writers"
-            for name in "${contenders[@]}"; do "c_$name" "$work" >/dev/null || true; done
+            for name in "${contenders[@]}"; do ("c_$name" "$work") >/dev/null || true; done
         done
         for WRITERS in "${thread_counts[@]}"; do
             PER=$(((total + WRITERS - 1) / WRITERS))
