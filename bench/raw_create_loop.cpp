@@ -8,23 +8,36 @@
 // per file, with a clock reading at every portion boundary. Portion 1 of every pass is left out
 // of the rate, as tolvarin's analysis leaves it out; removing the files is not timed.
 //
-// Usage: tolvarin-bench-raw-loop DIR SIZE FILES_PORTION PORTION_COUNT PASSES
+// With THREADS, as many loops run at once, free: each in a folder of its own with names of its
+// own, started together, never waiting for another at a portion's end. FILES_PORTION is then a
+// thread's files a portion, and "fsync" adds an fsync before every close. The rate is fs_mark's
+// rule: every thread's files of portions 2 and up over the mean of the threads' own times for
+// them; the wall rate is every file over the time from the common start to the last thread's
+// end.
+//
+// Usage: tolvarin-bench-raw-loop DIR SIZE FILES_PORTION PORTION_COUNT PASSES [THREADS [fsync]]
 // Prints on standard output:
-//   files_per_second <FILES_PORTION / mean time of portions 2..PORTION_COUNT over all passes>
+//   files_per_second <FILES_PORTION / mean time of portions 2..PORTION_COUNT over all passes,
+//                     times THREADS>
 //   first_portion_files_per_second <the same for portion 1, for comparison>
+//   wall_files_per_second <with THREADS only: as said above>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,7 +139,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 // Runs one pass into `folder`; the stamps are taken at the start of every portion and after the
 // last file. False, with the reason on standard error, when a file cannot be made.
 bool runPass(PassFolder& folder, const NameTable& names, const std::vector<char>& content,
-             std::size_t filesPortion, std::vector<Clock::time_point>& stamps) {
+             std::size_t filesPortion, bool sync, std::vector<Clock::time_point>& stamps) {
     const int dir = folder.fd();
     std::size_t& created = folder.created();
     std::size_t boundary = 0;
@@ -141,16 +154,93 @@ bool runPass(PassFolder& folder, const NameTable& names, const std::vector<char>
         }
         ++created;
         const bool written = writeAll(fd, content.data(), content.size());
+        const bool synced = written && (!sync || ::fsync(fd) == 0);
         const int writeErrno = errno;
         // The close is part of what is measured, and its result counts.
-        if (::close(fd) != 0 || !written) {
-            std::fprintf(stderr, "write %s: %s\n", names[i],
-                         std::strerror(written ? errno : writeErrno));
+        if (::close(fd) != 0 || !synced) {
+            const char* call = !written ? "write" : !synced ? "fsync" : "close";
+            std::fprintf(stderr, "%s %s: %s\n", call, names[i],
+                         std::strerror(synced ? errno : writeErrno));
             return false;
         }
     }
     stamps[boundary] = Clock::now();
     return true;
+}
+
+// One thread's loop over all passes, each pass in a fresh folder of its own; its seconds of
+// portion 1 and of the others, summed over the passes.
+struct LoopShare {
+    double firstSeconds = 0.0;
+    double restSeconds = 0.0;
+    Clock::time_point end;
+    bool ok = false;
+};
+
+// Holds the threads until every one has come: before the first pass, so that they start
+// together, and after each pass, so that no thread's removal of its files runs beside another's
+// copies. The first opening is the common start.
+class Gate {
+public:
+    explicit Gate(std::size_t count) : count_(count), waiting_(count) {}
+    void arriveAndWait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const std::size_t generation = generation_;
+        if (--waiting_ == 0) {
+            if (generation_ == 0) start_ = Clock::now();
+            waiting_ = count_;
+            ++generation_;
+            wake_.notify_all();
+            return;
+        }
+        wake_.wait(lock, [this, generation] { return generation_ != generation; });
+    }
+    Clock::time_point start() const { return start_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    const std::size_t count_;
+    std::size_t waiting_;
+    std::size_t generation_ = 0;
+    Clock::time_point start_;
+};
+
+struct LoopJob {
+    const char* parent;
+    std::vector<char> content;
+    std::size_t filesPortion;
+    std::size_t portionCount;
+    unsigned long long passes;
+    bool sync;
+};
+
+void runLoop(const LoopJob& job, Gate& gate, LoopShare& share) {
+    std::mt19937 generator(std::random_device{}());
+    NameTable names;
+    std::vector<Clock::time_point> stamps(job.portionCount + 1);
+    for (unsigned long long pass = 0; pass < job.passes; ++pass) {
+        names.build(job.filesPortion * job.portionCount, generator);
+        PassFolder folder(job.parent, names);
+        if (pass == 0) gate.arriveAndWait();
+        const bool ran = folder.ready() &&
+                         runPass(folder, names, job.content, job.filesPortion, job.sync, stamps);
+        if (!folder.ready()) {
+            std::fprintf(stderr, "cannot make a pass folder in %s: %s\n", job.parent,
+                         std::strerror(errno));
+        }
+        // A thread that failed still comes to every gate, so that the others are not held.
+        gate.arriveAndWait();
+        if (!ran) {
+            for (++pass; pass < job.passes; ++pass) gate.arriveAndWait();
+            return;
+        }
+        share.firstSeconds += std::chrono::duration<double>(stamps[1] - stamps[0]).count();
+        share.restSeconds +=
+            std::chrono::duration<double>(stamps[job.portionCount] - stamps[1]).count();
+        share.end = stamps[job.portionCount];
+    }
+    share.ok = true;
 }
 
 }  // namespace
@@ -160,44 +250,61 @@ int main(int argc, char** argv) {
     unsigned long long filesPortion = 0;
     unsigned long long portionCount = 0;
     unsigned long long passes = 0;
-    if (argc != 6 || !parseCount(argv[2], size) || !parseCount(argv[3], filesPortion) ||
-        !parseCount(argv[4], portionCount) || !parseCount(argv[5], passes) || filesPortion == 0 ||
-        portionCount < 2 || passes == 0 || filesPortion * portionCount > 0xffffffffULL) {
+    unsigned long long threads = 1;
+    const bool sync = argc == 8 && std::strcmp(argv[7], "fsync") == 0;
+    if (argc < 6 || argc > 8 || !parseCount(argv[2], size) || !parseCount(argv[3], filesPortion) ||
+        !parseCount(argv[4], portionCount) || !parseCount(argv[5], passes) ||
+        (argc >= 7 && !parseCount(argv[6], threads)) || (argc == 8 && !sync) || filesPortion == 0 ||
+        portionCount < 2 || passes == 0 || threads == 0 || threads > 1024 ||
+        filesPortion * portionCount > 0xffffffffULL) {
         std::fprintf(stderr,
-                     "usage: %s DIR SIZE FILES_PORTION PORTION_COUNT PASSES\n"
+                     "usage: %s DIR SIZE FILES_PORTION PORTION_COUNT PASSES [THREADS [fsync]]\n"
                      "  (PORTION_COUNT from 2: portion 1 is left out of the rate)\n",
                      argc > 0 ? argv[0] : "raw-loop");
         return 2;
     }
 
-    const std::vector<char> content(static_cast<std::size_t>(size), 'A');
-    std::mt19937 generator(std::random_device{}());
-    NameTable names;
-    std::vector<Clock::time_point> stamps(static_cast<std::size_t>(portionCount) + 1);
-    double firstSeconds = 0.0;
-    double restSeconds = 0.0;
-
-    for (unsigned long long pass = 0; pass < passes; ++pass) {
-        names.build(static_cast<std::size_t>(filesPortion * portionCount), generator);
-        PassFolder folder(argv[1], names);
-        if (!folder.ready()) {
-            std::fprintf(stderr, "cannot make a pass folder in %s: %s\n", argv[1],
-                         std::strerror(errno));
-            return 1;
+    const LoopJob job{argv[1],
+                      std::vector<char>(static_cast<std::size_t>(size), 'A'),
+                      static_cast<std::size_t>(filesPortion),
+                      static_cast<std::size_t>(portionCount),
+                      passes,
+                      sync};
+    std::vector<LoopShare> shares(static_cast<std::size_t>(threads));
+    Gate gate(shares.size());
+    if (threads == 1) {
+        runLoop(job, gate, shares.front());
+    } else {
+        std::vector<std::thread> loops;
+        loops.reserve(shares.size());
+        for (LoopShare& share : shares) {
+            loops.emplace_back([&job, &gate, &share] { runLoop(job, gate, share); });
         }
-        if (!runPass(folder, names, content, static_cast<std::size_t>(filesPortion), stamps)) {
-            return 1;
-        }
-        firstSeconds += std::chrono::duration<double>(stamps[1] - stamps[0]).count();
-        restSeconds += std::chrono::duration<double>(stamps[portionCount] - stamps[1]).count();
+        for (std::thread& loop : loops) loop.join();
     }
 
-    const double files = static_cast<double>(filesPortion);
+    double firstSeconds = 0.0;
+    double restSeconds = 0.0;
+    Clock::time_point last = gate.start();
+    for (const LoopShare& share : shares) {
+        if (!share.ok) return 1;
+        firstSeconds += share.firstSeconds;
+        restSeconds += share.restSeconds;
+        last = std::max(last, share.end);
+    }
+    // Over the mean thread's seconds: a thread's files times the threads, as fs_mark counts.
+    const double count = static_cast<double>(threads);
+    const double files = static_cast<double>(filesPortion) * count * count;
     const double restPortions = static_cast<double>(passes * (portionCount - 1));
     const double restRate = restSeconds > 0.0 ? files * restPortions / restSeconds : 0.0;
     const double firstRate =
         firstSeconds > 0.0 ? files * static_cast<double>(passes) / firstSeconds : 0.0;
     std::printf("files_per_second %.1f\n", restRate);
     std::printf("first_portion_files_per_second %.1f\n", firstRate);
+    if (argc >= 7) {
+        const double wall = std::chrono::duration<double>(last - gate.start()).count();
+        const double all = static_cast<double>(filesPortion * portionCount * passes) * count;
+        std::printf("wall_files_per_second %.1f\n", wall > 0.0 ? all / wall : 0.0);
+    }
     return 0;
 }

@@ -219,8 +219,11 @@ WorkloadPassEnd WorkloadPassRun::run() {
                 run.threads_.join();
             }
         } release{*this};
+        // Several writers each take a descriptor table of their own (see WriterThreads); one
+        // writer has nobody to share it with.
         threads_.start(
-            writers_, [this](int w) { writerBody(w); }, [this] { barrier_->breakBarrier(); });
+            writers_, [this](int w) { writerBody(w); }, [this] { barrier_->breakBarrier(); },
+            writers_ > 1);
         watchRounds();
         threads_.join();
         removeFoldersNotReached();
@@ -298,6 +301,8 @@ bool WorkloadPassRun::makeSubFolders() {
         for (std::int64_t m = 0; m < folders; ++m) {
             if (!enterSubFolder(w, m, true)) return false;
         }
+        // Closed on this thread, which opened it: the writer opens its folders on its own.
+        writer_[static_cast<std::size_t>(w)]->leaveSub();
         subFoldersMade_[static_cast<std::size_t>(w)] = folders;
     }
     return true;
@@ -341,6 +346,13 @@ bool WorkloadPassRun::enterSubFolder(int w, std::int64_t index, bool create) {
 }
 
 void WorkloadPassRun::writerBody(int w) noexcept {
+    // The subfolder a writer has open was opened on its own thread, in its own descriptor table
+    // when it has one, and is closed there: the writer's base and the pass's folder, opened
+    // before the writers started, stay open for the run's thread to use and close.
+    struct LeaveSubFolder {
+        WorkloadWriter& writer;
+        ~LeaveSubFolder() { writer.leaveSub(); }
+    } leaveSubFolder{*writer_[static_cast<std::size_t>(w)]};
     try {
         copies(w);
         phases(w);

@@ -53,13 +53,20 @@ inline FileRange writerShare(const PlannedPortion& portion, int writer, int writ
             portion.first + length * (writer + 1) / writers};
 }
 
+// The most files a writer claims at once. A claim is one compare-and-swap on a counter of its
+// own cache line, some 0.1 µs against 10 µs or more a copy, so 8 files a claim cost nothing
+// measurable; a writer that the scheduler holds back or puts beside another thread holds at
+// most 8 files that the others cannot take, instead of a large part of the portion that the
+// portion then waits for.
+inline constexpr std::int64_t kMostFilesAClaim = 8;
+
 // The files a writer claims at once from the `remaining` files of a portion that `writers`
-// writers share: half an even share of what is left, at least one, so that claims are rare
-// while much is left and the last files spread over all writers. One writer takes them all.
+// writers share: half an even share of what is left, at most kMostFilesAClaim and at least
+// one, so that the last files spread over all writers. One writer takes them all.
 inline std::int64_t chunkToClaim(std::int64_t remaining, int writers) {
     if (writers <= 1) return remaining;
     const std::int64_t chunk = remaining / (2 * static_cast<std::int64_t>(writers));
-    return chunk > 0 ? chunk : 1;
+    return chunk > kMostFilesAClaim ? kMostFilesAClaim : chunk > 0 ? chunk : 1;
 }
 
 // The copies one writer makes in a whole pass by even shares, which writers that claim their

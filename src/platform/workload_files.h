@@ -79,6 +79,11 @@ public:
     bool enterBase(int parentFd, const char* name, bool create);
     // Writes into the subfolder `name` of the base from now on, made first when `create`.
     bool enterSub(const char* name, bool create);
+    // Closes the subfolder and writes into the base again.
+    void leaveSub() {
+        sub_.reset();
+        folder_ = baseFolder_;
+    }
     // Removes the subfolder `name` of the base if it is empty: one made before the copies that
     // the writer never came to. A folder that holds anything stays, whoever put it there.
     void removeEmptySub(const char* name);

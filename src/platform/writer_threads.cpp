@@ -3,6 +3,8 @@
 
 #include "trap/vb_error.h"
 
+#include <sched.h>
+
 #include <cerrno>
 #include <new>
 #include <system_error>
@@ -10,11 +12,18 @@
 namespace tolvarin {
 
 void WriterThreads::start(int count, const std::function<void(int)>& body,
-                          const std::function<void()>& unblock) {
+                          const std::function<void()>& unblock, bool ownFileTables) {
     int failure = 0;
     try {
         threads_.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) threads_.emplace_back(body, i);
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([body, i, ownFileTables] {
+                // Without a table of its own (no memory for the copy) the writer shares the
+                // process's, as it would otherwise: slower, not wrong.
+                if (ownFileTables) ::unshare(CLONE_FILES);
+                body(i);
+            });
+        }
         return;
     } catch (const std::system_error& error) {
         failure = error.code().value();

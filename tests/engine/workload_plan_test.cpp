@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -134,26 +135,31 @@ TEST(WorkloadPlan, FolderNamesAreNumberedFromOne) {
     EXPECT_STREQ(names.at(11), "Поток12");
 }
 
-TEST(ChunkToClaim, HalfAnEvenShareOfWhatIsLeftAndAtLeastOneFile) {
-    EXPECT_EQ(chunkToClaim(10000, 14), 357);
+TEST(ChunkToClaim, HalfAnEvenShareOfWhatIsLeftAtMostAFewFilesAndAtLeastOne) {
+    EXPECT_EQ(chunkToClaim(10000, 14), kMostFilesAClaim);
+    EXPECT_EQ(chunkToClaim(16 * 14, 14), 8);
+    EXPECT_EQ(chunkToClaim(100, 14), 3);
     EXPECT_EQ(chunkToClaim(28, 14), 1);
     EXPECT_EQ(chunkToClaim(27, 14), 1);
     EXPECT_EQ(chunkToClaim(1, 4), 1);
     // One writer takes the portion at once.
     EXPECT_EQ(chunkToClaim(10000, 1), 10000);
-    // Claimed so until none is left, the chunks cover the portion once, shrinking to single
-    // files, and a portion of 10000 files among 14 writers takes a few hundred claims.
+    // Claimed so until none is left, the chunks cover the portion once, never more than the
+    // most a claim takes, shrinking to single files at the end.
     std::int64_t left = 10000;
     int claims = 0;
     std::int64_t last = 0;
+    std::int64_t largest = 0;
     while (left > 0) {
         last = chunkToClaim(left, 14);
+        largest = std::max(largest, last);
         left -= last;
         ++claims;
     }
     EXPECT_EQ(left, 0);
     EXPECT_EQ(last, 1);
-    EXPECT_LT(claims, 300);
+    EXPECT_EQ(largest, kMostFilesAClaim);
+    EXPECT_LT(claims, 10000 / kMostFilesAClaim + 14 * 20);
 }
 
 }  // namespace

@@ -331,12 +331,46 @@ TEST(WorkloadRun, AWriterHeldBackCopiesFewerAndEveryFileIsMadeOnce) {
         made.push_back(std::accumulate(own.begin(), own.end(), std::int64_t{0}));
         EXPECT_EQ(perWriter[QStringLiteral("Поток%1").arg(w + 1)], made.back());
     }
-    // The held writer's first claim is a sixth of a portion; the others take the rest between
-    // its pauses.
+    // The held writer claims a few files at a time; the others take the rest between its
+    // pauses.
     EXPECT_LT(made[0], made[1]);
     EXPECT_LT(made[0], made[2]);
     ASSERT_EQ(pass.phases.size(), 1u);
     EXPECT_EQ(pass.phases[0].files, 30000);
+}
+
+// The process's open descriptors by number, with what each one refers to; the listing's own
+// descriptor left out.
+std::map<std::string, std::string> openDescriptors() {
+    std::map<std::string, std::string> open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (!target.isEmpty() && !target.endsWith(QLatin1String("/fd"))) {
+            open[fd.toStdString()] = target.toStdString();
+        }
+    }
+    return open;
+}
+
+// Several writers open and close their folders and copies in descriptor tables of their own:
+// whatever they opened is closed, and what the process had open stays so, the same files under
+// the same numbers.
+TEST(WorkloadRun, WritersLeaveTheProcesssDescriptorsAsTheyFoundThem) {
+    testing::HangGuard guard(120);
+    RunRig rig;
+    const auto drive = quickDrive(rig);
+    bigPortions(rig, 3, 1);
+    rig.workload.threads = 3;
+    rig.workload.filesPerDir = 7000;
+    rig.workload.stat = rig.workload.read = rig.workload.remove = true;
+    const std::map<std::string, std::string> before = openDescriptors();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(rig.run(), RunOutcome::Completed);
+    EXPECT_EQ(openDescriptors(), before);
+    ASSERT_EQ(rig.workloadRecord.passes.size(), 1u);
+    EXPECT_EQ(rig.workloadRecord.passes[0].phases.size(), 3u);
 }
 
 TEST(WorkloadRun, PhasesFollowTheCopiesOfEveryPassWithLinesOfTheirOwn) {

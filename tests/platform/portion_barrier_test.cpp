@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,37 @@ TEST(PortionBarrier, EachRoundsCompletionRunsOnceAfterEveryThreadHasArrived) {
     ASSERT_EQ(arrivalsAtCompletion.size(), static_cast<std::size_t>(kRounds));
     for (int round = 0; round < kRounds; ++round) {
         EXPECT_EQ(arrivalsAtCompletion[static_cast<std::size_t>(round)], kThreads * (round + 1));
+    }
+}
+
+// Early arrivals first watch the round, then sleep: a round that ends long after they stopped
+// watching still lets them go, after its completion, and one broken then lets them go with false.
+TEST(PortionBarrier, ArrivalsThatStoppedWatchingAreWokenByTheRoundsEndOrItsBreaking) {
+    testing::HangGuard guard;
+    for (const bool breakIt : {false, true}) {
+        PortionBarrier barrier(3);
+        std::atomic<int> completions{0};
+        std::atomic<int> wentOn{0};
+        std::vector<std::thread> threads;
+        threads.reserve(2);
+        for (int t = 0; t < 2; ++t) {
+            threads.emplace_back([&] {
+                if (barrier.arriveAndWait([&] { ++completions; })) {
+                    EXPECT_EQ(completions.load(), 1);
+                    ++wentOn;
+                }
+            });
+        }
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(20 * PortionBarrier::kWatchNanoseconds));
+        if (breakIt) {
+            barrier.breakBarrier();
+        } else {
+            EXPECT_TRUE(barrier.arriveAndWait([&] { ++completions; }));
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(wentOn.load(), breakIt ? 0 : 2);
+        EXPECT_EQ(completions.load(), breakIt ? 0 : 1);
     }
 }
 
