@@ -9,8 +9,9 @@ namespace tolvarin::mpi {
 
 Group::Group(int& argc, char**& argv) {
     int provided = 0;
-    // One thread calls MPI; the result lines' writer thread never does.
-    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+    // One thread at a time calls MPI: the run's own, or in a workload's pass the writer that
+    // ends a round while the others wait and the run's own thread only shows the lines.
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided);
     MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
     MPI_Comm_size(MPI_COMM_WORLD, &size_);
     char name[MPI_MAX_PROCESSOR_NAME] = {};
@@ -28,6 +29,21 @@ Group::Verdict Group::agree(int status) const {
     } mine{status, rank_}, all{0, 0};
     MPI_Allreduce(&mine, &all, 1, MPI_2INT, MPI_MAXLOC, MPI_COMM_WORLD);
     return {all.status, all.rank};
+}
+
+Group::Meeting Group::meet(int status, bool flag, std::int64_t count) const {
+    // The largest status wins and, among equal ones, the lowest rank: both in one key.
+    const std::int64_t size = size_;
+    const std::int64_t mine[3] = {std::int64_t{status} * size + (size - 1 - rank_), flag ? 1 : 0,
+                                  count};
+    std::int64_t all[3] = {0, 0, 0};
+    MPI_Allreduce(mine, all, 3, MPI_INT64_T, MPI_MAX, MPI_COMM_WORLD);
+    Meeting meeting;
+    meeting.verdict.status = static_cast<int>(all[0] / size);
+    meeting.verdict.rank = static_cast<int>(size - 1 - all[0] % size);
+    meeting.anyFlag = all[1] != 0;
+    meeting.mostCount = all[2];
+    return meeting;
 }
 
 std::vector<QByteArray> Group::gatherToLead(const QByteArray& bytes) const {

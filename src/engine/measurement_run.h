@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 namespace tolvarin {
 
@@ -63,6 +64,9 @@ struct RunEnvironment {
     // files, apart from the one that keeps the log, when the program folder is not writable.
     // None: the program folder. File.20GB and the log stay in the program folder either way.
     std::optional<QString> scratchFolder = std::nullopt;
+    // Put before every copy's name: a group's process that copies into a folder the others
+    // copy into too keeps its names apart with it. None: the names as ever.
+    std::string nameMark{};
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");
