@@ -128,10 +128,10 @@ QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& 
                     own.push_back(p->ownSeconds);
                     waits.push_back(p->waitSeconds);
                     files += filesOf(record, *p);
-                } else {
-                    files += filesOfPortion(record, portion);
                 }
             }
+            // A portion that no process finished: the time limit came before it.
+            if (own.empty()) continue;
             portions.append(
                 QJsonObject{{QStringLiteral("pass"), pass.pass + 1},
                             {QStringLiteral("portion"), portion},

@@ -585,6 +585,10 @@ File.tmp: %2</translation>
         <translation>limit %1 s</translation>
     </message>
     <message>
+        <source>процессов: %1, хостов: %2</source>
+        <translation>processes: %1, hosts: %2</translation>
+    </message>
+    <message>
         <source>1 проход прерван по пределу</source>
         <translation>1 pass stonewalled</translation>
     </message>
