@@ -177,7 +177,7 @@ void putGroupHeadline(QJsonObject& run, const std::vector<RankReport>& ranks) {
     const QJsonObject own = run.value(QStringLiteral("statistics")).toObject();
     const auto ratesOf = [](const QJsonArray& items, const auto& chosen) {
         std::vector<double> rates;
-        for (const QJsonValue& item : items) {
+        for (const QJsonValue item : items) {
             const QJsonObject object = item.toObject();
             if (!chosen(object)) continue;
             const QJsonValue rate = object.value(QStringLiteral("files_per_second"));
@@ -187,7 +187,7 @@ void putGroupHeadline(QJsonObject& run, const std::vector<RankReport>& ranks) {
     };
     const QJsonArray groupPortions = group.value(QStringLiteral("portions")).toArray();
     QJsonArray portions;
-    for (const QJsonValue& value : own.value(QStringLiteral("portions")).toArray()) {
+    for (const QJsonValue value : own.value(QStringLiteral("portions")).toArray()) {
         QJsonObject portion = value.toObject();
         const int number = portion.value(QStringLiteral("portion")).toInt();
         portion.insert(QStringLiteral("files_per_second"),

@@ -56,10 +56,10 @@ QString groupSummaryLine(const QJsonObject& run) {
     // The phases in the order the first pass ran them.
     QStringList phaseNames;
     QMap<QString, std::vector<double>> phaseRates;
-    for (const QJsonValue& pass : group.value(QStringLiteral("passes")).toArray()) {
+    for (const QJsonValue pass : group.value(QStringLiteral("passes")).toArray()) {
         const QJsonValue rate = pass[QStringLiteral("files_per_second")];
         if (rate.isDouble()) passRates.push_back(rate.toDouble());
-        for (const QJsonValue& phase : pass[QStringLiteral("phases")].toArray()) {
+        for (const QJsonValue phase : pass[QStringLiteral("phases")].toArray()) {
             const QString name = phase[QStringLiteral("phase")].toString();
             if (!phaseNames.contains(name)) phaseNames.append(name);
             const QJsonValue phaseRate = phase[QStringLiteral("files_per_second")];

@@ -54,7 +54,7 @@ QJsonObject onlyRun(const QString& documentPath) {
 // The files each process made, in rank order, by the document.
 std::vector<int> rankFiles(const QJsonObject& run) {
     std::vector<int> files;
-    for (const QJsonValue& rank : run["group"]["ranks"].toArray()) {
+    for (const QJsonValue rank : run["group"]["ranks"].toArray()) {
         files.push_back(rank["files"].toInt());
     }
     return files;
@@ -122,10 +122,10 @@ TEST_P(GroupWorkload, RunsOnEveryProcessWithTheGroupsFigures) {
     EXPECT_EQ(rankFiles(run), std::vector<int>(kProcesses, 60));
     const QJsonArray passes = run["group"]["passes"].toArray();
     ASSERT_EQ(passes.size(), 2);
-    for (const QJsonValue& pass : passes) {
+    for (const QJsonValue pass : passes) {
         EXPECT_EQ(pass["files"].toInt(), kProcesses * 30);
         QStringList phases;
-        for (const QJsonValue& phase : pass["phases"].toArray()) {
+        for (const QJsonValue phase : pass["phases"].toArray()) {
             phases << phase["phase"].toString();
             EXPECT_EQ(phase["files"].toInt(), kProcesses * 30);
         }
@@ -211,6 +211,32 @@ TEST_F(GroupJob, TheSharedFolderGoesWithEveryRanksCopiesWhenErased) {
     expectNothingOfTheRanksLeft();
 }
 
+TEST_F(GroupJob, ProcessesStoppedByAnothersFullDriveTakeTheirCopiesOutOfTheSharedFolder) {
+    // Ranks 0 and 1 share a folder on the drive; rank 2 copies onto a drive that fills.
+    const QTemporaryDir tinyFolder;
+    const testing::TmpfsMount tiny(tinyFolder.path().toStdString(), "size=256k");
+    ASSERT_TRUE(tiny.mounted());
+    const QString drives = QStringList{drive_.path(), drive_.path(), tinyFolder.path()}.join(',');
+    const JobResult job = runMpiJob(
+        kProcesses,
+        smallRun(program_.path(), 200) +
+            QStringList{QStringLiteral("--size"), QStringLiteral("4096"),
+                        QStringLiteral("--shared-folder"), QStringLiteral("--drive-per-rank"),
+                        drives, QStringLiteral("--no-history")},
+        tmp_.path());
+    ASSERT_TRUE(job.ended) << "the job hung";
+    EXPECT_EQ(job.exitCode, 3) << job.err.toStdString();
+    EXPECT_TRUE(job.err.contains(QStringLiteral("tolvarin-mpi: ранг 2 (")))
+        << job.err.toStdString();
+    // Nothing of ranks 0 and 1 stays; rank 2's copies show where its copying failed.
+    EXPECT_TRUE(QDir(drive_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << filesBelow(drive_.path()).join(' ').toStdString();
+    for (const QString& file : filesBelow(tinyFolder.path())) {
+        EXPECT_TRUE(file.contains(QStringLiteral("/rank2."))) << file.toStdString();
+    }
+    expectNothingOfTheRanksLeft();
+}
+
 // Portions of 10 000 files and a limit far below what they take: every process's pass ends at
 // the limit (of its naming or of its copies), in its first portion.
 QStringList stonewalled(bool wearOut) {
@@ -249,9 +275,9 @@ TEST_P(Stonewalling, EveryRankStopsAtTheLimitAndTheDocumentCountsItsFiles) {
     if (wearOut) {
         EXPECT_EQ(files, std::vector<int>(kProcesses, files.front()));
     }
-    for (const QJsonValue& rank : run["group"]["ranks"].toArray()) {
+    for (const QJsonValue rank : run["group"]["ranks"].toArray()) {
         int portions = 0;
-        for (const QJsonValue& portion : rank["portions"].toArray()) {
+        for (const QJsonValue portion : rank["portions"].toArray()) {
             portions += portion["files"].toInt();
         }
         EXPECT_EQ(portions, rank["files"].toInt());
@@ -286,7 +312,7 @@ TEST_F(GroupJob, TheHeadlineHistoryAndStandardErrorGiveTheGroupsFigure) {
         run["group"]["process_statistics"]["pass_files_per_second"]["median"].toDouble();
     EXPECT_NEAR(aggregate, kProcesses * one, 1e-6 * aggregate);
     std::vector<double> passRates;
-    for (const QJsonValue& pass : run["group"]["passes"].toArray()) {
+    for (const QJsonValue pass : run["group"]["passes"].toArray()) {
         passRates.push_back(pass["files_per_second"].toDouble());
     }
     ASSERT_EQ(passRates.size(), 2u);
