@@ -1583,10 +1583,6 @@ most, over a band of the spread of all passes.</translation>
         <translation>--time-limit takes a number of seconds above 0</translation>
     </message>
     <message>
-        <source>параметры нагрузок есть только у tolvarin-cli: %1</source>
-        <translation>the workload options are tolvarin-cli&apos;s alone: %1</translation>
-    </message>
-    <message>
         <source>--latency несовместим с %1</source>
         <translation>--latency cannot be combined with %1</translation>
     </message>

@@ -118,15 +118,6 @@ QString givenNames(const WorkloadSettings& settings) {
 
 }  // namespace
 
-std::optional<std::string> workloadOptionsRefused(const WorkloadSettings& settings) {
-    const QString names = givenNames(settings);
-    if (names.isEmpty()) return std::nullopt;
-    return uiText("tolvarin::cli::WorkloadOptions",
-                  "параметры нагрузок есть только у tolvarin-cli: %1")
-        .arg(names)
-        .toStdString();
-}
-
 std::optional<std::string> latencyWithWorkloadRefused(const WorkloadSettings& settings,
                                                       bool latency) {
     const QString names = givenNames(settings);
