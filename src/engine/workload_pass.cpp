@@ -483,7 +483,9 @@ bool WorkloadPassRun::meetAtPortionEnd() {
     wearOutRan_ = true;
     wearOutPending_ = true;
     wearOutLeft_ = std::max<std::int64_t>(0, check.mostMade - check.madeHere);
-    // The wear-out claims on from where this portion's claims stopped.
+    // The wear-out claims on from where this portion's claims stopped; a lone writer's claim was
+    // the whole portion, but its copies are the pass's first files, which the phases walk.
+    if (writers_ == 1) nextFile_.store(check.madeHere, std::memory_order_relaxed);
     stop_ = false;
     return false;
 }

@@ -245,6 +245,7 @@ QStringList stonewalled(bool wearOut) {
                         QStringLiteral("--passes"),         QStringLiteral("1"),
                         QStringLiteral("--time-limit"),     QStringLiteral("0.005"),
                         QStringLiteral("--size"),           QStringLiteral("1"),
+                        QStringLiteral("--phases"),         QStringLiteral("stat,read"),
                         QStringLiteral("--no-folder-erase")};
     if (wearOut) options << QStringLiteral("--stonewall-wear-out");
     return options;
@@ -269,6 +270,10 @@ TEST_P(Stonewalling, EveryRankStopsAtTheLimitAndTheDocumentCountsItsFiles) {
     // The group's files are every process's, and every one of them is on the drive.
     EXPECT_EQ(run["group"]["files"].toInt(), total);
     EXPECT_EQ(filesBelow(drive_.path()).size(), total);
+    // The phases go over every file made, the worn-out ones too.
+    const QJsonArray phases = run["group"]["passes"][0]["phases"].toArray();
+    ASSERT_EQ(phases.size(), 2);
+    for (const QJsonValue phase : phases) EXPECT_EQ(phase["files"].toInt(), total);
     EXPECT_TRUE(run["workload"]["passes"][0]["stonewall"].toBool());
     EXPECT_EQ(run["group"]["stonewall_wear_out"].toBool(), wearOut);
     // Worn out, every process made as many as the one that made the most.
