@@ -4,6 +4,7 @@
 
 #include "frontend/help_formatter.h"
 #include "frontend/option_values.h"
+#include "frontend/profile.h"
 #include "frontend/usage_error.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -216,6 +217,8 @@ int main(int argc, char** argv) {
                                         messages,   folderChooser, folders.folder};
     services.history = &history;
     services.folderDrive = options.drive;
+    services.readProfile = tolvarin::frontend::profileKeys;
+    services.profileFolders = tolvarin::frontend::profileFolders();
     if (folders.scratchFolder != folders.folder) services.scratchFolder = folders.scratchFolder;
     tolvarin::Form_Main* shown = nullptr;
     services.askYesNo = [&shown](const QString& question) {

@@ -4,13 +4,18 @@
 #include "frontend/cli_run.h"
 #include "frontend/kept_results.h"
 #include "frontend/named_runs.h"
+#include "history/history_list_output.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/whole_file.h"
+#include "results/comparison_document.h"
+#include "results/json_lines.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
 #include "results/run_words.h"
+
+#include <QJsonDocument>
 
 #include <cstdio>
 
@@ -19,6 +24,7 @@ namespace tolvarin::cli {
 using frontend::CliOptions;
 using frontend::Command;
 using frontend::findRun;
+using frontend::formattedRuns;
 using frontend::kExitCompleted;
 using frontend::kExitErrorReport;
 using frontend::kExitOutputFailed;
@@ -43,9 +49,28 @@ QString rateText(const std::optional<double>& rate) {
     return rate ? QString::number(*rate, 'f', 1) : QStringLiteral("-");
 }
 
-int listRuns(HistoryStore& store) {
+// The list for a script; empty for the text table.
+QByteArray listInFormat(OutputFormat format, const std::vector<HistoryEntry>& entries) {
+    switch (format) {
+        case OutputFormat::Json:
+            return historyListDocument(entries);
+        case OutputFormat::Jsonl:
+            return jsonLines(historyEntriesToJson(entries));
+        case OutputFormat::Csv:
+            return historyListToCsv(entries);
+        case OutputFormat::Text:
+            break;
+    }
+    return {};
+}
+
+int listRuns(HistoryStore& store, OutputFormat format) {
     const std::vector<HistoryEntry> entries = store.list();
     if (!store.problem().isEmpty()) return failure(store.problem());
+    if (format != OutputFormat::Text) {
+        print(listInFormat(format, entries));
+        return kExitCompleted;
+    }
     const auto heading = [](const char* source) {
         return uiText("tolvarin::cli::History", source);
     };
@@ -85,7 +110,21 @@ int compare(const CliOptions& options) {
     const std::optional<NamedRun> b =
         findRun(options.command.compareB, options.results.historyFile, &error);
     if (!b) return failure(error);
-    print(comparisonText(compareRuns(a->run, a->label, b->run, b->label)).toUtf8());
+    const RunComparison comparison = compareRuns(a->run, a->label, b->run, b->label);
+    switch (options.results.format) {
+        case OutputFormat::Json:
+            print(QJsonDocument(comparisonToJson(comparison)).toJson(QJsonDocument::Indented));
+            break;
+        case OutputFormat::Jsonl:
+            print(jsonLines(QJsonArray{comparisonToJson(comparison)}));
+            break;
+        case OutputFormat::Csv:
+            print(comparisonToCsv(comparison));
+            break;
+        case OutputFormat::Text:
+            print(comparisonText(comparison).toUtf8());
+            break;
+    }
     return kExitCompleted;
 }
 
@@ -98,7 +137,7 @@ int runHistoryCommand(const CliOptions& options) {
     if (!store.usable()) return failure(store.problem());
     switch (options.command.command) {
         case Command::HistoryList:
-            return listRuns(store);
+            return listRuns(store, options.results.format);
         case Command::HistoryShow: {
             const std::optional<QJsonObject> run = store.run(options.command.runId);
             if (!run) {
@@ -109,14 +148,25 @@ int runHistoryCommand(const CliOptions& options) {
                                                          : store.problem());
             }
             const QJsonArray runs{*run};
-            print(options.results.format == OutputFormat::Csv ? runsToCsv(runs)
-                                                              : runDocument(runs));
+            // The document is this command's text.
+            print(formattedRuns(options.results.format == OutputFormat::Text
+                                    ? OutputFormat::Json
+                                    : options.results.format,
+                                runs));
             return kExitCompleted;
         }
         case Command::HistoryExport: {
             const QJsonArray runs = store.allRuns();
             if (!store.problem().isEmpty()) return failure(store.problem());
             const QString& path = options.command.exportFile;
+            // To standard output: as --output-format says, CSV for the text it cannot be.
+            if (path == frontend::kStandardOutputName) {
+                print(formattedRuns(options.results.format == OutputFormat::Text
+                                        ? OutputFormat::Csv
+                                        : options.results.format,
+                                    runs));
+                return kExitCompleted;
+            }
             const QByteArray bytes = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
                                          ? runDocument(runs)
                                          : runsToCsv(runs);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/history_commands.h"
 #include "cli/plot_command.h"
+#include "cli/report_command.h"
 #include "frontend/cli_options.h"
 #include "frontend/cli_run.h"
 #include "frontend/run_plot.h"
@@ -20,10 +21,12 @@ int main(int argc, char** argv) {
     tolvarin::ignoreBrokenPipe();
     // Before the options are read: their help is shown in the language chosen.
     tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
-    // Drawing past runs starts no run, so a signal ends it as it ends any program.
-    if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
+    // Drawing past runs and writing their report start no run, so a signal ends them as it
+    // ends any program.
+    if (argc > 1 && (std::strcmp(argv[1], "plot") == 0 || std::strcmp(argv[1], "report") == 0)) {
         try {
-            return tolvarin::cli::runPlotCommand(argc, argv);
+            return std::strcmp(argv[1], "plot") == 0 ? tolvarin::cli::runPlotCommand(argc, argv)
+                                                     : tolvarin::cli::runReportCommand(argc, argv);
         } catch (const std::exception& error) {
             std::cerr << "tolvarin-cli: " << error.what() << "\n";
             return tolvarin::frontend::kExitErrorReport;

@@ -3,6 +3,7 @@
 
 #include "frontend/cli_run.h"
 #include "results/run_document.h"
+#include "results/statistics.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -205,6 +206,22 @@ void putGroupHeadline(QJsonObject& run, const std::vector<RankReport>& ranks) {
                            {QStringLiteral("pass_files_per_second"), statisticsToJson(passRates)},
                            {QStringLiteral("processes"), static_cast<int>(ranks.size())},
                            {QStringLiteral("hosts"), hostsOf(ranks)}});
+}
+
+RunFigures groupRunFigures(const QJsonObject& run) {
+    RunFigures figures = runFigures(run);
+    std::vector<double> rates;
+    const QJsonArray passes =
+        run.value(QStringLiteral("group")).toObject().value(QStringLiteral("passes")).toArray();
+    for (const auto& pass : passes) {
+        const QJsonValue rate = pass.toObject().value(QStringLiteral("files_per_second"));
+        if (rate.isDouble()) rates.push_back(rate.toDouble());
+    }
+    const std::optional<Statistics> statistics = statisticsOf(rates);
+    figures.filesPerSecondMedian = statistics ? std::optional(statistics->median) : std::nullopt;
+    figures.filesPerSecondMin = statistics ? std::optional(statistics->min) : std::nullopt;
+    figures.filesPerSecondMax = statistics ? std::optional(statistics->max) : std::nullopt;
+    return figures;
 }
 
 }  // namespace tolvarin::mpi

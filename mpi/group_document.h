@@ -3,6 +3,7 @@
 
 #include "mpi/group.h"
 #include "mpi/rank_report.h"
+#include "results/run_figures.h"
 #include "results/run_record.h"
 
 #include <QJsonObject>
@@ -36,6 +37,9 @@ QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& 
 void putGroupHeadline(QJsonObject& run, const std::vector<RankReport>& ranks);
 // The hosts the processes ran on.
 int hostsOf(const std::vector<RankReport>& ranks);
+// The headline figures of a run of the group's result document (`run`, with its "group"): its
+// files per second are the group's aggregate ones of its passes, not rank 0's own.
+RunFigures groupRunFigures(const QJsonObject& run);
 
 // The outcome's name in a result document of what the group came to (`verdict`).
 QString groupOutcomeName(const Group::Verdict& verdict);

@@ -43,7 +43,7 @@ void GroupResults::keepRun(const std::vector<RankReport>& ranks, const Group::Ve
 }
 
 bool GroupResults::writeDocuments() const {
-    return frontend::writeResultDocuments(options_, runs_, warn_);
+    return frontend::writeResultDocuments(options_, runs_, warn_, groupRunFigures);
 }
 
 }  // namespace tolvarin::mpi

@@ -2,6 +2,7 @@
 #include "mpi/group_sync.h"
 
 #include "frontend/cli_preset_host.h"
+#include "mpi/rank_leftovers.h"
 #include "mpi/shared_folder_files.h"
 #include "trap/vb_error.h"
 
@@ -41,6 +42,7 @@ QString GroupSync::copyFolder(const QString& passFolder) {
         try {
             fileSystem_.CreateFolder(passFolder);
             foldersMade_.append(passFolder);
+            if (leftovers_) leftovers_->passFolderMade(passFolder);
         } catch (const VbError&) {
             // Another process made it meanwhile.
             if (!fileSystem_.FolderExists(passFolder)) throw;
@@ -48,9 +50,12 @@ QString GroupSync::copyFolder(const QString& passFolder) {
     }
     if (layout_.sharedFolder) {
         fileSystem_.share(passFolder, nameMark());
+        if (leftovers_) leftovers_->copyFolderChosen(passFolder, nameMark());
         return passFolder;
     }
-    return passFolder + QStringLiteral("/rank") + QString::number(group_.rank());
+    const QString own = passFolder + QStringLiteral("/rank") + QString::number(group_.rank());
+    if (leftovers_) leftovers_->copyFolderChosen(own);
+    return own;
 }
 
 bool GroupSync::meet(int status, bool flag, std::int64_t count, Group::Meeting* meeting) {

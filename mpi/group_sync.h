@@ -15,6 +15,7 @@
 
 namespace tolvarin::mpi {
 
+class RankLeftovers;
 class SharedFolderFiles;
 
 // How a group lays its copies out and ends a pass at its time limit.
@@ -58,6 +59,8 @@ public:
 
     // Makes ready for the next run.
     void beginRun();
+    // Where the folders this process copies into and makes are told as they are chosen.
+    void keepLeftoversIn(RankLeftovers* leftovers) { leftovers_ = leftovers; }
 
     QString copyFolder(const QString& passFolder) override;
     bool passStarting(int pass) override;
@@ -75,7 +78,9 @@ public:
 
     const RankTimings& timings() const { return timings_; }
     // Removes the pass folders this process made that stand empty now. Only after every
-    // process is done with them: after a collective call that follows finishRun().
+    // process is done with them: after a barrier that follows finishRun() (a process stopped at
+    // a portion's meeting removes its copies after that meeting, and meets nobody in
+    // finishRun()).
     void removeEmptyFoldersMade();
 
     // The status a failed run gives the group: its exit code.
@@ -91,6 +96,7 @@ private:
     SharedFolderFiles& fileSystem_;
     GroupLayout layout_;
     QStringList foldersMade_;
+    RankLeftovers* leftovers_ = nullptr;
     bool stopped_ = false;  // a meeting found another process failed, or finishRun() was done
     bool failedByItself_ = false;
     Group::Verdict verdict_;

@@ -5,6 +5,7 @@
 #include "mpi/group.h"
 #include "mpi/mpi_options.h"
 #include "mpi/mpi_run.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,12 @@ int main(int argc, char** argv) {
     // Before the options are read, on every process alike: their help and usage errors are
     // shown in the language chosen.
     tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
+    // Before MPI starts its threads, so that they inherit the mask: a stop signal, which
+    // mpirun sends every process when one has ended or the user stops the job, ends the run
+    // as it ends tolvarin-cli's, with what it made removed.
+    tolvarin::watchStopSignals();
     tolvarin::mpi::Group group(argc, argv);
+    tolvarin::mpi::watchForHeldStops(group);
     // Before the options are read: their help is shown in the language chosen.
     tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
     try {
@@ -29,8 +35,10 @@ int main(int argc, char** argv) {
         std::ostringstream out;
         std::ostringstream err;
         tolvarin::mpi::GroupLayout layout;
+        double meetingTimeout = 0;
         const tolvarin::frontend::ParseResult parsed = tolvarin::mpi::parseMpiCommandLine(
-            argc, argv, group.rank(), group.size(), out, err, layout);
+            argc, argv, group.rank(), group.size(), out, err, layout, meetingTimeout);
+        group.setMeetingTimeout(meetingTimeout);
         const int parseStatus = parsed.options ? 0 : 1 + parsed.exitCode;
         const tolvarin::mpi::Group::Verdict verdict = group.agree(parseStatus);
         const std::vector<QByteArray> errors =
@@ -40,6 +48,10 @@ int main(int argc, char** argv) {
             for (std::size_t k = 0; k < errors.size(); ++k) {
                 if (k == 0 || errors[k] != errors[0]) std::cerr << errors[k].toStdString();
             }
+        }
+        if (group.lost()) {
+            group.sayWhoIsMissing();
+            return group.lostStatus();
         }
         if (verdict.status != 0) {
             return tolvarin::frontend::withStandardOutputChecked(0, verdict.status - 1);

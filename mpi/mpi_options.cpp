@@ -6,6 +6,7 @@
 #include "platform/mounts.h"
 #include "platform/real_path.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,17 +22,26 @@ QString text(const char* source) { return uiText("tolvarin::mpi::Options", sourc
 }  // namespace
 
 frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
-                                          std::ostream& out, std::ostream& err,
-                                          GroupLayout& layout) {
+                                          std::ostream& out, std::ostream& err, GroupLayout& layout,
+                                          double& meetingTimeout) {
     frontend::ExtraOptions extra;
     extra.program = frontend::kMpiProgram;
     extra.out = &out;
     extra.err = &err;
     // Rank 0 writes the documents and the picture.
     extra.writesFiles = rank == 0;
-    extra.check = [rank, ranks, &layout](
+    extra.check = [rank, ranks, &layout, &meetingTimeout](
                       frontend::CliOptions& options,
                       const frontend::OptionValues& values) -> std::optional<std::string> {
+        if (values.given("group-timeout")) {
+            const double seconds = values.number("group-timeout");
+            if (!(seconds > 0) || !std::isfinite(seconds)) {
+                return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                              "--group-timeout принимает число секунд больше 0"))
+                    .toStdString();
+            }
+            meetingTimeout = seconds;
+        }
         // The history is read with tolvarin-cli; per-copy timing is one process's.
         if (options.command.command != frontend::Command::Run) {
             return text(

@@ -14,8 +14,9 @@ namespace tolvarin::mpi {
 // --shared-folder and --stonewall-wear-out, which go to `layout`. tolvarin-cli's own (the
 // history's commands, --latency) are read, left out of the help and refused by name. Help and
 // errors go to `out` and `err`, so that the caller decides which process shows them.
+// --group-timeout's seconds go to `meetingTimeout`, which stays as it is without it.
 frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
-                                          std::ostream& out, std::ostream& err,
-                                          GroupLayout& layout);
+                                          std::ostream& out, std::ostream& err, GroupLayout& layout,
+                                          double& meetingTimeout);
 
 }  // namespace tolvarin::mpi

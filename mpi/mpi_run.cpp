@@ -13,6 +13,7 @@
 #include "mpi/group_results.h"
 #include "mpi/group_sync.h"
 #include "mpi/portion_files_notes.h"
+#include "mpi/rank_leftovers.h"
 #include "mpi/rank_prompt.h"
 #include "mpi/rank_report.h"
 #include "mpi/shared_folder_files.h"
@@ -20,12 +21,13 @@
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
 #include "platform/private_folder.h"
-#include "platform/termination_signals.h"
+#include "platform/stop_signals.h"
 #include "platform/tone.h"
 #include "trap/vb_error.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
@@ -43,32 +45,23 @@ RunOutcome outcomeOfStatus(int status) {
         case frontend::kExitCopyFailure:
             return RunOutcome::CopyFailure;
         default:
-            return RunOutcome::ErrorReport;
+            // As a shell tells a program ended by a signal: the group was stopped.
+            return status > 128 ? RunOutcome::Stopped : RunOutcome::ErrorReport;
     }
 }
 
-void abortJobOnSignal(int signal) { Group::abortJob(128 + signal); }
-
 // A process other than rank 0 keeps its source file, lock and log in a folder of its own, so
 // that processes sharing a program folder (all those of one host) never write one file twice;
-// the user's large source file is read there through a link to it in the program folder. The
-// signal handler knows these files, so a killed job leaves nothing of them behind.
+// the user's large source file is read there through a link to it in the program folder. A stop
+// signal ends the run, which removes what it made, and the folder goes with it.
 std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group,
                                                       const QString& programFolder,
                                                       QString& failure) {
-    if (group.leads()) {
-        onTerminationSignal({}, {}, abortJobOnSignal);
-        return nullptr;
-    }
+    if (group.leads()) return nullptr;
     try {
         auto folder =
             std::make_unique<PrivateFolder>(QStringLiteral("tolvarin-rank%1").arg(group.rank()));
         folder->linkTo(texts::kLargeSourceFile.mid(1), programFolder + texts::kLargeSourceFile);
-        const std::string path = folder->path().toStdString();
-        onTerminationSignal(
-            {path + texts::kSourceFile.toStdString(), path + texts::kLargeSourceFile.toStdString(),
-             path + texts::kLogFile.toStdString(), path + "/" + FolderLock::kFileName},
-            {path}, abortJobOnSignal);
         return folder;
     } catch (const VbError& error) {
         failure = QStringLiteral("%1: %2").arg(error.description(), error.detail());
@@ -80,12 +73,14 @@ std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group,
 class RankRun {
 public:
     RankRun(const frontend::CliOptions& options, const GroupLayout& layout, const Group& group,
-            const QString& programFolder)
+            const QString& programFolder, RankLeftovers& leftovers)
         : options_(options),
           group_(group),
+          leftovers_(leftovers),
           // Quiet: no progress line is drawn, even on a terminal.
           terminal_(group.leads() ? std::make_unique<frontend::TerminalOutput>(
-                                        options.quiet ? nullptr : &progress_, "tolvarin-mpi")
+                                        options.quiet ? nullptr : &progress_, "tolvarin-mpi",
+                                        options.results.linesOnStandardError())
                                   : nullptr),
           prompt_(terminal_.get()),
           // With a document on standard output the lines stay off it.
@@ -101,9 +96,9 @@ public:
           random_(group.shareLeadValue(std::random_device{}())),
           sync_(group, files_, layout),
           notes_(kept_ ? kept_->observer() : unobservedRun()),
-          environment_{files_,         clock_,  tone(),        random_,           prompt_,
-                       results_,       window_, programFolder, QLocale::system(), progress_,
-                       neverStopped(), sync_,   notes_},
+          environment_{files_,           clock_,  tone(),        random_,           prompt_,
+                       results_,         window_, programFolder, QLocale::system(), progress_,
+                       stopSignalFlag(), sync_,   notes_},
           // The chart is of the group's portions, which rank 0 stamps.
           plot_(group.leads() ? options.plotFile : QString(), options.plotFilesPerSecond,
                 progress_) {
@@ -116,6 +111,7 @@ public:
         // figures are taken.
         environment_.workload = options.workload;
         environment_.nameMark = sync_.nameMark();
+        sync_.keepLeftoversIn(&leftovers_);
     }
 
     int run() {
@@ -135,6 +131,10 @@ public:
             if (kept_) kept_->recorder().endChain();
             exitCode = std::max(frontend::exitCodeOf(chain), host.worstExitCode());
         }
+        // A lost group has nobody to report to: what this process made is gone, and it ends.
+        if (group_.lost()) return group_.lostStatus();
+        // Stopped by a signal on any process, every process ends as that one does.
+        if (stopStatus_ != 0) exitCode = stopStatus_;
         if (!terminal_) return exitCode;
         terminal_->drain();
         // Every run's copies together: a chain's runs read theirs back one after the other.
@@ -148,8 +148,9 @@ public:
         if (!kept_->writeDocuments() && exitCode == frontend::kExitCompleted) {
             exitCode = frontend::kExitOutputFailed;
         }
-        // The run, its log and its documents are kept whatever becomes of the picture.
-        if (!plot_.write() && exitCode == frontend::kExitCompleted)
+        // The run, its log and its documents are kept whatever becomes of the picture. Asked
+        // to stop, the program ends without drawing.
+        if (!stopSignalFlag().load() && !plot_.write() && exitCode == frontend::kExitCompleted)
             exitCode = frontend::kExitOutputFailed;
         return frontend::withStandardOutputChecked(terminal_->outputError(), exitCode);
     }
@@ -168,8 +169,16 @@ private:
     // what became of it everywhere, then rank 0's report. The group's outcome is every
     // process's.
     RunOutcome click(const RunSettings& settings, const ModeFlags& flags) {
+        if (group_.lost()) return RunOutcome::ErrorReport;
         sync_.beginRun();
         notes_.clear();
+        // Rank 0's source file lies where tolvarin-cli's would; the others' in their private
+        // folder, which goes whole.
+        leftovers_.runStarting(
+            settings.Check_Folder_Erase != 0,
+            group_.leads() ? environment_.scratchFolder.value_or(environment_.programFolder) +
+                                 texts::kSourceFile
+                           : QString());
         progress_.reset();
         clock_.reanchor();
         const bool starts = startsHere();
@@ -177,25 +186,41 @@ private:
         const RunOutcome outcome =
             starts ? Command_Test_One_Click(settings, flags, environment_) : RunOutcome::Refused;
         const Group::Verdict verdict = sync_.finishRun(outcome);
+        if (verdict.status > 128) stopStatus_ = verdict.status;
         // The chart takes the group's outcome: its analysis only when every process completed.
         if (starts) plot_.runEnded(outcomeOfStatus(verdict.status));
 
-        RankReport mine;
-        mine.rank = group_.rank();
-        mine.host = group_.host();
-        mine.drive = options_.settings.Drive;
-        mine.failedByItself = sync_.failedByItself();
-        mine.status = GroupSync::statusOf(outcome);
-        mine.messages = prompt_.takeMessages();
-        mine.timings = sync_.timings();
-        for (RankTimings::Portion& portion : mine.timings.portions) {
-            portion.files = notes_.filesOf(portion.pass, portion.boundary);
+        std::vector<QByteArray> gathered;
+        if (!group_.lost()) {
+            RankReport mine;
+            mine.rank = group_.rank();
+            mine.host = group_.host();
+            mine.drive = options_.settings.Drive;
+            mine.failedByItself = sync_.failedByItself();
+            mine.status = GroupSync::statusOf(outcome);
+            mine.messages = prompt_.takeMessages();
+            mine.timings = sync_.timings();
+            for (RankTimings::Portion& portion : mine.timings.portions) {
+                portion.files = notes_.filesOf(portion.pass, portion.boundary);
+            }
+            mine.copiesVerified = progress_.copiesVerified;
+            mine.badCopies = progress_.badCopies;
+            gathered = group_.gatherToLead(encodeReport(mine));
+            // A process that the group stopped at a portion's meeting removes its copies after
+            // that meeting, and a gather does not wait for the others: the pass folders are
+            // empty, where they can go, once every process has come here.
+            group_.barrier();
         }
-        mine.copiesVerified = progress_.copiesVerified;
-        mine.badCopies = progress_.badCopies;
-        const std::vector<QByteArray> gathered = group_.gatherToLead(encodeReport(mine));
-        // Every process is past its run now: the pass folders can go where they stand empty.
+        if (group_.lost()) {
+            // The pass folders this process made are empty once the others that are still
+            // there have removed their copies from them.
+            group_.sayWhoIsMissing();
+            sync_.removeEmptyFoldersMade();
+            leftovers_.runEnded();
+            return RunOutcome::ErrorReport;
+        }
         sync_.removeEmptyFoldersMade();
+        leftovers_.runEnded();
         if (terminal_) {
             std::vector<RankReport> ranks;
             ranks.reserve(gathered.size());
@@ -242,7 +267,9 @@ private:
 
     const frontend::CliOptions& options_;
     const Group& group_;
+    RankLeftovers& leftovers_;
     bool driveLost_ = false;
+    int stopStatus_ = 0;  // 128 plus the stop signal that ended the group's run, or 0
     RunProgress progress_;
     std::unique_ptr<frontend::TerminalOutput> terminal_;
     UnshownResults unshown_;
@@ -262,15 +289,58 @@ private:
     std::vector<RankReport> verifiedByRank_;  // rank 0's alone
 };
 
+// A call into MPI that has not returned this long after a stop signal is held there; a process
+// still waiting for the group this long after mpirun's SIGTERM would meet its SIGKILL, which
+// follows by a second, before the group comes.
+constexpr double kHeldInsideMpiSeconds = 0.3;
+constexpr int kLooksBeforeSigkill = 14;  // of 50 ms each
+
+// What the signal thread removes when MPI holds this process past a stop signal; for the life of
+// the process, as the signal thread may look at it until the end.
+RankLeftovers& leftoversOfProcess() {
+    static RankLeftovers leftovers;
+    return leftovers;
+}
+
 }  // namespace
+
+void watchForHeldStops(const Group& group) {
+    static const Group* watched = nullptr;
+    watched = &group;
+    watchUnansweredStop([](int signal) {
+        static int looks = 0;
+        const bool held = watched->secondsInsideMpi() >= kHeldInsideMpiSeconds;
+        const bool sigkillNear =
+            stopSignalFromParent() && watched->waitingForGroup() && ++looks >= kLooksBeforeSigkill;
+        if (!held && !sigkillNear) return;
+        leftoversOfProcess().removeAll();
+        const QString line =
+            QStringLiteral("tolvarin-mpi: ") +
+            uiText(
+                "tolvarin::mpi::Run",
+                "ранг %1 (%2): группа не ответила после сигнала %3; то, что ранг сделал, убрано.")
+                .arg(watched->rank())
+                .arg(watched->host())
+                .arg(signal);
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(nullptr);
+        std::_Exit(128 + signal);
+    });
+}
 
 int runOnGroup(const frontend::CliOptions& options, const GroupLayout& layout, const Group& group) {
     QString failure;
     const std::unique_ptr<PrivateFolder> ownFolder =
         makeProgramFolderOfOwn(group, options.programFolder, failure);
+    RankLeftovers& leftovers = leftoversOfProcess();
+    if (ownFolder) leftovers.setPrivateFolder(ownFolder->path());
     // A process that cannot take part says so to rank 0, and no process starts.
     const Group::Verdict ready = group.agree(failure.isEmpty() ? 0 : frontend::kExitErrorReport);
     const std::vector<QByteArray> failures = group.gatherToLead(failure.toUtf8());
+    if (group.lost()) {
+        group.sayWhoIsMissing();
+        return group.lostStatus();
+    }
     if (ready.status != 0) {
         for (std::size_t k = 0; k < failures.size(); ++k) {
             if (failures[k].isEmpty()) continue;
@@ -282,8 +352,11 @@ int runOnGroup(const frontend::CliOptions& options, const GroupLayout& layout, c
         }
         return ready.status;
     }
-    RankRun run(options, layout, group, ownFolder ? ownFolder->path() : options.programFolder);
-    return run.run();
+    RankRun run(options, layout, group, ownFolder ? ownFolder->path() : options.programFolder,
+                leftovers);
+    const int exitCode = run.run();
+    leftovers.setPrivateFolder(QString());
+    return exitCode;
 }
 
 }  // namespace tolvarin::mpi

@@ -15,4 +15,10 @@ namespace tolvarin::mpi {
 // ends a pass.
 int runOnGroup(const frontend::CliOptions& options, const GroupLayout& layout, const Group& group);
 
+// From the first stop signal on, the signal thread looks at `group` (which must outlive the
+// process's work): when MPI holds the main thread inside one call, or mpirun's SIGKILL is near
+// while it still waits for the group, it removes what this process made, says so and ends the
+// process with 128 plus the signal's number. Called once, right after the group is made.
+void watchForHeldStops(const Group& group);
+
 }  // namespace tolvarin::mpi

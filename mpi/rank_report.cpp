@@ -31,14 +31,18 @@ QString rankName(const RankReport& report) {
 }
 
 QString statusText(int status) {
-    switch (status) {
-        case frontend::kExitRefused:
-            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отказ в прогоне"));
-        case frontend::kExitCopyFailure:
-            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "файл не записался"));
-        default:
-            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отчёт об ошибке"));
+    if (status == frontend::kExitRefused) {
+        return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отказ в прогоне"));
     }
+    if (status == frontend::kExitCopyFailure) {
+        return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "файл не записался"));
+    }
+    // As a shell tells a program ended by a signal.
+    if (status > 128) {
+        return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "остановлен сигналом %1"))
+            .arg(status - 128);
+    }
+    return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отчёт об ошибке"));
 }
 
 // The median of `rates` (null ones left out) in whole files a second; empty for none.

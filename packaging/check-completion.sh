@@ -3,7 +3,7 @@
 # Keeps the bash completion in step with a program's own --help (tolvarin-cli or tolvarin-mpi):
 # the same long options, a value awaited after every option that takes one (and only after those),
 # and the preset names the program accepts; the subcommands the help names (none for
-# tolvarin-mpi), and for tolvarin-cli the options of `tolvarin-cli plot`.
+# tolvarin-mpi), and for tolvarin-cli the options of `tolvarin-cli plot` and `tolvarin-cli report`.
 # Usage: check-completion.sh COMPLETION_SCRIPT PROGRAM
 set -euo pipefail
 completion="$1"
@@ -67,10 +67,13 @@ has_plot=0
 if grep -q "^Прошлые запуски: $program plot\|^Past runs: $program plot" <<<"$help_text"; then
     has_plot=1
     expected_commands="$(printf '%s\n' "$help_commands" plot | sed '/^$/d' | sort)"
+    if grep -q "^Отчёт: $program report\|^Report: $program report" <<<"$help_text"; then
+        expected_commands="$(printf '%s\n' "$expected_commands" report | sort)"
+    fi
     [[ "$(grep -cx -e history -e compare <<<"$help_commands")" == 2 ]] ||
         fail "--help lists no history and compare subcommands"
 fi
-offered_commands="$(complete_words h; complete_words c; complete_words p)"
+offered_commands="$(complete_words h; complete_words c; complete_words p; complete_words r)"
 [[ "$(sed '/^$/d' <<<"$offered_commands" | sort)" == "$expected_commands" ]] ||
     fail "the commands offered are '$(paste -sd' ' <<<"$offered_commands")'," \
         "--help lists '$(paste -sd' ' <<<"$expected_commands")'"
@@ -84,13 +87,16 @@ else
 fi
 ((has_plot)) || exit "$failed"
 
-# tolvarin-cli plot: its own options after the word plot.
-plot_help="$("$cli" plot --help)"
-plot_lines="$(grep -E '^ +(-[a-zA-Z],)?--[a-z]' <<<"$plot_help")"
-plot_options="$(grep -oE -- '--[a-z][a-z-]*' <<<"$plot_lines" | awk '!seen[$0]++' | sort)"
-plot_offered="$(complete_words plot "--")"
-[[ "$plot_offered" == "$plot_options" ]] ||
-    fail "plot offers options other than its --help:"$'\n'"$(diff <(echo "$plot_options") \
-        <(echo "$plot_offered") || true)"
+# tolvarin-cli plot and report: each its own options after its word.
+for command in plot report; do
+    command_help="$("$cli" "$command" --help)"
+    command_lines="$(grep -E '^ +(-[a-zA-Z],)?--[a-z]' <<<"$command_help")"
+    command_options="$(grep -oE -- '--[a-z][a-z-]*' <<<"$command_lines" | awk '!seen[$0]++' |
+        sort)"
+    command_offered="$(complete_words "$command" "--")"
+    [[ "$command_offered" == "$command_options" ]] ||
+        fail "$command offers options other than its --help:"$'\n'"$(diff \
+            <(echo "$command_options") <(echo "$command_offered") || true)"
+done
 
 exit "$failed"

@@ -1,11 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Writes the help2man include of tolvarin-cli's page that lists the options of
-# `tolvarin-cli plot`, made from its own English --help, so that they cannot drift from it.
-# Usage: cmake -DPROGRAM=<tolvarin-cli> -DOUTPUT=<file.h2m> -P plot_options_section.cmake
-execute_process(COMMAND "${PROGRAM}" plot --language en --help
+# Writes the help2man include of tolvarin-cli's page that lists the options of one of its own
+# commands, `tolvarin-cli plot` unless SUBCOMMAND names another (report), made from the command's
+# own English --help, so that they cannot drift from it.
+# Usage: cmake -DPROGRAM=<tolvarin-cli> -DOUTPUT=<file.h2m> [-DSUBCOMMAND=report]
+#              -P plot_options_section.cmake
+if(NOT SUBCOMMAND)
+    set(SUBCOMMAND plot)
+endif()
+execute_process(COMMAND "${PROGRAM}" ${SUBCOMMAND} --language en --help
                 OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${PROGRAM} plot --help failed: ${status}")
+    message(FATAL_ERROR "${PROGRAM} ${SUBCOMMAND} --help failed: ${status}")
 endif()
 
 # The help is taken a line at a time as a CMake list, which would split at a semicolon and
@@ -47,7 +52,8 @@ function(roff_names out entry)
     set(${out} "${shown}${rest}" PARENT_SCOPE)
 endfunction()
 
-set(section "[PLOT OPTIONS]\n.B tolvarin\\-cli plot\n\\fISOURCE\\fR... \\fB\\-o\\fR \\fIFILE\\fR [\\fIOPTIONS\\fR] takes:\n")
+string(TOUPPER "${SUBCOMMAND}" heading)
+set(section "[${heading} OPTIONS]\n.B tolvarin\\-cli ${SUBCOMMAND}\n\\fISOURCE\\fR... \\fB\\-o\\fR \\fIFILE\\fR [\\fIOPTIONS\\fR] takes:\n")
 string(REPLACE "\n" ";" lines "${help}")
 foreach(line IN LISTS lines)
     if(line MATCHES "^  ([^ ].*[^ ])  +([^ ].*)$")

@@ -98,6 +98,14 @@ if [[ "$mpi_built" == ON ]]; then
     done
 fi
 
+step "shipped profiles"
+for profile in "$root"/packaging/profiles/*.ini; do
+    shipped="$stage/usr/share/tolvarin/profiles/$(basename "$profile")"
+    [[ -f "$shipped" ]] || fail "no shipped profile $(basename "$profile")"
+    "$stage/usr/bin/tolvarin-cli" --profile "$shipped" --save-profile "$scratch/profile-check.ini" \
+        --drive /tmp >/dev/null 2>&1 || fail "tolvarin-cli does not take $(basename "$profile")"
+done
+
 step "bash completion"
 completion="$stage/usr/share/bash-completion/completions/tolvarin-cli"
 bash -n "$completion" || fail "the completion script does not parse"

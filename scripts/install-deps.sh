@@ -14,6 +14,8 @@ packages=(
     # The drive's device by udev's names; udev's hardware database names the tests' devices.
     libudev-dev udev
     fonts-dejavu-core help2man python3 python3-jsonschema
+    # The metrics file is checked with the OpenMetrics parser a collector uses.
+    python3-prometheus-client
     # The chart tests draw under a real X server and open their SVG in a real renderer.
     xvfb xauth librsvg2-bin
     # The window program driven through its accessibility tree on a private session bus.
@@ -23,6 +25,10 @@ packages=(
     # The simulated card of the read-back tests: a FUSE file system that slows, garbles, drops
     # and refuses copies on request.
     python3-fusepy fuse3
+    # The report page loaded in a real browser, headless, and read by a strict HTML checker.
+    chromium python3-html5lib
+    # tolvarin-mpi's jobs across hosts made of network namespaces (unshare is util-linux's).
+    iproute2
     "$@"
 )
 

@@ -185,6 +185,46 @@
 <context>
     <name>tolvarin::Form_Main</name>
     <message>
+        <source>профиль %1, ключ drive: нет такой папки: %2</source>
+        <translation>profile %1, key drive: no such folder: %2</translation>
+    </message>
+    <message>
+        <source>Профиль</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Профиль заполняет поля своими параметрами, как tolvarin-cli --profile; профили лежат в $XDG_CONFIG_HOME/tolvarin/profiles и в поставке.</source>
+        <translation>A profile fills the boxes with its options, as tolvarin-cli --profile does; profiles are kept in $XDG_CONFIG_HOME/tolvarin/profiles and come with the package.</translation>
+    </message>
+    <message>
+        <source>Сохранить про&amp;филь…</source>
+        <translation>Save pro&amp;file…</translation>
+    </message>
+    <message>
+        <source>Сохранить профиль…</source>
+        <translation>Save profile…</translation>
+    </message>
+    <message>
+        <source>Сохранить профиль</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
+        <source>Профили (*.ini)</source>
+        <translation>Profiles (*.ini)</translation>
+    </message>
+    <message>
+        <source>Профиль не сохранён: %1</source>
+        <translation>The profile was not saved: %1</translation>
+    </message>
+    <message>
+        <source>профиль %1, ключ %2: не более %3 знаков</source>
+        <translation>profile %1, key %2: at most %3 characters</translation>
+    </message>
+    <message>
+        <source>нет временного файла для профиля</source>
+        <translation>no scratch file for the profile</translation>
+    </message>
+    <message>
         <source>Нет права создать папку «%1» на диске «%2». Измерить этот диск в домашней папке «%3»?</source>
         <translation>You may not create the folder “%1” on the drive “%2”. Measure this drive in your home folder “%3” instead?</translation>
     </message>
@@ -565,6 +605,18 @@ File.tmp: %2</translation>
         <source>запуска %1 нет в истории</source>
         <translation>run %1 is not in the history</translation>
     </message>
+    <message>
+        <source>&amp;Отчёт…</source>
+        <translation>&amp;Report…</translation>
+    </message>
+    <message>
+        <source>Выбранные запуски одной страницей HTML с таблицами и графиками</source>
+        <translation>The selected runs as one HTML page with tables and charts</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить отчёт: %1</source>
+        <translation>Could not save the report: %1</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::HistoryStore</name>
@@ -714,6 +766,225 @@ File.tmp: %2</translation>
     <message>
         <source>в папку нельзя писать: %1</source>
         <translation>the folder cannot be written to: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::Report</name>
+    <message>
+        <source>вращающийся</source>
+        <translation>rotating</translation>
+    </message>
+    <message>
+        <source>без вращения</source>
+        <translation>not rotating</translation>
+    </message>
+    <message>
+        <source>%1; файловой системы: %2</source>
+        <translation>%1; file system: %2</translation>
+    </message>
+    <message>
+        <source>файлов/с, медиана по проходам</source>
+        <translation>files/s, median over the passes</translation>
+    </message>
+    <message>
+        <source>Разброс по проходам: от %1 до %2 файлов/с, среднее %3, ст. откл. %4, проходов %5.</source>
+        <translation>Spread over the passes: from %1 to %2 files/s, mean %3, std. dev. %4, passes %5.</translation>
+    </message>
+    <message>
+        <source> (ошибка №%1, строка %2)</source>
+        <translation> (error no. %1, line %2)</translation>
+    </message>
+    <message>
+        <source>Начало</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Конец</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>Итог</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>Диск</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>Устройство</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Файловая система</source>
+        <translation>File system</translation>
+    </message>
+    <message>
+        <source>Источник</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Точка монтирования</source>
+        <translation>Mount point</translation>
+    </message>
+    <message>
+        <source>Параметры монтирования</source>
+        <translation>Mount options</translation>
+    </message>
+    <message>
+        <source>Ядро</source>
+        <translation>Kernel</translation>
+    </message>
+    <message>
+        <source>Узел</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Часы</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Набор</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Проходы и порции, секунд</source>
+        <translation>Passes and portions, seconds</translation>
+    </message>
+    <message>
+        <source>Ни один проход не начался.</source>
+        <translation>No pass began.</translation>
+    </message>
+    <message>
+        <source>Проход</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>Порция %1</source>
+        <translation>Portion %1</translation>
+    </message>
+    <message>
+        <source>Проход, с</source>
+        <translation>Pass, s</translation>
+    </message>
+    <message>
+        <source>Файлов/с</source>
+        <translation>Files/s</translation>
+    </message>
+    <message>
+        <source>Среднее</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>Предупреждения</source>
+        <translation>Warnings</translation>
+    </message>
+    <message>
+        <source>Порция %1: разброс между проходами %2 с больше допустимых %3 с.</source>
+        <translation>Portion %1: the passes differ by %2 s, more than the tolerated %3 s.</translation>
+    </message>
+    <message>
+        <source>Нет: ни одна порция не вышла за допустимую разницу.</source>
+        <translation>None: no portion went beyond the tolerated difference.</translation>
+    </message>
+    <message>
+        <source>Задержка копии, мкс</source>
+        <translation>Copy latency, µs</translation>
+    </message>
+    <message>
+        <source>макс.</source>
+        <translation>max.</translation>
+    </message>
+    <message>
+        <source>Копий</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>Проверка копий</source>
+        <translation>Verification of the copies</translation>
+    </message>
+    <message>
+        <source>Испорченных копий: %1.</source>
+        <translation>Bad copies: %1.</translation>
+    </message>
+    <message>
+        <source>Все копии прочитаны и совпали с источником.</source>
+        <translation>Every copy was read back and matched the source.</translation>
+    </message>
+    <message>
+        <source>Испорчено</source>
+        <translation>Bad</translation>
+    </message>
+    <message>
+        <source>Кэш</source>
+        <translation>Cache</translation>
+    </message>
+    <message>
+        <source>Спад скорости</source>
+        <translation>Fall of the rate</translation>
+    </message>
+    <message>
+        <source>С порции</source>
+        <translation>From portion</translation>
+    </message>
+    <message>
+        <source>Файлов до</source>
+        <translation>Files before</translation>
+    </message>
+    <message>
+        <source>Файлов/с до</source>
+        <translation>Files/s before</translation>
+    </message>
+    <message>
+        <source>Файлов/с после</source>
+        <translation>Files/s after</translation>
+    </message>
+    <message>
+        <source>Запуск %1</source>
+        <translation>Run %1</translation>
+    </message>
+    <message>
+        <source>Время каждой порции по проходам, среднее и допуск.</source>
+        <translation>The time of every portion pass by pass, the average and the tolerance.</translation>
+    </message>
+    <message>
+        <source>A: %1, B: %2</source>
+        <translation>A: %1, B: %2</translation>
+    </message>
+    <message>
+        <source>Изменение, %</source>
+        <translation>Change, %</translation>
+    </message>
+    <message>
+        <source>Отчёт Tolvarin</source>
+        <translation>Tolvarin report</translation>
+    </message>
+    <message>
+        <source>Запуски: %1.</source>
+        <translation>Runs: %1.</translation>
+    </message>
+    <message>
+        <source>Сравнение с первым запуском</source>
+        <translation>Comparison with the first run</translation>
+    </message>
+    <message>
+        <source>Все запуски в одном графике.</source>
+        <translation>All runs in one chart.</translation>
+    </message>
+    <message>
+        <source>Копия</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Неисправность</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>Байт</source>
+        <translation>Byte</translation>
     </message>
 </context>
 <context>
@@ -1270,6 +1541,12 @@ Every text is taken as typed and read in the user&apos;s locale, as the window r
 into one chart (see tolvarin-cli plot --help).</translation>
     </message>
     <message>
+        <source>Отчёт: tolvarin-cli report ID|FILE.json ... -o FILE.html пишет их страницу HTML с таблицами и графиками (см.
+tolvarin-cli report --help).</source>
+        <translation>Report: tolvarin-cli report ID|FILE.json ... -o FILE.html writes their HTML page with tables and charts (see
+tolvarin-cli report --help).</translation>
+    </message>
+    <message>
         <source>--plot: имя должно кончаться на .svg или .png: %1</source>
         <translation>--plot: the name must end in .svg or .png: %1</translation>
     </message>
@@ -1352,22 +1629,81 @@ most, over a band of the spread of all passes.</translation>
     </message>
 </context>
 <context>
+    <name>tolvarin::cli::Report</name>
+    <message>
+        <source>tolvarin-cli report: пишет прошлые запуски в одну страницу HTML, которая ничего не
+загружает и читается без сценариев: скорость и разброс, диск и система, настройки,
+каждый проход и порция, предупреждения, задержки, проверка и спад скорости, графики,
+а для двух запусков и более сравнение с первым.
+SOURCE — номер запуска в истории (как их перечисляет tolvarin-cli history) или
+документ результатов (FILE.json, как его пишет --json: все его запуски; FILE.json:N:
+его N-й запуск).</source>
+        <translation>tolvarin-cli report: writes past runs into one HTML page that loads nothing and reads
+without scripts: rate and spread, drive and system, settings, every pass and portion,
+warnings, latency, verification and the fall of the rate, charts, and for two runs or
+more the comparison with the first.
+SOURCE is a run's number in the history (as tolvarin-cli history lists them) or a
+result document (FILE.json, as --json writes it: all its runs; FILE.json:N: its N-th
+run).</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source> (см. tolvarin-cli report --help)</source>
+        <translation> (see tolvarin-cli report --help)</translation>
+    </message>
+    <message>
+        <source>report: не удалось записать отчёт: %1</source>
+        <translation>report: could not write the report: %1</translation>
+    </message>
+    <message>
+        <source>показать эту справку и выйти</source>
+        <translation>show this help and exit</translation>
+    </message>
+    <message>
+        <source>номер в истории или документ результатов</source>
+        <translation>a number in the history or a result document</translation>
+    </message>
+    <message>
+        <source>страница отчёта, которую записать (FILE.html)</source>
+        <translation>the report page to write (FILE.html)</translation>
+    </message>
+    <message>
+        <source>история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе $XDG_DATA_HOME/tolvarin/history.sqlite)</source>
+        <translation>the run history (default: $TOLVARIN_HISTORY, else $XDG_DATA_HOME/tolvarin/history.sqlite)</translation>
+    </message>
+    <message>
+        <source>язык справки и отчёта: ru (по умолчанию) или en; также TOLVARIN_LANGUAGE</source>
+        <translation>the language of the help and the report: ru (the default) or en; also TOLVARIN_LANGUAGE</translation>
+    </message>
+</context>
+<context>
     <name>tolvarin::cli::ResultOptions</name>
     <message>
-        <source>стандартный вывод: строки результатов (text) или документ результатов</source>
-        <translation>standard output: the result lines (text) or the result document</translation>
+        <source>стандартный вывод: строки результатов (text), документ результатов (json, csv) или по строке JSON на запуск (jsonl); так же для history, history show и compare</source>
+        <translation>standard output: the result lines (text), the result document (json, csv) or a JSON line per run (jsonl); the same for history, history show and compare</translation>
     </message>
     <message>
-        <source>записать документ результатов в FILE как JSON</source>
-        <translation>write the result document as JSON to FILE</translation>
+        <source>записать документ результатов в FILE как JSON; FILE - — в стандартный вывод, строки результатов тогда идут в стандартный поток ошибок</source>
+        <translation>write the result document as JSON to FILE; FILE - is standard output, and the result lines then go to standard error</translation>
     </message>
     <message>
-        <source>записать документ результатов в FILE как CSV</source>
-        <translation>write the result document as CSV to FILE</translation>
+        <source>записать документ результатов в FILE как CSV; FILE - — в стандартный вывод, строки результатов тогда идут в стандартный поток ошибок</source>
+        <translation>write the result document as CSV to FILE; FILE - is standard output, and the result lines then go to standard error</translation>
     </message>
     <message>
-        <source>засекать каждое копирование: процентили и гистограмма в документе</source>
-        <translation>time every copy: percentiles and a histogram in the document</translation>
+        <source>записать главные цифры прогона (файлов/с: медиана, минимум, максимум; задержки; испорченные копии) в FILE в текстовом формате OpenMetrics, как его читает textfile collector node exporter; FILE - — в стандартный вывод, строки результатов тогда идут в стандартный поток ошибок</source>
+        <translation>write the run&apos;s headline figures (files/s: median, minimum, maximum; latencies; bad copies) to FILE in the OpenMetrics text format, as the node exporter&apos;s textfile collector reads it; FILE - is standard output, and the result lines then go to standard error</translation>
+    </message>
+    <message>
+        <source>%1 и %2 оба пишут в стандартный вывод; одно из них направьте в файл</source>
+        <translation>%1 and %2 both write to standard output; send one of them to a file</translation>
+    </message>
+    <message>
+        <source>засекать каждое копирование (с нагрузкой — копирования фазы create у каждого писателя, fsync и fdatasync входят в их время): процентили и гистограмма в документе</source>
+        <translation>time every copy (under a workload the create phase&apos;s copies of every writer, fsync and fdatasync inside their time): percentiles and a histogram in the document</translation>
     </message>
     <message>
         <source>история запусков (по умолчанию: $TOLVARIN_HISTORY, иначе $XDG_DATA_HOME/tolvarin/history.sqlite)</source>
@@ -1382,8 +1718,8 @@ most, over a band of the spread of all passes.</translation>
         <translation>list the recorded runs</translation>
     </message>
     <message>
-        <source>вывести документ результатов одного запуска (json или csv)</source>
-        <translation>print one run&apos;s result document (json or csv)</translation>
+        <source>вывести документ результатов одного запуска (json, jsonl или csv)</source>
+        <translation>print one run&apos;s result document (json, jsonl or csv)</translation>
     </message>
     <message>
         <source>номер запуска в истории</source>
@@ -1394,8 +1730,8 @@ most, over a band of the spread of all passes.</translation>
         <translation>write every recorded run to FILE.csv</translation>
     </message>
     <message>
-        <source>файл CSV (с именем .json: JSON)</source>
-        <translation>CSV file (a .json name: JSON)</translation>
+        <source>файл CSV (с именем .json: JSON); - — стандартный вывод в формате --output-format (text: CSV)</source>
+        <translation>CSV file (a .json name: JSON); - is standard output in the --output-format (text: CSV)</translation>
     </message>
     <message>
         <source>сравнить два запуска, каждый — номер в истории или документ JSON</source>
@@ -1582,10 +1918,6 @@ most, over a band of the spread of all passes.</translation>
         <source>--time-limit принимает число секунд больше 0</source>
         <translation>--time-limit takes a number of seconds above 0</translation>
     </message>
-    <message>
-        <source>--latency несовместим с %1</source>
-        <translation>--latency cannot be combined with %1</translation>
-    </message>
 </context>
 <context>
     <name>tolvarin::mpi::Group</name>
@@ -1604,6 +1936,22 @@ most, over a band of the spread of all passes.</translation>
     <message>
         <source>отчёт об ошибке</source>
         <translation>error report</translation>
+    </message>
+    <message>
+        <source>остановлен сигналом %1</source>
+        <translation>stopped by signal %1</translation>
+    </message>
+    <message>
+        <source>ранг %1 (%2) не пришёл на встречу группы за %3 с.</source>
+        <translation>rank %1 (%2) did not come to the group&apos;s meeting within %3 s.</translation>
+    </message>
+    <message>
+        <source>встреча группы не состоялась за %1 с.</source>
+        <translation>the group&apos;s meeting did not take place within %1 s.</translation>
+    </message>
+    <message>
+        <source>прогон остановлен на рангах, что остались на связи (%1).</source>
+        <translation>the run was stopped on the ranks still reachable (%1).</translation>
     </message>
     <message>
         <source>прогон остановлен на всех рангах (%1).</source>
@@ -1641,6 +1989,14 @@ most, over a band of the spread of all passes.</translation>
         <translation>--latency is tolvarin-cli&apos;s alone</translation>
     </message>
     <message>
+        <source>--group-timeout принимает число секунд больше 0</source>
+        <translation>--group-timeout takes a number of seconds above 0</translation>
+    </message>
+    <message>
+        <source>сколько секунд процесс ждёт остальных на каждой встрече группы; без него — 10 самых долгих отрезков между встречами плюс 60; кто не пришёл, тот назван, и задание кончается с кодом 10</source>
+        <translation>how many seconds a process waits for the others at each meeting of the group; without it, 10 times the longest stretch between meetings plus 60; whoever did not come is named, and the job ends with exit code 10</translation>
+    </message>
+    <message>
         <source>--drive-per-rank называет папок: %1, а процессов: %2</source>
         <translation>--drive-per-rank names %1 folders for %2 processes</translation>
     </message>
@@ -1664,8 +2020,86 @@ most, over a band of the spread of all passes.</translation>
 <context>
     <name>tolvarin::mpi::Run</name>
     <message>
+        <source>ранг %1 (%2): группа не ответила после сигнала %3; то, что ранг сделал, убрано.</source>
+        <translation>rank %1 (%2): the group did not answer after signal %3; what the rank made is removed.</translation>
+    </message>
+    <message>
         <source>tolvarin-mpi: ранг %1: нет своей папки программы: %2</source>
         <translation>tolvarin-mpi: rank %1: no program folder of its own: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::IniFile</name>
+    <message>
+        <source>не читается: %1</source>
+        <translation>cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>не обычный файл</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>длиннее мебибайта</source>
+        <translation>longer than a mebibyte</translation>
+    </message>
+    <message>
+        <source>строка не вида ключ=значение</source>
+        <translation>the line is no key=value</translation>
+    </message>
+    <message>
+        <source>не файл INI</source>
+        <translation>not an INI file</translation>
+    </message>
+</context>
+<context>
+    <name>tolvarin::cli::ProfileOptions</name>
+    <message>
+        <source>взять параметры из профиля FILE (INI, ключ — длинное имя параметра без --); параметры командной строки важнее</source>
+        <translation>take the options from the profile FILE (INI, a key is an option's long name without --); options on the command line win</translation>
+    </message>
+    <message>
+        <source>Профили</source>
+        <translation>Profiles</translation>
+    </message>
+    <message>
+        <source>записать данные параметры (и профиля --profile) в профиль FILE и выйти, ничего не запуская</source>
+        <translation>write the options given (and those of --profile) to the profile FILE and exit without running anything</translation>
+    </message>
+    <message>
+        <source>профиль запишет и папки этой машины: диск, папку программы, папки процессов</source>
+        <translation>the profile keeps this machine's folders too: the drive, the program folder, the processes' folders</translation>
+    </message>
+    <message>
+        <source>профиль %1, ключ %2: %3</source>
+        <translation>profile %1, key %2: %3</translation>
+    </message>
+    <message>
+        <source>профиль %1, строка %2, ключ %3: %4</source>
+        <translation>profile %1, line %2, key %3: %4</translation>
+    </message>
+    <message>
+        <source>профиль %1: %2</source>
+        <translation>profile %1: %2</translation>
+    </message>
+    <message>
+        <source>профиль %1, строка %2: %3</source>
+        <translation>profile %1, line %2: %3</translation>
+    </message>
+    <message>
+        <source>нет такого параметра</source>
+        <translation>no such option</translation>
+    </message>
+    <message>
+        <source>этот параметр не хранится в профиле</source>
+        <translation>this option is not kept in a profile</translation>
+    </message>
+    <message>
+        <source>--with-drive нужен только с --save-profile</source>
+        <translation>--with-drive is only for --save-profile</translation>
+    </message>
+    <message>
+        <source>нет временного файла</source>
+        <translation>no scratch file</translation>
     </message>
 </context>
 </TS>

@@ -60,7 +60,9 @@ std::optional<QByteArray> chartImageBytes(QChart& chart, const QString& path, QS
         // At the resolution readers assume, the drawing opens at the chart's size in pixels.
         svg.setResolution(96);
         svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(chart.title());
+        // Qt writes the title into the drawing's markup as it is, and a run's label holds the
+        // drive's name, which comes from outside.
+        svg.setTitle(chart.title().toHtmlEscaped());
         svg.setDescription(QStringLiteral("Tolvarin"));
         QPainter painter;
         if (!painter.begin(&svg)) return fail(QStringLiteral("cannot paint the drawing"));

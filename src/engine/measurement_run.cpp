@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/measurement_run.h"
 
+#include "engine/copy_latencies.h"
 #include "engine/fill_byte.h"
 #include "engine/number_conversion.h"
 #include "engine/run_folders.h"
@@ -31,6 +32,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -524,6 +526,15 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             run.line_ = failedLine;
         }
     } stamps{*this, pass, portionDivisor, detailedLines};
+    // With every copy timed, the clock is read once after each copy, which is where the next one
+    // starts: the loop's few steps between two copies fall into the later one, a portion's
+    // stamp into none. The durations are held until the loop is over.
+    std::optional<CopyDurations> durations;
+    if (env_.latencies != nullptr) {
+        env_.latencies->passStarting(1);
+        durations.emplace(*env_.latencies, 0, filesPerPass_, CopyDurations::mostHeldPerWriter(1));
+    }
+    std::int64_t copyStart = 0;
     const std::atomic<bool>& stop = env_.stop;
     std::int32_t lastStamped = -1;
     for (double i = 0; i <= lastFile; i += 1) {
@@ -536,9 +547,15 @@ MeasurementRun::PassEnd MeasurementRun::copyLoop(double p, const QString& folder
             takeStamp(pass, boundary, detailedLines);
             lastStamped = boundary;
             line_ = 73;
+            if (durations) copyStart = monotonicNanoseconds();
         }
         line_ = 78;
         const auto result = static_cast<std::int16_t>(batch->CopyFileA(fileNames_.at(file)));
+        if (durations) {
+            const std::int64_t copied = monotonicNanoseconds();
+            durations->add(copied - copyStart);
+            copyStart = copied;
+        }
         line_ = 79;
         if (result != 1) {
             stamps.convert();
@@ -622,9 +639,9 @@ MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& 
                               fileNames_,    filesPerPortion_, filesPerPass_, env_.readBack};
     passNanoseconds_.assign(static_cast<std::size_t>(portionTimes_.lastBoundary()) + 1, -1);
     WorkloadPassServices services{
-        env_.fileSystem, env_.clock,    portionTimes_, passNanoseconds_,
-        results_,        env_.progress, locale_,       s_.Check_Log_Full == 1,
-        env_.stop,       line_,         env_.sync};
+        env_.fileSystem, env_.clock,    portionTimes_,  passNanoseconds_,
+        results_,        env_.progress, locale_,        s_.Check_Log_Full == 1,
+        env_.stop,       line_,         env_.latencies, env_.sync};
     WorkloadPassEnd end = runWorkloadPass(job, services);
     // Stopped by the user or the group: what the pass did is no result, and its folder goes.
     stopPoint();

@@ -23,6 +23,7 @@ class FileSystem;
 class Clock;
 class Tone;
 class RandomSource;
+class CopyLatencySink;
 
 // How a run ended. Stopped: a front-end asked it to stop, and it removed what it had created.
 enum class RunOutcome { Refused, Completed, CopyFailure, ErrorReport, Stopped };
@@ -67,6 +68,8 @@ struct RunEnvironment {
     // Put before every copy's name: a group's process that copies into a folder the others
     // copy into too keeps its names apart with it. None: the names as ever.
     std::string nameMark{};
+    // A front-end's, when every copy is timed: each pass's copy durations go there.
+    CopyLatencySink* latencies = nullptr;
 };
 
 inline const QString kRunErrorPrefix = QStringLiteral("Ошибка функции Command_Test_One_Click №");

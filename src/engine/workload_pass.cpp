@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/workload_pass.h"
 
+#include "engine/copy_latencies.h"
 #include "engine/workload_lines.h"
 #include "engine/workload_plan.h"
 #include "platform/clock.h"
@@ -133,7 +134,8 @@ private:
     FolderNames writerFolders_;
     FolderNames subFolders_;
     std::vector<std::unique_ptr<WorkloadWriter>> writer_;
-    std::vector<std::unique_ptr<CopyChecker>> checkers_;  // one a writer, when verifying
+    std::vector<std::unique_ptr<CopyChecker>> checkers_;     // one a writer, when verifying
+    std::vector<std::unique_ptr<CopyDurations>> durations_;  // one a writer, when timing copies
     std::vector<WriterFigures> figures_;
     // The subfolders each writer made before the copies: enough for an even share; a writer
     // that claims more makes its further ones as it reaches them.
@@ -290,6 +292,15 @@ bool WorkloadPassRun::prepare() {
             }
         }
     }
+    if (services_.latencies != nullptr) {
+        services_.latencies->passStarting(writers_);
+        // A writer may claim every file of the pass.
+        for (int w = 0; w < writers_; ++w) {
+            durations_.push_back(std::make_unique<CopyDurations>(
+                *services_.latencies, w, static_cast<double>(plan_.files),
+                CopyDurations::mostHeldPerWriter(writers_)));
+        }
+    }
     const bool made = makeSubFolders();
     folderSetupSeconds_ = monotonicSecondsSince(setupStart);
     return made;
@@ -411,12 +422,17 @@ std::int64_t WorkloadPassRun::copyClaims(int w, Claim claimNext, std::int64_t de
     const std::int64_t named = job_.names.named();
     const std::int64_t perFolder = s_.filesPerDir;
     const bool keepMakers = !maker_.empty();
+    // Timed copies read the clock once after each, where the next one starts; a claim and a
+    // subfolder's making fall into none.
+    CopyDurations* const durations =
+        durations_.empty() ? nullptr : durations_[static_cast<std::size_t>(w)].get();
     std::int64_t copied = 0;
     bool leave = false;
     while (!leave) {
         const FileRange chunk = claimNext();
         if (chunk.first == chunk.end) break;
         services_.fileSystem.writerClaimed(w, chunk.end - chunk.first);
+        std::int64_t copyStart = durations != nullptr ? monotonicNanoseconds() : 0;
         for (std::int64_t file = chunk.first; file < chunk.end; ++file) {
             leave = true;
             if (stopping()) break;
@@ -437,8 +453,15 @@ std::int64_t WorkloadPassRun::copyClaims(int w, Claim claimNext, std::int64_t de
                 const bool create = s_.timeMkdir || folder >= subFoldersMade;
                 if (!enterSubFolder(w, folder, create)) break;
                 if (create) subFoldersMade = folder + 1;
+                if (durations != nullptr) copyStart = monotonicNanoseconds();
             }
-            if (!writer.copy(leaf(file))) {
+            const bool wrote = writer.copy(leaf(file));
+            if (durations != nullptr) {
+                const std::int64_t now = monotonicNanoseconds();
+                durations->add(now - copyStart);
+                copyStart = now;
+            }
+            if (!wrote) {
                 FailurePlace place;
                 place.writer = w;
                 place.subFolder = figures.subFolder;
@@ -784,6 +807,8 @@ void WorkloadPassRun::recordVerification(WorkloadPassEnd& end) const {
 }
 
 void WorkloadPassRun::finish(WorkloadPassEnd& end) {
+    // The writers are joined: their copies' durations go on outside every timed stretch.
+    for (const std::unique_ptr<CopyDurations>& durations : durations_) durations->flush();
     WorkloadPassRecord& record = end.record;
     record.pass = static_cast<int>(job_.pass);
     record.portionsPlanned = static_cast<int>(plan_.portions.size());

@@ -21,6 +21,7 @@
 namespace tolvarin {
 
 class Clock;
+class CopyLatencySink;
 class FileSystem;
 
 // The copies of one pass under a workload, and what they copy.
@@ -50,6 +51,9 @@ struct WorkloadPassServices {
     bool detailedLines;
     const std::atomic<bool>& stop;  // the front-end's stop request; the writers leave at it
     int& line;
+    // Where the durations of the copies go when each is timed (the create phase's); null when
+    // they are not.
+    CopyLatencySink* latencies;
     // A group's meetings, when processes run together: at the copies' start, each portion's
     // end (with the time limit's check), and each phase's start and end.
     PortionSync& sync = unsyncedRun();

@@ -41,8 +41,8 @@ _tolvarin_cli() {
     [[ "${COMP_WORDS[0]##*/}" == tolvarin-mpi ]] && mpi=1
 )";
 
-// The commands where a word is begun that is no option: "history", "compare" and "plot" first,
-// then "show" and "export" after "history"; their own arguments are files or ids.
+// The commands where a word is begun that is no option: "history", "compare", "plot" and "report"
+// first, then "show" and "export" after "history"; their own arguments are files or ids.
 constexpr char kCommands[] = R"(
     if [[ -n "$cur" && "$cur" != -* ]]; then
         ((mpi)) && return
@@ -53,7 +53,7 @@ constexpr char kCommands[] = R"(
             esac
         done
         case "$command" in
-            "") mapfile -t COMPREPLY < <(compgen -W "history compare plot" -- "$cur") ;;
+            "") mapfile -t COMPREPLY < <(compgen -W "history compare plot report" -- "$cur") ;;
             history) mapfile -t COMPREPLY < <(compgen -W "show export" -- "$cur") ;;
             *)
                 compopt -o filenames 2>/dev/null
@@ -160,34 +160,47 @@ std::string longNames(OptionCommand command, Programs programs, bool onlyThese) 
     return out;
 }
 
-std::string plotCommand() {
+// The completion of a command of tolvarin-cli's own (`name`, as its first word): its options'
+// values, its options, and its positional words.
+std::string commandCompletion(OptionCommand command, const std::string& name,
+                              const std::string& comment) {
     std::string source;
     for (const OptionRow& row : optionRegistry()) {
-        if (row.command == OptionCommand::Plot && row.names[0] != '-') {
-            source = offer(row, "            ");
-        }
+        if (row.command == command && row.names[0] != '-') source = offer(row, "            ");
     }
-    return "\n    # tolvarin-cli plot SOURCE... -o FILE: history ids or result documents in, a "
-           "picture out.\n"
-           "    if ((mpi == 0 && COMP_CWORD > 1)) && [[ \"${COMP_WORDS[1]}\" == \"plot\" ]]; "
-           "then\n" +
-           valueCases(OptionCommand::Plot, "        ") +
+    return "\n    # " + comment +
+           "\n"
+           "    if ((mpi == 0 && COMP_CWORD > 1)) && [[ \"${COMP_WORDS[1]}\" == \"" +
+           name + "\" ]]; then\n" + valueCases(command, "        ") +
            "        if [[ \"$cur\" == -* ]]; then\n"
            "            mapfile -t COMPREPLY < <(compgen -W \"" +
-           longNames(OptionCommand::Plot, kCliProgram, false) +
+           longNames(command, kCliProgram, false) +
            "\" -- \"$cur\")\n"
            "        else\n" +
            source +
            "        fi\n"
            "        return\n"
-           "    fi\n\n";
+           "    fi\n";
+}
+
+std::string plotCommand() {
+    return commandCompletion(OptionCommand::Plot, "plot",
+                             "tolvarin-cli plot SOURCE... -o FILE: history ids or result "
+                             "documents in, a picture out.");
+}
+
+std::string reportCommand() {
+    return commandCompletion(OptionCommand::Report, "report",
+                             "tolvarin-cli report SOURCE... -o FILE.html: history ids or result "
+                             "documents in, a page out.") +
+           "\n";
 }
 
 }  // namespace
 
 std::string bashCompletionScript() {
     const OptionCommand program = OptionCommand::Program;
-    return kHead + plotCommand() + valueCases(program, "    ") + kCommands +
+    return kHead + plotCommand() + reportCommand() + valueCases(program, "    ") + kCommands +
            "\n    local options=\"" + longNames(program, kCliProgram | kMpiProgram, false) +
            "\"\n"
            "    if ((mpi)); then\n"

@@ -5,8 +5,10 @@
 #include "frontend/verify_options.h"
 #include "frontend/workload_options.h"
 
+#include "frontend/cli_run.h"
 #include "frontend/help_formatter.h"
 #include "frontend/option_values.h"
+#include "frontend/profile.h"
 #include "frontend/usage_error.h"
 
 #include "engine/settings_table.h"
@@ -15,10 +17,12 @@
 #include "platform/paths.h"
 #include "platform/program_folder.h"
 #include "platform/real_path.h"
+#include "platform/whole_file.h"
 #include "trap/error_report.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -63,10 +67,25 @@ std::optional<std::string> otherProgramsOption(const OptionValues& values, Progr
         .toStdString();
 }
 
-}  // namespace
+// Writes the profile --save-profile names, on the process that writes files; the exit code.
+int saveProfile(const QString& path, const OptionValues& values, const ExtraOptions& extra,
+                std::ostream& err, const std::string& program) {
+    if (!extra.writesFiles) return kExitCompleted;
+    const std::optional<QByteArray> bytes =
+        profileBytes(values, extra.program, values.given("with-drive"));
+    QString error = uiText("tolvarin::cli::ProfileOptions", "нет временного файла");
+    if (!bytes || !writeWholeFile(path, *bytes, &error)) {
+        err << program << ": --save-profile: " << error.toStdString() << "\n";
+        return kExitOutputFailed;
+    }
+    return kExitCompleted;
+}
 
-ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
-                             const ExtraOptions& extra) {
+// The command line `arguments` of the program started as `invokedAs`, and, once: when they
+// name a profile, the profile's options before them, for those they do not give.
+ParseResult parseArguments(const std::string& invokedAs, const std::vector<std::string>& arguments,
+                           const std::string& program, const ExtraOptions& extra,
+                           bool profileRead) {
     CLI::App app{str(uiText("tolvarin::cli::Options",
                             "%1: измеряет, как быстро файловая система создаёт много "
                             "маленьких файлов.\n"
@@ -84,12 +103,21 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
     app.footer(str(uiText("tolvarin::cli::Options",
                           "Прошлые запуски: tolvarin-cli plot ID|FILE.json ... -o FILE.svg рисует "
                           "запуски истории или документов результатов\nв одном графике (см. "
-                          "tolvarin-cli plot --help).")));
+                          "tolvarin-cli plot --help).")) +
+               "\n" +
+               str(uiText("tolvarin::cli::Options",
+                          "Отчёт: tolvarin-cli report ID|FILE.json ... -o FILE.html пишет их "
+                          "страницу HTML с таблицами и графиками (см.\ntolvarin-cli report "
+                          "--help).")));
 
     std::ostream& err = extra.err ? *extra.err : std::cerr;
     ParseResult result;
+    // As CLI11 names the program from argv[0]: the help's usage line shows it.
+    app.name(invokedAs);
     try {
-        app.parse(argc, argv);
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         if (extra.out != nullptr) {
             *extra.out << app.help();
@@ -130,10 +158,30 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
         result.exitCode = 2;
         return result;
     };
+    if (!profileRead && values.given("profile")) {
+        std::string error;
+        const auto entries = readProfile(fromLocal(values.text("profile")), extra.program, &error);
+        if (!entries) return usageError(error);
+        std::vector<std::string> merged = profileArguments(*entries, values);
+        merged.insert(merged.end(), arguments.begin(), arguments.end());
+        return parseArguments(invokedAs, merged, program, extra, true);
+    }
+    const std::string& profileFile = values.text("save-profile");
+    if (values.given("with-drive") && profileFile.empty()) {
+        return usageError(
+            uiText("tolvarin::cli::ProfileOptions", "--with-drive нужен только с --save-profile")
+                .toStdString());
+    }
     // Before any folder is made: a file that cannot be written is said now, not after the runs.
     if (extra.writesFiles) {
         if (const auto error = outputFilesRefused(app, values, commands)) {
             return usageError(*error);
+        }
+        if (!profileFile.empty()) {
+            if (auto refused =
+                    outputFileRefused(QStringLiteral("--save-profile"), fromLocal(profileFile))) {
+                return usageError(*refused);
+            }
         }
     }
 
@@ -231,12 +279,22 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
             return usageError(*message);
         }
     }
-    // After the program's own checks: one that has no --latency says so first.
-    if (const auto error = latencyWithWorkloadRefused(options.workload, options.results.latency)) {
-        return usageError(*error);
+    if (!profileFile.empty()) {
+        result.exitCode = saveProfile(fromLocal(profileFile), values, extra, err, program);
+        return result;
     }
     result.options = options;
     return result;
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(int argc, char** argv, const std::string& program,
+                             const ExtraOptions& extra) {
+    const std::string invokedAs = argc > 0 ? argv[0] : program;
+    return parseArguments(invokedAs,
+                          std::vector<std::string>(argv + std::min(argc, 1), argv + argc), program,
+                          extra, false);
 }
 
 }  // namespace tolvarin::frontend

@@ -124,7 +124,8 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     if (!destinationCanBeCreated(options.settings)) return kExitRefused;
     RunProgress progress;
     // Quiet: no progress line is drawn, even on a terminal.
-    TerminalOutput terminal(options.quiet ? nullptr : &progress);
+    TerminalOutput terminal(options.quiet ? nullptr : &progress, "tolvarin-cli",
+                            options.results.linesOnStandardError());
     // With a document on standard output the lines stay off it.
     ResultsList results(options.results.format == OutputFormat::Text ? &terminal : nullptr);
     KeptResults kept(options.results,
@@ -168,6 +169,7 @@ int runFromCommandLine(const CliOptions& options, FileSystem& fileSystem) {
     environment.workload = options.workload;
     environment.readBack = options.readBack;
     environment.scratchFolder = options.scratchFolder;
+    environment.latencies = kept.latencies();
 
     RunPlot plot(options.plotFile, options.plotFilesPerSecond, progress);
     int exitCode = kExitCompleted;

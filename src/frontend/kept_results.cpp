@@ -5,10 +5,13 @@
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/whole_file.h"
+#include "results/json_lines.h"
+#include "results/open_metrics.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace tolvarin::frontend {
 
@@ -18,10 +21,7 @@ KeptResults::KeptResults(const ResultOptions& options, ClockKind clock, FileSyst
       fileSystem_(fileSystem),
       warn_(std::move(warn)),
       recorder_(QStringLiteral("cli"), clock) {
-    if (options_.latency) {
-        timed_ = std::make_unique<TimedCopies>(fileSystem_, latencies_);
-        recorder_.takeLatenciesFrom(&latencies_);
-    }
+    if (options_.latency) recorder_.takeLatenciesFrom(&latencies_);
     recorder_.onRunRecorded([this](const RunRecord& record) { runEnded(record); });
 }
 
@@ -31,9 +31,38 @@ std::optional<QString> recordRunInHistory(const QString& path, const QJsonObject
     return store.problem();
 }
 
-bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, const Warn& warn) {
+QByteArray formattedRuns(OutputFormat format, const QJsonArray& runs) {
+    switch (format) {
+        case OutputFormat::Json:
+            return runDocument(runs);
+        case OutputFormat::Jsonl: {
+            // A line holds a run as the document's "runs" hold it: its portions in columns, so
+            // that a long run stays a line a script can read.
+            QJsonArray lines;
+            for (const QJsonValue& run : runs) lines.append(runInColumns(run.toObject()));
+            return jsonLines(lines);
+        }
+        case OutputFormat::Csv:
+            return runsToCsv(runs);
+        case OutputFormat::Text:
+            break;
+    }
+    return {};
+}
+
+bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, const Warn& warn,
+                          const FiguresOfRun& figuresOf) {
     bool written = true;
+    // What goes to standard output fails, if it does, with the program's output check at the end.
+    const auto print = [](const QByteArray& bytes) {
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+    };
     const auto write = [&](const QString& path, const QByteArray& bytes) {
+        if (path == kStandardOutputName) {
+            print(bytes);
+            return;
+        }
         QString error;
         if (writeWholeFile(path, bytes, &error)) return;
         warn(uiText("tolvarin::cli::History", "не удалось записать документ результатов: %1")
@@ -42,12 +71,12 @@ bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, 
     };
     if (!options.jsonFile.isEmpty()) write(options.jsonFile, runDocument(runs));
     if (!options.csvFile.isEmpty()) write(options.csvFile, runsToCsv(runs));
-    if (options.format != OutputFormat::Text) {
-        const QByteArray bytes =
-            options.format == OutputFormat::Json ? runDocument(runs) : runsToCsv(runs);
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-        std::fflush(stdout);
+    if (!options.metricsFile.isEmpty()) {
+        std::vector<RunFigures> figures;
+        for (const auto& run : runs) figures.push_back(figuresOf(run.toObject()));
+        write(options.metricsFile, openMetricsText(figures));
     }
+    if (options.format != OutputFormat::Text) print(formattedRuns(options.format, runs));
     return written;
 }
 

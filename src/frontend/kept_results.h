@@ -2,9 +2,10 @@
 #pragma once
 
 #include "frontend/result_options.h"
+#include "results/copy_latency_histograms.h"
 #include "results/latency_histogram.h"
+#include "results/run_figures.h"
 #include "results/run_recorder.h"
-#include "results/timed_copies.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,9 +26,15 @@ using Warn = std::function<void(const QString&)>;
 // Adds `run` (a result document's run object) to the history at `path`; the history's problem,
 // naming the file, when it could not.
 std::optional<QString> recordRunInHistory(const QString& path, const QJsonObject& run);
-// Writes the result documents of `runs` that `options` ask for (files, standard output); false
-// when one could not be written, which `warn` has said.
-bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, const Warn& warn);
+// `runs` in `format` (not Text) as standard output takes them: the document, a line each or CSV.
+QByteArray formattedRuns(OutputFormat format, const QJsonArray& runs);
+// The headline figures of a run of a result document (results/run_figures.h), as --metrics
+// writes them.
+using FiguresOfRun = std::function<RunFigures(const QJsonObject&)>;
+// Writes the result documents of `runs` that `options` ask for (files, standard output), the
+// metrics with `figuresOf` each run; false when one could not be written, which `warn` has said.
+bool writeResultDocuments(const ResultOptions& options, const QJsonArray& runs, const Warn& warn,
+                          const FiguresOfRun& figuresOf = runFigures);
 
 // What the command line keeps of its runs: the record of each, in the history as each run ends
 // and in the result documents once all have ended. Nothing of it can cost a run: a history or a
@@ -36,8 +43,11 @@ class KeptResults {
 public:
     KeptResults(const ResultOptions& options, ClockKind clock, FileSystem& fileSystem, Warn warn);
 
-    // The file system the run copies through: timed per copy when latencies were asked for.
-    FileSystem& fileSystem() { return timed_ ? static_cast<FileSystem&>(*timed_) : fileSystem_; }
+    // The file system the run copies through.
+    FileSystem& fileSystem() { return fileSystem_; }
+    // Where the run's copy durations go when latencies were asked for; null otherwise, and the
+    // run's copies are not timed.
+    CopyLatencySink* latencies() { return options_.latency ? &latencies_ : nullptr; }
     RunRecorder& recorder() { return recorder_; }
 
     // Each run whose rate fell for good is said to `say` in one sentence as it ends
@@ -55,8 +65,7 @@ private:
     FileSystem& fileSystem_;
     Warn warn_;
     Warn sayChangePoint_;
-    LatencyHistogram latencies_;
-    std::unique_ptr<TimedCopies> timed_;
+    CopyLatencyHistograms latencies_;
     RunRecorder recorder_;
     bool historyWarned_ = false;
 };

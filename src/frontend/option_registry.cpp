@@ -88,8 +88,16 @@ public:
         row_.command = OptionCommand::Plot;
         return *this;
     }
+    Row& ofReport() {
+        row_.command = OptionCommand::Report;
+        return *this;
+    }
     Row& required() {
         row_.required = true;
+        return *this;
+    }
+    Row& profiled(ProfileUse use) {
+        row_.profile = use;
         return *this;
     }
     operator OptionRow() const { return row_; }  // NOLINT(google-explicit-constructor)
@@ -104,7 +112,9 @@ constexpr char kResults[] = "tolvarin::cli::ResultOptions";
 constexpr char kWorkloads[] = "tolvarin::cli::WorkloadOptions";
 constexpr char kReadBack[] = "tolvarin::cli::VerifyOptions";
 constexpr char kPlot[] = "tolvarin::cli::Plot";
+constexpr char kReport[] = "tolvarin::cli::Report";
 constexpr char kMpi[] = "tolvarin::mpi::Options";
+constexpr char kProfiles[] = "tolvarin::cli::ProfileOptions";
 constexpr char kWindow[] = "tolvarin::WindowProgram";
 
 // The run's settings, as the window's controls hold them: one row each, in their order.
@@ -142,7 +152,8 @@ std::vector<OptionRow> buildRegistry() {
                                     "папка, в которой создаются папки результатов (по умолчанию: "
                                     "точка монтирования, на которой лежит текущая папка)"))
             .document("settings.typed.drive")
-            .completes(Completion::Folder),
+            .completes(Completion::Folder)
+            .profiled(ProfileUse::WithDrive),
         Row("program-folder", "--program-folder", kCommandLines)
             .help(kOptions, QT_TRANSLATE_NOOP("tolvarin::cli::Options",
                                               "папка Лог.txt, File.20GB и File.tmp (по умолчанию: "
@@ -150,7 +161,8 @@ std::vector<OptionRow> buildRegistry() {
                                               "пока в неё можно писать, иначе "
                                               "$XDG_DATA_HOME/tolvarin и, для File.tmp, "
                                               "$XDG_CACHE_HOME/tolvarin)"))
-            .completes(Completion::Folder),
+            .completes(Completion::Folder)
+            .profiled(ProfileUse::WithDrive),
         Row("preset", "--preset", kCommandLines)
             .choices({"series", "large-file"})
             .help(kOptions,
@@ -177,10 +189,12 @@ std::vector<OptionRow> buildRegistry() {
             .choices({"ru", "en"})
             .help(kOptions, QT_TRANSLATE_NOOP("tolvarin::cli::Options",
                                               "язык справки и строки хода теста: ru (по умолчанию) "
-                                              "или en; также TOLVARIN_LANGUAGE")),
+                                              "или en; также TOLVARIN_LANGUAGE"))
+            .profiled(ProfileUse::Never),
         Row("version", "-V,--version", kCommandLines)
             .flag()
-            .help(kOptions, QT_TRANSLATE_NOOP("tolvarin::cli::Options", "показать версию и выйти")),
+            .help(kOptions, QT_TRANSLATE_NOOP("tolvarin::cli::Options", "показать версию и выйти"))
+            .profiled(ProfileUse::Never),
         Row("plot", "--plot", kCommandLines)
             .typeName("FILE")
             .help(kOptions,
@@ -193,27 +207,47 @@ std::vector<OptionRow> buildRegistry() {
                   QT_TRANSLATE_NOOP("tolvarin::cli::Options",
                                     "--plot рисует файлы в секунду вместо секунд на порцию")),
         Row("output-format", "--output-format", kCommandLines)
-            .choices({"text", "json", "csv"})
+            .choices({"text", "json", "jsonl", "csv"})
             .byDefault("text")
-            .help(kResults, QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
-                                              "стандартный вывод: строки результатов (text) или "
-                                              "документ результатов")),
+            .help(kResults,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
+                                    "стандартный вывод: строки результатов (text), документ "
+                                    "результатов (json, csv) или по строке JSON на запуск "
+                                    "(jsonl); так же для history, history show и compare")),
         Row("json", "--json", kCommandLines)
             .typeName("FILE")
-            .help(kResults, QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
-                                              "записать документ результатов в FILE как JSON"))
+            .help(kResults,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
+                                    "записать документ результатов в FILE как JSON; FILE - — "
+                                    "в стандартный вывод, строки результатов тогда идут в "
+                                    "стандартный поток ошибок"))
             .completes(Completion::File),
         Row("csv", "--csv", kCommandLines)
             .typeName("FILE")
-            .help(kResults, QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
-                                              "записать документ результатов в FILE как CSV"))
+            .help(kResults,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
+                                    "записать документ результатов в FILE как CSV; FILE - — "
+                                    "в стандартный вывод, строки результатов тогда идут в "
+                                    "стандартный поток ошибок"))
+            .completes(Completion::File),
+        Row("metrics", "--metrics", kCommandLines)
+            .typeName("FILE")
+            .help(kResults,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
+                                    "записать главные цифры прогона (файлов/с: медиана, минимум, "
+                                    "максимум; задержки; испорченные копии) в FILE в текстовом "
+                                    "формате OpenMetrics, как его читает textfile collector "
+                                    "node exporter; FILE - — в стандартный вывод, строки "
+                                    "результатов тогда идут в стандартный поток ошибок"))
             .completes(Completion::File),
         Row("latency", "--latency", kCliProgram)
             .flag()
             .help(kResults,
                   QT_TRANSLATE_NOOP(
                       "tolvarin::cli::ResultOptions",
-                      "засекать каждое копирование: процентили и гистограмма в документе"))
+                      "засекать каждое копирование (с нагрузкой — копирования фазы create у "
+                      "каждого писателя, fsync и fdatasync входят в их время): процентили и "
+                      "гистограмма в документе"))
             .document("latency"),
         Row("history", "--history", kCommandLines)
             .typeName("FILE")
@@ -296,7 +330,8 @@ std::vector<OptionRow> buildRegistry() {
             .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
                                           "по папке на каждый процесс задания, через запятую: "
                                           "процесс k копирует в k-ю вместо --drive"))
-            .completes(Completion::Folder),
+            .completes(Completion::Folder)
+            .profiled(ProfileUse::WithDrive),
         Row("shared-folder", "--shared-folder", kMpiProgram)
             .flag()
             .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
@@ -309,6 +344,38 @@ std::vector<OptionRow> buildRegistry() {
                                           "по --time-limit процессы, сделавшие меньше файлов, "
                                           "доделывают до числа самого быстрого"))
             .document("group.stonewall_wear_out"),
+        Row("group-timeout", "--group-timeout", kMpiProgram)
+            .number()
+            .typeName("SECONDS")
+            .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "сколько секунд процесс ждёт остальных на каждой "
+                                          "встрече группы; без него — 10 самых долгих отрезков "
+                                          "между встречами плюс 60; кто не пришёл, тот назван, "
+                                          "и задание кончается с кодом 10")),
+        Row("profile", "--profile", kCommandLines)
+            .typeName("FILE")
+            .help(kProfiles, QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions",
+                                               "взять параметры из профиля FILE (INI, ключ — "
+                                               "длинное имя параметра без --); параметры "
+                                               "командной строки важнее"))
+            .group(QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions", "Профили"))
+            .completes(Completion::File)
+            .profiled(ProfileUse::Never),
+        Row("save-profile", "--save-profile", kCommandLines)
+            .typeName("FILE")
+            .help(kProfiles, QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions",
+                                               "записать данные параметры (и профиля --profile) "
+                                               "в профиль FILE и выйти, ничего не запуская"))
+            .group("Профили")
+            .completes(Completion::File)
+            .profiled(ProfileUse::Never),
+        Row("with-drive", "--with-drive", kCommandLines)
+            .flag()
+            .help(kProfiles, QT_TRANSLATE_NOOP("tolvarin::cli::ProfileOptions",
+                                               "профиль запишет и папки этой машины: диск, папку "
+                                               "программы, папки процессов"))
+            .group("Профили")
+            .profiled(ProfileUse::Never),
 
         // tolvarin-cli plot SOURCE... -o FILE
         Row("plot.help", "-h,--help", kCliProgram)
@@ -346,6 +413,40 @@ std::vector<OptionRow> buildRegistry() {
             .help(kPlot, QT_TRANSLATE_NOOP("tolvarin::cli::Plot",
                                            "язык справки и графика: ru (по умолчанию) или en; "
                                            "также TOLVARIN_LANGUAGE")),
+
+        // tolvarin-cli report SOURCE... -o FILE.html
+        Row("report.help", "-h,--help", kCliProgram)
+            .helpFlag()
+            .ofReport()
+            .help(kReport,
+                  QT_TRANSLATE_NOOP("tolvarin::cli::Report", "показать эту справку и выйти")),
+        Row("report.source", "SOURCE", kCliProgram)
+            .many()
+            .ofReport()
+            .required()
+            .help(kReport, QT_TRANSLATE_NOOP("tolvarin::cli::Report",
+                                             "номер в истории или документ результатов"))
+            .completes(Completion::Document),
+        Row("report.output", "-o,--output", kCliProgram)
+            .ofReport()
+            .required()
+            .typeName("FILE")
+            .help(kReport, QT_TRANSLATE_NOOP("tolvarin::cli::Report",
+                                             "страница отчёта, которую записать (FILE.html)"))
+            .completes(Completion::File),
+        Row("report.history", "--history", kCliProgram)
+            .typeName("FILE")
+            .ofReport()
+            .help(kReport, QT_TRANSLATE_NOOP("tolvarin::cli::Report",
+                                             "история запусков (по умолчанию: $TOLVARIN_HISTORY, "
+                                             "иначе $XDG_DATA_HOME/tolvarin/history.sqlite)"))
+            .completes(Completion::File),
+        Row("report.language", "--language", kCliProgram)
+            .choices({"ru", "en"})
+            .ofReport()
+            .help(kReport, QT_TRANSLATE_NOOP("tolvarin::cli::Report",
+                                             "язык справки и отчёта: ru (по умолчанию) или en; "
+                                             "также TOLVARIN_LANGUAGE")),
 
         // The window program's own: the rest of its command line is Qt's.
         Row("window.help", "-h,--help", kWindowProgram)

@@ -39,7 +39,12 @@ enum class Completion {
 };
 
 // Where an option is read: on the program's own command line, or after one of its commands.
-enum class OptionCommand { Program, Plot };
+enum class OptionCommand { Program, Plot, Report };
+
+// Whether a profile keeps the option: every option of a run does, under its long name; the
+// folders of this machine only when asked (--with-drive), so that a profile made here runs on
+// the next card or host; options about the program rather than the run never.
+enum class ProfileUse { Kept, WithDrive, Never };
 
 // One option of one program (or of several that take it alike). Texts are UTF-8; help and group
 // are marked for translation in `context` and shown in the language in use.
@@ -64,6 +69,7 @@ struct OptionRow {
     bool required = false;
     // A run setting's row (the window's control of the same value), or null.
     const SettingRow* setting = nullptr;
+    ProfileUse profile = ProfileUse::Kept;
 
     // The long name, "--quiet" of "-q,--quiet".
     std::string_view longName() const;

@@ -50,6 +50,17 @@ const std::vector<std::string>& OptionValues::list(std::string_view key) const {
     return value(key).list;
 }
 
+bool OptionValues::onCommandLine(std::string_view key) const {
+    const Value& v = value(key);
+    return v.option != nullptr && v.option->count() > 0;
+}
+
+std::vector<std::string> OptionValues::typed(std::string_view key) const {
+    const Value& v = value(key);
+    if (v.option == nullptr) return {};
+    return v.option->results();
+}
+
 std::vector<const OptionRow*> OptionValues::givenOutside(Programs program) const {
     std::vector<const OptionRow*> rows;
     for (const OptionRow& row : optionRegistry()) {

@@ -27,6 +27,10 @@ public:
     std::int64_t integer(std::string_view key) const;
     double number(std::string_view key) const;
     const std::vector<std::string>& list(std::string_view key) const;
+    // Whether the option stands on the command line at all ("--beep=false" does), and its texts
+    // there as typed (a list's items one by one): what a profile keeps of it.
+    bool onCommandLine(std::string_view key) const;
+    std::vector<std::string> typed(std::string_view key) const;
 
     // The rows that `program` does not take but that were given; they are read, so that a
     // command line naming one is refused by name rather than as an unknown option.

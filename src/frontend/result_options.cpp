@@ -8,10 +8,32 @@
 
 #include <CLI/CLI.hpp>
 
+#include <utility>
+#include <vector>
+
 namespace tolvarin::frontend {
 
 namespace {
 std::string help(const QString& text) { return text.toStdString(); }
+
+// Standard output holds one thing a script can read: the result lines, or one document.
+std::optional<std::string> standardOutputClaimedTwice(const OptionValues& values,
+                                                      const ResultOptions& results) {
+    std::vector<QString> claims;
+    if (results.format != OutputFormat::Text) {
+        claims.push_back(QStringLiteral("--output-format ") +
+                         QString::fromStdString(values.text("output-format")));
+    }
+    for (const auto& [option, path] :
+         {std::pair{"--json", &results.jsonFile}, std::pair{"--csv", &results.csvFile},
+          std::pair{"--metrics", &results.metricsFile}}) {
+        if (*path == kStandardOutputName) claims.push_back(QLatin1String(option) + " -");
+    }
+    if (claims.size() < 2) return std::nullopt;
+    return help(uiText("tolvarin::cli::ResultOptions",
+                       "%1 и %2 оба пишут в стандартный вывод; одно из них направьте в файл")
+                    .arg(claims[0], claims[1]));
+}
 }  // namespace
 
 void addHistoryCommands(CLI::App& app, CommandValues& values, bool listed) {
@@ -25,7 +47,7 @@ void addHistoryCommands(CLI::App& app, CommandValues& values, bool listed) {
     historyCommand->require_subcommand(0, 1);
     CLI::App* show = historyCommand->add_subcommand(
         "show", help(uiText("tolvarin::cli::ResultOptions",
-                            "вывести документ результатов одного запуска (json или csv)")));
+                            "вывести документ результатов одного запуска (json, jsonl или csv)")));
     show->group(subcommands);
     show->fallthrough();
     show->add_option("ID", values.showId,
@@ -37,9 +59,10 @@ void addHistoryCommands(CLI::App& app, CommandValues& values, bool listed) {
     exportCommand->group(subcommands);
     exportCommand->fallthrough();
     exportCommand
-        ->add_option(
-            "FILE", values.exportFile,
-            help(uiText("tolvarin::cli::ResultOptions", "файл CSV (с именем .json: JSON)")))
+        ->add_option("FILE", values.exportFile,
+                     help(uiText("tolvarin::cli::ResultOptions",
+                                 "файл CSV (с именем .json: JSON); - — стандартный вывод в формате "
+                                 "--output-format (text: CSV)")))
         ->required();
 
     CLI::App* compare = app.add_subcommand(
@@ -77,9 +100,11 @@ std::optional<std::string> finishResultOptions(const CLI::App& app, const Option
     }
     const std::string& format = values.text("output-format");
     if (format == "json") results.format = OutputFormat::Json;
+    if (format == "jsonl") results.format = OutputFormat::Jsonl;
     if (format == "csv") results.format = OutputFormat::Csv;
     results.jsonFile = QString::fromStdString(values.text("json"));
     results.csvFile = QString::fromStdString(values.text("csv"));
+    results.metricsFile = QString::fromStdString(values.text("metrics"));
     results.latency = values.given("latency");
     if (!noHistory) {
         results.historyFile = historyFile.empty() ? historyPathFromEnvironment()
@@ -113,6 +138,7 @@ std::optional<std::string> finishResultOptions(const CLI::App& app, const Option
         command.compareA = QString::fromStdString(commands.compareA);
         command.compareB = QString::fromStdString(commands.compareB);
     }
+    if (command.command == Command::Run) return standardOutputClaimedTwice(values, results);
     return std::nullopt;
 }
 
@@ -130,9 +156,12 @@ std::optional<std::string> outputFilesRefused(const CLI::App& app, const OptionV
     const bool exports = history->parsed() && history->get_subcommand("export")->parsed();
     for (const auto& [option, path] :
          {std::pair{"--json", &values.text("json")}, std::pair{"--csv", &values.text("csv")},
+          std::pair{"--metrics", &values.text("metrics")},
           std::pair{"history export", exports ? &commands.exportFile : nullptr},
           std::pair{"--plot", &values.text("plot")}}) {
         if (path == nullptr || path->empty()) continue;
+        // Standard output, not a file named "-".
+        if (*path == "-") continue;
         if (auto refused =
                 outputFileRefused(QString::fromLatin1(option), QString::fromStdString(*path))) {
             return refused;

@@ -12,7 +12,11 @@ class App;
 
 namespace tolvarin::frontend {
 
-enum class OutputFormat { Text, Json, Csv };
+// Json is the indented document; Jsonl each run compact on a line of its own.
+enum class OutputFormat { Text, Json, Jsonl, Csv };
+
+// The name that, given for a file, means standard output.
+inline const QString kStandardOutputName = QStringLiteral("-");
 
 // What the command line keeps of a run besides its lines.
 struct ResultOptions {
@@ -21,6 +25,14 @@ struct ResultOptions {
     QString csvFile;
     bool latency = false;  // time every copy
     QString historyFile;   // empty: no history
+    QString metricsFile;   // the run's figures in the OpenMetrics text format; empty for none
+
+    // A document goes to standard output in place of a file ("-"): the result lines then go to
+    // standard error, so that standard output holds the document alone.
+    bool linesOnStandardError() const {
+        return jsonFile == kStandardOutputName || csvFile == kStandardOutputName ||
+               metricsFile == kStandardOutputName;
+    }
 };
 
 // The command: a run (or preset), or one of the history's commands.
@@ -59,8 +71,8 @@ std::optional<std::string> finishResultOptions(const CLI::App& app, const Option
 // (its folder there and writable, its name no folder, device, FIFO or socket): a usage error's
 // message naming the option, or nothing.
 std::optional<std::string> outputFileRefused(const QString& option, const QString& path);
-// The same for every file the parsed command line asks to write: --json, --csv, history
-// export's FILE and --plot.
+// The same for every file the parsed command line asks to write: --json, --csv, --metrics,
+// history export's FILE and --plot; "-" (standard output) is no file and not looked at.
 std::optional<std::string> outputFilesRefused(const CLI::App& app, const OptionValues& values,
                                               const CommandValues& commands);
 

@@ -17,10 +17,12 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 constexpr auto kStampLineGathering = std::chrono::milliseconds(20);
 }  // namespace
 
-TerminalOutput::TerminalOutput(RunProgress* progress, std::string program)
+TerminalOutput::TerminalOutput(RunProgress* progress, std::string program,
+                               bool linesOnStandardError)
     : progress_(progress),
       program_(std::move(program)),
-      progressOnTerminal_(progress && standardErrorIsTerminal()) {
+      progressOnTerminal_(progress && standardErrorIsTerminal()),
+      linesOnStandardError_(linesOnStandardError) {
     writer_ = std::thread([this] { writerLoop(); });
     if (progressOnTerminal_) progressThread_ = std::thread([this] { progressLoop(); });
 }
@@ -126,13 +128,19 @@ void TerminalOutput::writerLoop() {
         {
             std::lock_guard<std::mutex> terminal(terminalMutex_);
             clearProgressLocked();
+            // Standard error carries the messages too, whose failures go unsaid: so do the
+            // lines' there.
+            std::FILE* const out = linesOnStandardError_ ? stderr : stdout;
             for (const std::string& line : lines) {
                 if (outputClosed_) break;
-                if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
+                if (std::fwrite(line.data(), 1, line.size(), out) != line.size() &&
+                    !linesOnStandardError_) {
                     noteOutputFailureLocked(errno);
                 }
             }
-            if (!outputClosed_) {
+            if (linesOnStandardError_) {
+                std::fflush(stderr);
+            } else if (!outputClosed_) {
                 const int flushError = flushStandardOutput();
                 if (flushError != 0) noteOutputFailureLocked(flushError);
             }

@@ -27,8 +27,10 @@ namespace tolvarin::frontend {
 // other output, so it never mixes into the results.
 class TerminalOutput final : public ResultsListView, public Prompt {
 public:
-    // `program` leads the diagnostic lines.
-    explicit TerminalOutput(RunProgress* progress, std::string program = "tolvarin-cli");
+    // `program` leads the diagnostic lines. With `linesOnStandardError` the result lines go to
+    // standard error, standard output being a document's.
+    explicit TerminalOutput(RunProgress* progress, std::string program = "tolvarin-cli",
+                            bool linesOnStandardError = false);
     ~TerminalOutput() override;
     TerminalOutput(const TerminalOutput&) = delete;
     TerminalOutput& operator=(const TerminalOutput&) = delete;
@@ -55,6 +57,7 @@ private:
     RunProgress* progress_;
     const std::string program_;
     const bool progressOnTerminal_;
+    const bool linesOnStandardError_;
 
     // A line's bytes, a stamp line, or the locale of the stamp lines after it.
     using Queued = std::variant<std::string, StampLine, QLocale>;

@@ -20,10 +20,5 @@ std::optional<std::string> finishWorkloadOptions(const OptionValues& values,
 // The workload options among `settings` that were given, as the command line names them, in
 // the order of its help; empty for a run as it always was.
 std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings);
-// The usage error of --latency beside a workload, naming both: the latency is that of the
-// single copy loop's copies, and a workload's writers copy without it. None when `settings`
-// asks for no workload or `latency` is off.
-std::optional<std::string> latencyWithWorkloadRefused(const WorkloadSettings& settings,
-                                                      bool latency);
 
 }  // namespace tolvarin::frontend

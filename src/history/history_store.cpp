@@ -3,6 +3,7 @@
 
 #include "history/history_schema.h"
 #include "platform/paths.h"
+#include "results/run_document.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -374,7 +375,8 @@ std::optional<qint64> HistoryStore::record(const QJsonObject& run) {
     query.addBindValue(numberAt(run, {"statistics", "pass_files_per_second", "median"}));
     query.addBindValue(numberAt(run, {"latency", "p99_seconds"}));
     query.addBindValue(textAt(run, {"outcome", "result"}));
-    query.addBindValue(QString::fromUtf8(QJsonDocument(run).toJson(QJsonDocument::Compact)));
+    query.addBindValue(
+        QString::fromUtf8(QJsonDocument(runInColumns(run)).toJson(QJsonDocument::Compact)));
     const WorkloadColumns workload = workloadColumns(run);
     query.addBindValue(workload.writers);
     query.addBindValue(workload.filesPerDir);
@@ -444,7 +446,7 @@ std::optional<QJsonObject> HistoryStore::run(qint64 id) {
         return std::nullopt;
     }
     if (!query.next()) return std::nullopt;
-    return QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+    return runInFull(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
 }
 
 bool HistoryStore::setNote(qint64 id, const QString& note) {
@@ -502,7 +504,8 @@ QJsonArray HistoryStore::allRuns() {
         return runs;
     }
     while (query.next()) {
-        runs.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+        runs.append(
+            runInFull(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object()));
     }
     return runs;
 }

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace tolvarin {
 
@@ -14,13 +15,27 @@ namespace {
 
 std::atomic<bool> stopRaised{false};
 std::atomic<int> firstSignal{0};
+std::atomic<bool> firstFromParent{false};
+std::function<void(int)> unansweredStopWatcher;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 [[noreturn]] void takeSignals(sigset_t signals) {
     for (;;) {
+        siginfo_t info{};
         int number = 0;
-        if (sigwait(&signals, &number) != 0) continue;
+        if (firstSignal.load() != 0 && unansweredStopWatcher) {
+            const timespec look{0, 50'000'000};
+            number = sigtimedwait(&signals, &info, &look);
+            if (number < 0) {
+                unansweredStopWatcher(firstSignal.load());
+                continue;
+            }
+        } else {
+            number = sigwaitinfo(&signals, &info);
+            if (number < 0) continue;
+        }
+        if (firstSignal.load() == 0) firstFromParent.store(info.si_pid == getppid());
         int none = 0;
         // The user insists: whatever the clean-up still had to do is left undone.
         if (!firstSignal.compare_exchange_strong(none, number)) _exit(128 + number);
@@ -53,5 +68,11 @@ void watchStopSignals() {
 const std::atomic<bool>& stopSignalFlag() { return stopRaised; }
 
 int firstStopSignal() { return firstSignal.load(); }
+
+bool stopSignalFromParent() { return firstFromParent.load(); }
+
+void watchUnansweredStop(std::function<void(int signal)> watcher) {
+    unansweredStopWatcher = std::move(watcher);
+}
 
 }  // namespace tolvarin

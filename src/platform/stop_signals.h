@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 namespace tolvarin {
 
@@ -22,5 +23,15 @@ const std::atomic<bool>& stopSignalFlag();
 
 // The number of the first stop signal; 0 while none has come.
 int firstStopSignal();
+
+// True when the first stop signal came from the process that started this one, as a job
+// launcher ends the processes it started (and may kill them soon after).
+bool stopSignalFromParent();
+
+// After the first stop signal, the signal thread calls `watcher` with its number every 50 ms
+// until the process ends or a second signal comes, so that a process whose work cannot answer
+// the request (held inside a library call) can still remove what it made and end. Set once,
+// before the signal can come.
+void watchUnansweredStop(std::function<void(int signal)> watcher);
 
 }  // namespace tolvarin

@@ -21,6 +21,14 @@ void LatencyHistogram::clear() {
     max_ = 0;
 }
 
+void LatencyHistogram::add(const LatencyHistogram& other) {
+    for (std::size_t bucket = 0; bucket < counts_.size(); ++bucket) {
+        counts_[bucket] += other.counts_[bucket];
+    }
+    count_ += other.count_;
+    max_ = std::max(max_, other.max_);
+}
+
 std::uint64_t LatencyHistogram::upperEnd(std::size_t bucket) {
     if (bucket < kSubBuckets) return bucket;
     const std::size_t shift = bucket / kSubBuckets - 1;

@@ -19,6 +19,8 @@ public:
         if (nanoseconds > max_) max_ = nanoseconds;
     }
     void clear();
+    // Counts `other`'s copies in this one as well.
+    void add(const LatencyHistogram& other);
 
     std::uint64_t count() const { return count_; }
     std::uint64_t max() const { return max_; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/run_csv.h"
 
+#include "results/csv_field.h"
+
 #include "engine/settings_table.h"
 
 #include <QJsonObject>
@@ -67,15 +69,7 @@ QStringList columns() {
 }
 
 // A field in double quotes when it holds a separator, a quote or a line break.
-QString field(const QString& value) {
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
-        !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'))) {
-        return value;
-    }
-    QString quoted = value;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
+QString field(const QString& value) { return csvField(value); }
 
 QString valueText(const QJsonValue& value) {
     switch (value.type()) {

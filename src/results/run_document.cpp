@@ -5,6 +5,7 @@
 #include "platform/date_value.h"
 #include "results/change_point.h"
 #include "results/read_back_document.h"
+#include "results/run_document_parts.h"
 #include "results/statistics.h"
 #include "results/workload_document.h"
 
@@ -206,22 +207,13 @@ void addChangePoint(const RunRecord& r, const PassRecord& pass, QJsonObject& out
 QJsonArray passes(const RunRecord& r) {
     QJsonArray out;
     for (const PassRecord& pass : r.passes) {
-        QJsonArray portions;
-        for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
-            QJsonObject portion{{QStringLiteral("portion"), static_cast<int>(k + 1)},
-                                {QStringLiteral("seconds"), number(pass.seconds[k])},
-                                {QStringLiteral("files_per_second"),
-                                 number(rate(portionFilesOf(r, pass, k), pass.seconds[k]))}};
-            insertNanoseconds(portion, portionNanoseconds(pass, k));
-            portions.append(portion);
-        }
         const double seconds = passSeconds(pass);
         QJsonObject passObject{
             {QStringLiteral("pass"), pass.pass + 1},
             {QStringLiteral("started"), isoTimeOfDateValue(pass.startStamp)},
             {QStringLiteral("seconds"), number(seconds)},
             {QStringLiteral("files_per_second"), number(rate(passFilesOf(r, pass), seconds))},
-            {QStringLiteral("portions"), portions}};
+            {QStringLiteral("portions"), passPortionsToJson(r, pass)}};
         insertNanoseconds(passObject, passNanoseconds(pass));
         addChangePoint(r, pass, passObject);
         out.append(passObject);
@@ -230,6 +222,75 @@ QJsonArray passes(const RunRecord& r) {
 }
 
 QJsonObject analysis(const RunRecord& r) {
+    return {{QStringLiteral("portions"), analysisPortionsToJson(r)},
+            {QStringLiteral("overall_average_seconds"), number(r.overallAverageSeconds)}};
+}
+
+QJsonObject statisticsOfRun(const RunRecord& r) {
+    return {{QStringLiteral("portions"), portionStatisticsToJson(r)},
+            {QStringLiteral("pass_files_per_second"), statistics(passFilesPerSecond(r))}};
+}
+
+// Each writer's copies and percentiles, writer 0 first; a writer without copies has none.
+QJsonArray writerLatencies(const LatencySummary& l) {
+    QJsonArray writers;
+    for (const LatencySummary::Writer& w : l.writers) {
+        const auto seconds = [&](double value) {
+            return w.copies > 0 ? number(value) : QJsonValue();
+        };
+        writers.append(QJsonObject{{QStringLiteral("copies"), static_cast<qint64>(w.copies)},
+                                   {QStringLiteral("p50_seconds"), seconds(w.p50)},
+                                   {QStringLiteral("p99_seconds"), seconds(w.p99)},
+                                   {QStringLiteral("max_seconds"), seconds(w.max)}});
+    }
+    return writers;
+}
+
+QJsonValue latency(const RunRecord& r) {
+    if (!r.latency) return QJsonValue(QJsonValue::Null);
+    const LatencySummary& l = *r.latency;
+    QJsonArray histogram;
+    for (const LatencySummary::Bin& bin : l.histogram) {
+        histogram.append(QJsonObject{{QStringLiteral("from_seconds"), bin.fromSeconds},
+                                     {QStringLiteral("to_seconds"), bin.toSeconds},
+                                     {QStringLiteral("count"), static_cast<qint64>(bin.count)}});
+    }
+    const bool any = l.copies > 0;
+    const auto percentile = [&](double value) { return any ? number(value) : QJsonValue(); };
+    QJsonObject summary{{QStringLiteral("copies"), static_cast<qint64>(l.copies)},
+                        {QStringLiteral("p50_seconds"), percentile(l.p50)},
+                        {QStringLiteral("p90_seconds"), percentile(l.p90)},
+                        {QStringLiteral("p99_seconds"), percentile(l.p99)},
+                        {QStringLiteral("p99_9_seconds"), percentile(l.p999)},
+                        {QStringLiteral("max_seconds"), percentile(l.max)},
+                        {QStringLiteral("histogram"), histogram}};
+    if (!l.writers.empty()) summary.insert(QStringLiteral("writers"), writerLatencies(l));
+    return summary;
+}
+
+QJsonObject outcome(const RunRecord& r) {
+    const bool report = r.outcome == RecordedOutcome::ErrorReport;
+    return {{QStringLiteral("result"), outcomeName(r.outcome)},
+            {QStringLiteral("error_number"), report ? QJsonValue(r.errorNumber) : QJsonValue()},
+            {QStringLiteral("error_line"), report ? QJsonValue(r.errorLine) : QJsonValue()}};
+}
+
+}  // namespace
+
+QJsonArray passPortionsToJson(const RunRecord& r, const PassRecord& pass) {
+    QJsonArray portions;
+    for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
+        QJsonObject portion{{QStringLiteral("portion"), static_cast<int>(k + 1)},
+                            {QStringLiteral("seconds"), number(pass.seconds[k])},
+                            {QStringLiteral("files_per_second"),
+                             number(rate(portionFilesOf(r, pass, k), pass.seconds[k]))}};
+        insertNanoseconds(portion, portionNanoseconds(pass, k));
+        portions.append(portion);
+    }
+    return portions;
+}
+
+QJsonArray analysisPortionsToJson(const RunRecord& r) {
     QJsonArray portions;
     for (const PortionAnalysis& a : r.analysis) {
         portions.append(
@@ -238,11 +299,10 @@ QJsonObject analysis(const RunRecord& r) {
                         {QStringLiteral("max_delta_seconds"), number(a.deltaMaxSeconds)},
                         {QStringLiteral("warning"), a.warned}});
     }
-    return {{QStringLiteral("portions"), portions},
-            {QStringLiteral("overall_average_seconds"), number(r.overallAverageSeconds)}};
+    return portions;
 }
 
-QJsonObject statisticsOfRun(const RunRecord& r) {
+QJsonArray portionStatisticsToJson(const RunRecord& r) {
     std::size_t portionCount = 0;
     for (const PassRecord& pass : r.passes)
         portionCount = std::max(portionCount, pass.seconds.size());
@@ -259,38 +319,8 @@ QJsonObject statisticsOfRun(const RunRecord& r) {
                                     {QStringLiteral("seconds"), statistics(seconds)},
                                     {QStringLiteral("files_per_second"), statistics(rates)}});
     }
-    return {{QStringLiteral("portions"), portions},
-            {QStringLiteral("pass_files_per_second"), statistics(passFilesPerSecond(r))}};
+    return portions;
 }
-
-QJsonValue latency(const RunRecord& r) {
-    if (!r.latency) return QJsonValue(QJsonValue::Null);
-    const LatencySummary& l = *r.latency;
-    QJsonArray histogram;
-    for (const LatencySummary::Bin& bin : l.histogram) {
-        histogram.append(QJsonObject{{QStringLiteral("from_seconds"), bin.fromSeconds},
-                                     {QStringLiteral("to_seconds"), bin.toSeconds},
-                                     {QStringLiteral("count"), static_cast<qint64>(bin.count)}});
-    }
-    const bool any = l.copies > 0;
-    const auto percentile = [&](double value) { return any ? number(value) : QJsonValue(); };
-    return QJsonObject{{QStringLiteral("copies"), static_cast<qint64>(l.copies)},
-                       {QStringLiteral("p50_seconds"), percentile(l.p50)},
-                       {QStringLiteral("p90_seconds"), percentile(l.p90)},
-                       {QStringLiteral("p99_seconds"), percentile(l.p99)},
-                       {QStringLiteral("p99_9_seconds"), percentile(l.p999)},
-                       {QStringLiteral("max_seconds"), percentile(l.max)},
-                       {QStringLiteral("histogram"), histogram}};
-}
-
-QJsonObject outcome(const RunRecord& r) {
-    const bool report = r.outcome == RecordedOutcome::ErrorReport;
-    return {{QStringLiteral("result"), outcomeName(r.outcome)},
-            {QStringLiteral("error_number"), report ? QJsonValue(r.errorNumber) : QJsonValue()},
-            {QStringLiteral("error_line"), report ? QJsonValue(r.errorLine) : QJsonValue()}};
-}
-
-}  // namespace
 
 QString isoTime(const QDateTime& time) {
     if (!time.isValid()) return QString();
@@ -345,12 +375,27 @@ QJsonObject runToJson(const RunRecord& r) {
 }
 
 QByteArray runDocument(const QJsonArray& runs) {
-    const QJsonObject document{{QStringLiteral("schema"), kRunDocumentSchema},
-                               {QStringLiteral("program"),
-                                QJsonObject{{QStringLiteral("name"), QStringLiteral("Tolvarin")},
-                                            {QStringLiteral("version"), QStringLiteral("1.0")}}},
-                               {QStringLiteral("runs"), runs}};
-    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+    // Qt writes a document either all indented or all on one line; the columns of a long run
+    // indented would take a line a number, so the indentation stops at the runs' members.
+    const auto member = [](const QString& key, const QJsonValue& value) {
+        const QByteArray pair =
+            QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
+        return pair.mid(1, pair.size() - 2);
+    };
+    const QJsonObject program{{QStringLiteral("name"), QStringLiteral("Tolvarin")},
+                              {QStringLiteral("version"), QStringLiteral("1.0")}};
+    QByteArray out = "{\n  " + member(QStringLiteral("schema"), kRunDocumentSchema) + ",\n  " +
+                     member(QStringLiteral("program"), program) + ",\n  \"runs\": [";
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        out += i == 0 ? "\n    {" : ",\n    {";
+        const QJsonObject run = runInColumns(runs.at(i).toObject());
+        for (auto it = run.begin(); it != run.end(); ++it) {
+            out += (it == run.begin() ? "\n      " : ",\n      ") + member(it.key(), it.value());
+        }
+        out += "\n    }";
+    }
+    out += runs.isEmpty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
 }
 
 QByteArray runDocument(const std::vector<RunRecord>& records) {
@@ -376,13 +421,17 @@ std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error)
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "не документ результатов")));
     const QJsonObject root = document.object();
     const QString schema = root.value(QStringLiteral("schema")).toString();
-    if (schema != kRunDocumentSchema && schema != kRunDocumentSchemaBefore) {
+    if (schema != kRunDocumentSchema && schema != kRunDocumentSchemaBefore &&
+        schema != kRunDocumentSchemaFirst) {
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "не документ %1"))
                         .arg(kRunDocumentSchema));
     }
     if (!root.value(QStringLiteral("runs")).isArray())
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "в нём нет списка запусков")));
-    return root.value(QStringLiteral("runs")).toArray();
+    QJsonArray runs;
+    for (const auto& run : root.value(QStringLiteral("runs")).toArray())
+        runs.append(run.isObject() ? QJsonValue(runInFull(run.toObject())) : run);
+    return runs;
 }
 
 }  // namespace tolvarin

@@ -56,6 +56,12 @@ struct LatencySummary {
         std::uint64_t count;
     };
     std::vector<Bin> histogram;
+    // Each writer's own, from writer 0, when the run had more than one.
+    struct Writer {
+        std::uint64_t copies = 0;
+        double p50 = 0, p99 = 0, max = 0;  // seconds
+    };
+    std::vector<Writer> writers;
 };
 
 // What a pass read back of its copies besides its timed phases.

@@ -64,6 +64,16 @@ LatencySummary summariseLatencies(const LatencyHistogram& latencies) {
     return summary;
 }
 
+LatencySummary summariseLatencies(const CopyLatencyHistograms& latencies) {
+    LatencySummary summary = summariseLatencies(latencies.merged());
+    if (latencies.writers().size() < 2) return summary;
+    for (const LatencyHistogram& writer : latencies.writers()) {
+        summary.writers.push_back({writer.count(), seconds(writer.percentile(0.50)),
+                                   seconds(writer.percentile(0.99)), seconds(writer.max())});
+    }
+    return summary;
+}
+
 RunRecorder::RunRecorder(QString frontEnd, ClockKind clock)
     : frontEnd_(std::move(frontEnd)), clock_(clock) {}
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/run_observer.h"
+#include "results/copy_latency_histograms.h"
 #include "results/latency_histogram.h"
 #include "results/run_record.h"
 
@@ -17,8 +18,8 @@ class RunRecorder final : public RunObserver {
 public:
     RunRecorder(QString frontEnd, ClockKind clock);
 
-    // Per-file latencies are taken from this histogram, which a TimedCopies fills.
-    void takeLatenciesFrom(LatencyHistogram* latencies) { latencies_ = latencies; }
+    // Per-file latencies are taken from these histograms, which the run's timed copies fill.
+    void takeLatenciesFrom(CopyLatencyHistograms* latencies) { latencies_ = latencies; }
     // Called with each run's record once the run has ended.
     void onRunRecorded(std::function<void(const RunRecord&)> callback) {
         onRecorded_ = std::move(callback);
@@ -63,7 +64,7 @@ private:
 
     QString frontEnd_;
     ClockKind clock_;
-    LatencyHistogram* latencies_ = nullptr;
+    CopyLatencyHistograms* latencies_ = nullptr;
     std::function<void(const RunRecord&)> onRecorded_;
     std::vector<RunRecord> records_;
     bool running_ = false;
@@ -75,5 +76,8 @@ private:
 
 // The latency summary of a histogram's copies.
 LatencySummary summariseLatencies(const LatencyHistogram& latencies);
+// The latency summary of a run's copies: all writers' together, and each writer's when there
+// were several.
+LatencySummary summariseLatencies(const CopyLatencyHistograms& latencies);
 
 }  // namespace tolvarin

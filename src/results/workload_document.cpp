@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/workload_document.h"
 
+#include "results/run_document_parts.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -70,31 +72,6 @@ QJsonObject settingsOf(const WorkloadSettings& s) {
 }
 
 QJsonObject passOf(const WorkloadPassRecord& pass) {
-    QJsonArray portions;
-    for (int k = 0; k < pass.portionsPlanned; ++k) {
-        const bool run = k < pass.portionsRun();
-        QJsonObject portion =
-            run ? timed(pass.portionFiles[k], pass.portionNanoseconds[k]) : timed(0, NAN);
-        if (run) insertIdle(portion, pass, static_cast<std::size_t>(k));
-        portion.insert(QStringLiteral("portion"), k + 1);
-        portion.insert(QStringLiteral("run"), run);
-        portions.append(portion);
-    }
-    QJsonArray writers;
-    for (std::size_t w = 0; w < pass.writerPortionNanoseconds.size(); ++w) {
-        const std::vector<std::int64_t>& nanoseconds = pass.writerPortionNanoseconds[w];
-        const std::vector<std::int64_t>& files = pass.writerPortionFiles[w];
-        QJsonArray own;
-        for (std::size_t k = 0; k < nanoseconds.size(); ++k) {
-            QJsonObject portion = timed(files[k], nanoseconds[k]);
-            portion.insert(QStringLiteral("portion"), static_cast<int>(k + 1));
-            own.append(portion);
-        }
-        QJsonObject writer = timed(sum(files), sum(nanoseconds));
-        writer.insert(QStringLiteral("writer"), static_cast<int>(w + 1));
-        writer.insert(QStringLiteral("portions"), own);
-        writers.append(writer);
-    }
     QJsonArray phases;
     for (const WorkloadPhaseRecord& phase : pass.phases) {
         QJsonArray own;
@@ -116,12 +93,45 @@ QJsonObject passOf(const WorkloadPassRecord& pass) {
              pass.refused ? QJsonValue(pass.failure) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("folder_setup_seconds"), number(pass.folderSetupSeconds)},
             {QStringLiteral("create"), timed(pass.filesCreated(), sum(pass.portionNanoseconds))},
-            {QStringLiteral("portions"), portions},
-            {QStringLiteral("writers"), writers},
+            {QStringLiteral("portions"), workloadPortionsToJson(pass)},
+            {QStringLiteral("writers"), workloadWritersToJson(pass)},
             {QStringLiteral("phases"), phases}};
 }
 
 }  // namespace
+
+QJsonArray workloadPortionsToJson(const WorkloadPassRecord& pass) {
+    QJsonArray portions;
+    for (int k = 0; k < pass.portionsPlanned; ++k) {
+        const bool run = k < pass.portionsRun();
+        QJsonObject portion =
+            run ? timed(pass.portionFiles[k], pass.portionNanoseconds[k]) : timed(0, NAN);
+        if (run) insertIdle(portion, pass, static_cast<std::size_t>(k));
+        portion.insert(QStringLiteral("portion"), k + 1);
+        portion.insert(QStringLiteral("run"), run);
+        portions.append(portion);
+    }
+    return portions;
+}
+
+QJsonArray workloadWritersToJson(const WorkloadPassRecord& pass) {
+    QJsonArray writers;
+    for (std::size_t w = 0; w < pass.writerPortionNanoseconds.size(); ++w) {
+        const std::vector<std::int64_t>& nanoseconds = pass.writerPortionNanoseconds[w];
+        const std::vector<std::int64_t>& files = pass.writerPortionFiles[w];
+        QJsonArray own;
+        for (std::size_t k = 0; k < nanoseconds.size(); ++k) {
+            QJsonObject portion = timed(files[k], nanoseconds[k]);
+            portion.insert(QStringLiteral("portion"), static_cast<int>(k + 1));
+            own.append(portion);
+        }
+        QJsonObject writer = timed(sum(files), sum(nanoseconds));
+        writer.insert(QStringLiteral("writer"), static_cast<int>(w + 1));
+        writer.insert(QStringLiteral("portions"), own);
+        writers.append(writer);
+    }
+    return writers;
+}
 
 QJsonObject timedToJson(double files, double seconds) { return timed(files, seconds); }
 

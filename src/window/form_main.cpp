@@ -204,6 +204,12 @@ void Form_Main::connectHandlers() {
     connect(Command_History, &QPushButton::clicked, this, &Form_Main::Command_History_Click);
     connect(Command_Chart, &QPushButton::clicked, this, [this] { liveChart_->open(); });
     connect(Check_Precise_Clock, &QCheckBox::toggled, this, [](bool on) { keepPreciseClock(on); });
+    if (Combo_Profile != nullptr) {
+        connect(Combo_Profile, qOverload<int>(&QComboBox::activated), this,
+                &Form_Main::Combo_Profile_Activated);
+        connect(Command_Save_Profile, &QPushButton::clicked, this,
+                &Form_Main::Command_Save_Profile_Click);
+    }
 }
 
 void Form_Main::showPastRunsInChart(const std::vector<QJsonObject>& runs) {
@@ -463,6 +469,11 @@ void Form_Main::setRunInput(bool enabled) {
     closingTone_ = enabled && isBusy();
     Command_Stop->setEnabled(!enabled);
     Command_Stop->setVisible(!enabled);
+    // The progress bar and the stop button stand where the profiles do.
+    for (QWidget* profiles :
+         {static_cast<QWidget*>(Combo_Profile), static_cast<QWidget*>(Command_Save_Profile)}) {
+        if (profiles != nullptr) profiles->setVisible(enabled);
+    }
     if (!enabled) Command_Stop->setFocus();
 }
 
@@ -559,6 +570,8 @@ void Form_Main::focusResultsList() {
 void Form_Main::showHeadline(const QString& headline) {
     Label_Headline->setText(headline);
     Label_Headline->setAccessibleName(headline);
+    // Beside the profiles the row holds only the headline's start.
+    if (Combo_Profile != nullptr) Label_Headline->setToolTip(headline);
 }
 
 void Form_Main::closeEvent(QCloseEvent* event) {

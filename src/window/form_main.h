@@ -15,6 +15,7 @@
 #include "window/gui_thread_prompt.h"
 #include "window/job_runner.h"
 #include "window/queued_results_view.h"
+#include "window/window_profiles.h"
 
 #include <QJsonObject>
 #include <QLocale>
@@ -83,6 +84,15 @@ struct FormMainServices {
     Clock* preciseClock = nullptr;
     // A folder the program was told to measure: added to the drive list and chosen at start.
     std::optional<QString> folderDrive = std::nullopt;
+    // Reads and checks a profile as the command line does. Left empty, the window offers no
+    // profiles: the "Профиль" list and "Сохранить профиль…" are not there.
+    ProfileReader readProfile = {};
+    // The folders the "Профиль" list offers the profiles of: the user's own first, where
+    // "Сохранить профиль…" writes, then those the package ships.
+    QStringList profileFolders = {};
+    // Asks for the name of the profile to write, suggested in `folder`; empty when the user
+    // cancels. Left empty, the desktop's file dialog asks.
+    std::function<QString(QWidget* parent, const QString& folder)> chooseProfileFile = {};
 };
 
 // The program's only window. A run, a preset chain or the formatting utility's wait goes on the
@@ -182,6 +192,11 @@ private:
     // Shows the history's warning, once per session, after the job that met it.
     void showHistoryWarning();
     void showVerificationFailure();
+    // The profile chosen in the "Профиль" list fills the controls; a bad one is said and fills
+    // nothing.
+    void Combo_Profile_Activated();
+    // Writes the controls as a profile under a name the user gives.
+    void Command_Save_Profile_Click();
 
     // The 25 controls of the window, by their object names.
     QPushButton* Command_Test_20GB = nullptr;
@@ -231,6 +246,11 @@ private:
     QPushButton* Command_Chart = nullptr;
     // "Проверять записанное": each run of the window reads its copies back (--verify).
     QCheckBox* Check_Verify = nullptr;
+    // Where the progress bar and the stop button stand during a run, which hides them: the
+    // profiles (the command line's options in INI files) that fill the controls, and the button
+    // that writes the controls as one. There only when the window was given a profile reader.
+    ProfileComboBox* Combo_Profile = nullptr;
+    QPushButton* Command_Save_Profile = nullptr;
 
     FormMainServices services_;
 

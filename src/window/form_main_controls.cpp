@@ -262,14 +262,37 @@ void Form_Main::createControls() {
     Check_Verify->setObjectName(QStringLiteral("Check_Verify"));
     Check_Verify->setGeometry(500, 320, 180, 17);
 
+    // The profiles take the places of the progress bar and the stop button while no run goes
+    // on; the headline, empty during a run, keeps the row's left part beside them and shows its
+    // whole text as its tooltip.
+    if (services_.readProfile) {
+        Combo_Profile = new ProfileComboBox(services_.profileFolders, controls_);
+        Combo_Profile->setObjectName(QStringLiteral("Combo_Profile"));
+        Combo_Profile->setGeometry(480, 291, 120, 22);
+        Combo_Profile->setAccessibleName(uiText("tolvarin::Form_Main", "Профиль"));
+        Combo_Profile->setToolTip(readableToolTip(
+            uiText("tolvarin::Form_Main",
+                   "Профиль заполняет поля своими параметрами, как tolvarin-cli --profile; "
+                   "профили лежат в $XDG_CONFIG_HOME/tolvarin/profiles и в поставке.")));
+        Command_Save_Profile =
+            new QPushButton(uiText("tolvarin::Form_Main", "Сохранить про&филь…"), controls_);
+        Command_Save_Profile->setObjectName(QStringLiteral("Command_Save_Profile"));
+        Command_Save_Profile->setGeometry(606, 291, 163, 22);
+        Command_Save_Profile->setAccessibleName(
+            uiText("tolvarin::Form_Main", "Сохранить профиль…"));
+        Label_Headline->setGeometry(240, 292, 234, 20);
+    }
+
     // The controls beyond the 25 follow them in the keyboard order, each with its letter
-    // (Alt+Т, Alt+П, Alt+Г, Alt+И, Alt+С), which no control of the 25 uses; the stop button, the
-    // one control that takes input during a run, comes last.
+    // (Alt+Т, Alt+П, Alt+Г, Alt+И, Alt+Ф, Alt+С), which no control of the 25 uses; the stop button,
+    // the one control that takes input during a run, comes last.
     QWidget* last = Command_Test_20GB;
     for (QWidget* widget :
          {static_cast<QWidget*>(Check_Precise_Clock), static_cast<QWidget*>(Check_Verify),
           static_cast<QWidget*>(Command_Chart), static_cast<QWidget*>(Command_History),
+          static_cast<QWidget*>(Combo_Profile), static_cast<QWidget*>(Command_Save_Profile),
           static_cast<QWidget*>(Command_Stop)}) {
+        if (widget == nullptr) continue;
         setTabOrder(last, widget);
         last = widget;
     }
@@ -281,9 +304,10 @@ void Form_Main::createControls() {
     Command_Stop->setAccessibleName(uiText("tolvarin::Form_Main", "Стоп"));
 
     // Enter presses a focused button, as Space does: what a keyboard user expects of a button.
-    for (QPushButton* button : {Command_Test_One, Command_Test_Many, Command_Test_20GB,
-                                Command_Format, Command_Stop, Command_Chart, Command_History}) {
-        button->setAutoDefault(true);
+    for (QPushButton* button :
+         {Command_Test_One, Command_Test_Many, Command_Test_20GB, Command_Format, Command_Stop,
+          Command_Chart, Command_History, Command_Save_Profile}) {
+        if (button != nullptr) button->setAutoDefault(true);
     }
 }
 

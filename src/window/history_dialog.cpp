@@ -5,6 +5,7 @@
 #include "history/history_store.h"
 #include "language/user_language.h"
 #include "platform/whole_file.h"
+#include "report/report_page.h"
 #include "results/run_comparison.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
@@ -148,6 +149,9 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
         button(uiText("tolvarin::HistoryDialog", "Экспорт &JSON…"), "Command_Export_Json", this);
     exportCsv_ =
         button(uiText("tolvarin::HistoryDialog", "Экспорт &CSV…"), "Command_Export_Csv", this);
+    report_ = button(uiText("tolvarin::HistoryDialog", "&Отчёт…"), "Command_Report", this);
+    report_->setToolTip(uiText("tolvarin::HistoryDialog",
+                               "Выбранные запуски одной страницей HTML с таблицами и графиками"));
     compare_ = button(uiText("tolvarin::HistoryDialog", "С&равнить"), "Command_Compare", this);
     chart_ = button(uiText("tolvarin::HistoryDialog", "&График"), "Command_Chart", this);
     chart_->setToolTip(uiText("tolvarin::HistoryDialog",
@@ -165,6 +169,7 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportJson_);
     buttons->addWidget(exportCsv_);
+    buttons->addWidget(report_);
     buttons->addWidget(compare_);
     buttons->addWidget(chart_);
     buttons->addWidget(delete_);
@@ -181,12 +186,13 @@ HistoryDialog::HistoryDialog(WindowHistory& history, Prompt& messages, QWidget* 
     layout->addLayout(buttons);
 
     // Tab follows the dialog from top to bottom and the buttons from left to right.
-    const QList<QWidget*> order{table_,     note_,    saveNote_, details_, exportJson_,
-                                exportCsv_, compare_, chart_,    delete_,  close};
+    const QList<QWidget*> order{table_,  note_,    saveNote_, details_, exportJson_, exportCsv_,
+                                report_, compare_, chart_,    delete_,  close};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(exportJson_, &QPushButton::clicked, this, [this] { exportSelected(true); });
     connect(exportCsv_, &QPushButton::clicked, this, [this] { exportSelected(false); });
+    connect(report_, &QPushButton::clicked, this, &HistoryDialog::reportSelected);
     connect(compare_, &QPushButton::clicked, this, &HistoryDialog::compareSelected);
     connect(chart_, &QPushButton::clicked, this, &HistoryDialog::chartSelected);
     connect(delete_, &QPushButton::clicked, this, &HistoryDialog::deleteSelected);
@@ -269,6 +275,7 @@ void HistoryDialog::updateButtons() {
     const std::size_t selected = selectedIds().size();
     exportJson_->setEnabled(selected >= 1);
     exportCsv_->setEnabled(selected >= 1);
+    report_->setEnabled(selected >= 1);
     compare_->setEnabled(selected == 2);
     chart_->setEnabled(selected >= 1);
     delete_->setEnabled(selected >= 1);
@@ -346,6 +353,36 @@ void HistoryDialog::exportSelected(bool json) {
             uiText("tolvarin::HistoryDialog", "Не удалось сохранить запуск: %1").arg(error),
             kApplicationTitle);
     }
+}
+
+void HistoryDialog::reportSelected() {
+    const std::vector<qint64> ids = selectedIds();
+    if (ids.empty()) return;
+    const std::optional<std::vector<QJsonObject>> found = selectedRuns(ids);
+    if (!found) return;
+    const QString suggested =
+        ids.size() == 1
+            ? QStringLiteral("tolvarin-report-%1.html").arg(ids.front())
+            : QStringLiteral("tolvarin-report-%1-%2.html").arg(ids.front()).arg(ids.back());
+    const QString path =
+        history_.exportFiles().chooseExportFile(this, suggested, QStringLiteral("HTML (*.html)"));
+    if (path.isEmpty()) return;
+    const auto fail = [&](const QString& why) {
+        messages_.showMessage(
+            uiText("tolvarin::HistoryDialog", "Не удалось сохранить отчёт: %1").arg(why),
+            kApplicationTitle);
+    };
+    // Before the charts are drawn: a name that cannot be written is told at once.
+    if (const std::optional<OutputPathProblem> problem = outputPathProblem(path)) {
+        fail(uiText(kOutputPathContext, problem->text).arg(problem->subject));
+        return;
+    }
+    std::vector<ReportRun> runs;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        runs.push_back(ReportRun{QStringLiteral("#%1").arg(ids[i]), (*found)[i]});
+    }
+    QString error;
+    if (!writeWholeFile(path, reportPage(runs, reportCharts(runs)), &error)) fail(error);
 }
 
 void HistoryDialog::compareSelected() {

@@ -26,10 +26,10 @@ class WindowHistory;
 // The history's runs in the user's language: a list sortable by any column (time, drive, files
 // per second among them), newest first, with outcomes as words and times in local time; one
 // run's numbers and its note; the selected runs exported into one result document in JSON or
-// CSV, taken out of the history (after a question), compared two at a time in a table, and drawn
-// in the chart window (one run, or several laid over each other, each named by its history
-// number). It reads the database each time it is opened; it writes only a note and a removal.
-// Tests find its parts by their object names.
+// CSV or into one report page, taken out of the history (after a question), compared two at a
+// time in a table, and drawn in the chart window (one run, or several laid over each other, each
+// named by its history number). It reads the database each time it is opened; it writes only a
+// note and a removal. Tests find its parts by their object names.
 class HistoryDialog final : public QDialog {
     Q_OBJECT
 
@@ -67,6 +67,7 @@ public:
 private:
     void showSelected();
     void exportSelected(bool json);
+    void reportSelected();
     void compareSelected();
     void chartSelected();
     void deleteSelected();
@@ -86,6 +87,7 @@ private:
     QPushButton* saveNote_ = nullptr;
     QPushButton* exportJson_ = nullptr;
     QPushButton* exportCsv_ = nullptr;
+    QPushButton* report_ = nullptr;
     QPushButton* compare_ = nullptr;
     QPushButton* chart_ = nullptr;
     QPushButton* delete_ = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/cli_output.h"
 #include "support/cli_process.h"
+#include "support/cli_run.h"
+#include "support/past_documents.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -92,7 +94,7 @@ TEST_F(Results, AJsonOutputFormatPutsOnlyTheDocumentOnStandardOutput) {
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     const QJsonObject document = documentOf(result.out.toUtf8());
     EXPECT_EQ(document.value(QStringLiteral("schema")).toString(),
-              QStringLiteral("tolvarin.run/2"));
+              QStringLiteral("tolvarin.run/3"));
     const QJsonArray runs = document.value(QStringLiteral("runs")).toArray();
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].toObject().value(QStringLiteral("passes")).toArray().size(), 2);
@@ -325,6 +327,32 @@ TEST_F(Results, AReadOnlyHistoryCostsTheRunNothing) {
     EXPECT_EQ(historyIds(history), QStringList{QStringLiteral("1")});
 }
 
+// A run compared with the same run in a document of the other version: nothing tells them apart
+// but their names, for a document of the columns of version 3 and one of the objects of version 2.
+TEST(CompareDocuments, TheSameRunInDocumentsOfEveryVersionComparesAsItself) {
+    for (const char* kind : {"workload", "plain"}) {
+        SCOPED_TRACE(kind);
+        const QString older =
+            tolvarin::testing::pastDocumentPath(QStringLiteral("run-2-%1.json").arg(kind));
+        const QString newer =
+            tolvarin::testing::pastDocumentPath(QStringLiteral("run-3-%1.json").arg(kind));
+        const auto compared = [](const QString& a, const QString& b) {
+            const CliResult result = tolvarin::testing::runCli({QStringLiteral("compare"), a, b});
+            EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+            QStringList lines = result.out.split(QLatin1Char('\n'));
+            EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("запуск ")));
+            lines.removeAt(1);  // the runs' names
+            return lines;
+        };
+        const QStringList itself = compared(older, older);
+        EXPECT_TRUE(itself.contains(QStringLiteral("различия в настройках: нет")));
+        EXPECT_GT(itself.size(), 10);
+        EXPECT_EQ(compared(older, newer), itself);
+        EXPECT_EQ(compared(newer, older), itself);
+        EXPECT_EQ(compared(newer, newer), itself);
+    }
+}
+
 TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
     const QString history = path(QStringLiteral("h.sqlite"));
     ASSERT_EQ(run(small() + QStringList{QStringLiteral("--history"), history,
@@ -379,7 +407,7 @@ TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
     EXPECT_EQ(notADocument.exitCode, 4);
     EXPECT_EQ(notADocument.err, QStringLiteral("tolvarin-cli: ") +
                                     path(QStringLiteral("notes.json")) +
-                                    QStringLiteral(": not a tolvarin.run/2 document\n"));
+                                    QStringLiteral(": not a tolvarin.run/3 document\n"));
 }
 
 // Every file the command line is to write is looked at before anything is made: one that

@@ -93,6 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      }}),
     [](const ::testing::TestParamInfo<UsageErrorCase>& info) { return info.param.name; });
 
+TEST(Help, UsageLineNamesTheProgramAsStarted) {
+    const CliResult result = runCli({QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains(
+        QStringLiteral("Использование: " TOLVARIN_CLI_PATH " [ПАРАМЕТРЫ] [ПОДКОМАНДА]\n")))
+        << result.out.toStdString();
+}
+
 // Each setting of the window is an option of the command line, with the window's start value.
 struct SettingOptionCase {
     const char* name;

@@ -173,17 +173,15 @@ TEST(SimulatedCard, SlowsEveryCreateAfterTheNth) {
     const CliResult result = runCli(onePass(folders.mountPoint, folders.program, 6) +
                                     QStringList{QStringLiteral("--json"), document});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QJsonArray portions = runOf(document)
-                                    .value(QStringLiteral("passes"))
-                                    .toArray()
-                                    .first()
-                                    .toObject()
-                                    .value(QStringLiteral("portions"))
-                                    .toArray();
-    ASSERT_EQ(portions.size(), 6);
-    for (int k = 3; k < 6; ++k) {
-        EXPECT_GE(portions[k].toObject().value(QStringLiteral("seconds")).toDouble(), 0.3) << k;
-    }
+    const QJsonArray seconds = runOf(document)
+                                   .value(QStringLiteral("passes"))
+                                   .toArray()
+                                   .first()
+                                   .toObject()
+                                   .value(QStringLiteral("portion_seconds"))
+                                   .toArray();
+    ASSERT_EQ(seconds.size(), 6);
+    for (int k = 3; k < 6; ++k) EXPECT_GE(seconds[k].toDouble(), 0.3) << k;
 }
 
 // A card whose creates slow down for good after its Nth file: the run finds where its rate fell,
@@ -192,7 +190,9 @@ TEST(SimulatedCard, TheRunFindsWhereItsRateFell) {
     CardFolders folders;
     CardFaults faults;
     faults.slowAfter = 8;
-    faults.delaySeconds = 0.05;
+    // Well above what a busy machine adds to a fast create through FUSE, so that the fall stands
+    // out of the noise however loaded the machine is.
+    faults.delaySeconds = 0.2;
     SimulatedCard card(folders.mountPoint, folders.backing, faults);
     if (!card.mounted()) GTEST_SKIP() << card.problem().toStdString();
     const QString document = folders.root.path() + QStringLiteral("/run.json");

@@ -78,52 +78,59 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownSync", {"--sync", "msync"}, "--sync"},
         UsageCase{"UnknownPhase", {"--phases", "create,list"}, "нет фазы \"list\""},
         UsageCase{"PhaseTwice", {"--phases", "stat,stat"}, "называет \"stat\" дважды"},
-        UsageCase{"NoTimeLimit", {"--time-limit", "0"}, "--time-limit принимает"},
-        // Per-copy latency is timed in the single copy loop, which a workload does not run.
-        UsageCase{"LatencyWithThreads",
-                  {"--latency", "--threads", "2"},
-                  "--latency несовместим с --threads"},
-        UsageCase{"LatencyWithOneThread",
-                  {"--threads", "1", "--latency"},
-                  "--latency несовместим с --threads"},
-        UsageCase{"LatencyWithFilesPerDir",
-                  {"--latency", "--files-per-dir", "2", "--time-mkdir"},
-                  "--latency несовместим с --files-per-dir, --time-mkdir"},
-        UsageCase{
-            "LatencyWithSync", {"--latency", "--sync", "fsync"}, "--latency несовместим с --sync"},
-        UsageCase{"LatencyWithPhases",
-                  {"--latency", "--phases", "create,stat"},
-                  "--latency несовместим с --phases"},
-        UsageCase{"LatencyWithTimeLimit",
-                  {"--latency", "--time-limit", "5"},
-                  "--latency несовместим с --time-limit"}),
+        UsageCase{"NoTimeLimit", {"--time-limit", "0"}, "--time-limit принимает"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Options that ask for no workload leave the single copy loop, and --latency times its copies.
-class NoWorkloadLatencyTest : public ::testing::TestWithParam<QStringList> {};
+struct LatencyCase {
+    const char* name;
+    QStringList arguments;
+    bool workload;  // the options ask for one
+    int writers;    // the writers the document gives a latency of their own; 0: none
+};
 
-TEST_P(NoWorkloadLatencyTest, TimesEveryCopy) {
+void PrintTo(const LatencyCase& c, std::ostream* out) { *out << c.name; }
+
+// --latency times every copy: the single copy loop's when the options ask for no workload, else
+// the create phase's copies of every writer; with several writers the document gives each
+// writer's beside those of all.
+class LatencyTest : public ::testing::TestWithParam<LatencyCase> {};
+
+TEST_P(LatencyTest, TimesEveryCopy) {
     QTemporaryDir drive;
     QTemporaryDir program;
     const CliResult result =
-        runCli(small(drive.path(), program.path()) + GetParam() +
+        runCli(small(drive.path(), program.path()) + GetParam().arguments +
                QStringList{QStringLiteral("--latency"), QStringLiteral("--output-format"),
                            QStringLiteral("json"), QStringLiteral("--no-history")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QJsonObject run =
         QJsonDocument::fromJson(result.out.toUtf8()).object().value("runs").toArray()[0].toObject();
-    EXPECT_TRUE(run.value("workload").isNull());
+    EXPECT_EQ(run.value("workload").isObject(), GetParam().workload);
+    EXPECT_EQ(run.value("workload").isNull(), !GetParam().workload);
+    const QJsonObject latency = run.value("latency").toObject();
     // 4 portions of 1 file, 2 passes.
-    EXPECT_EQ(run.value("latency").toObject().value("copies").toInt(), 8);
+    EXPECT_EQ(latency.value("copies").toInt(), 8);
+    EXPECT_GT(latency.value("p50_seconds").toDouble(), 0);
+    const QJsonArray writers = latency.value("writers").toArray();
+    ASSERT_EQ(writers.size(), GetParam().writers);
+    int copies = 0;
+    for (const QJsonValue writer : writers) copies += writer.toObject().value("copies").toInt();
+    EXPECT_EQ(copies, GetParam().writers > 0 ? 8 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLineWorkload, NoWorkloadLatencyTest,
-                         ::testing::Values(QStringList{"--sync", "none"},
-                                           QStringList{"--phases", "create"}),
-                         [](const auto& info) {
-                             return info.index == 0 ? std::string("SyncNone")
-                                                    : std::string("PhasesCreate");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineWorkload, LatencyTest,
+    ::testing::Values(
+        // Options that ask for no workload leave the single copy loop.
+        LatencyCase{"SyncNone", {"--sync", "none"}, false, 0},
+        LatencyCase{"PhasesCreate", {"--phases", "create"}, false, 0},
+        LatencyCase{"Threads", {"--threads", "2"}, true, 2},
+        LatencyCase{"OneThread", {"--threads", "1"}, true, 0},
+        LatencyCase{"FilesPerDir", {"--files-per-dir", "2", "--time-mkdir"}, true, 0},
+        LatencyCase{"Sync", {"--sync", "fsync", "--threads", "2"}, true, 2},
+        LatencyCase{"Phases", {"--phases", "create,stat,read,delete"}, true, 0},
+        LatencyCase{"TimeLimit", {"--time-limit", "60"}, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A pass of 100 million files under a one-second limit: the limit ends its naming as it ends its
 // copies, so the program never holds the whole table (some 3.7 GB); where even that much memory

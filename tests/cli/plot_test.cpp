@@ -213,6 +213,43 @@ TEST_F(CommandLinePlot, APictureOverALinkToADeviceLeavesTheDeviceAlone) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+// A run draws the same picture from a document of version 2 and of version 3, and documents of
+// versions 1, 2 and 3 draw together.
+TEST_F(CommandLinePlot, DocumentsOfEveryVersionDraw) {
+    for (const char* kind : {"workload", "plain"}) {
+        SCOPED_TRACE(kind);
+        QStringList drawings;
+        for (const int version : {2, 3}) {
+            const QString svg = file(QStringLiteral("%1-%2.svg").arg(kind).arg(version));
+            const CliResult result =
+                runCli({QStringLiteral("plot"),
+                        tolvarin::testing::pastDocumentPath(
+                            QStringLiteral("run-%1-%2.json").arg(version).arg(kind)),
+                        QStringLiteral("-o"), svg},
+                       kConsole);
+            ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+            drawings << readText(svg);
+        }
+        EXPECT_FALSE(drawings[0].isEmpty());
+        EXPECT_EQ(drawings[0], drawings[1]);
+    }
+
+    const QString first = file(QStringLiteral("first.json"));
+    ASSERT_TRUE(writeText(first, documentOfTwoRuns()));
+    const QString svg = file(QStringLiteral("every.svg"));
+    const CliResult result =
+        runCli({QStringLiteral("plot"), first,
+                tolvarin::testing::pastDocumentPath(QStringLiteral("run-2-workload.json")),
+                tolvarin::testing::pastDocumentPath(QStringLiteral("run-3-workload.json")),
+                QStringLiteral("-o"), svg},
+               kConsole);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // The workload runs' two passes through their four portions, each in its run's colour.
+    const std::map<QRgb, int> passes = linesThrough(readText(svg), 4);
+    ASSERT_EQ(passes.size(), 2u);
+    for (const auto& [colour, paths] : passes) EXPECT_EQ(paths, 2) << std::hex << colour;
+}
+
 TEST_F(CommandLinePlot, DocumentsOverlayWithOneColourPerRun) {
     const QString first = file(QStringLiteral("tmpfs.json"));
     const QString second = file(QStringLiteral("ext4.json"));
@@ -391,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& f) {
                           return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
                       },
-                      "notes.json: не документ tolvarin.run/2", 4},
+                      "notes.json: не документ tolvarin.run/3", 4},
         PlotUsageCase{"IdWithoutAHistory",
                       [](const QString& f) {
                           return QStringList{"plot",       "17",        "-o",

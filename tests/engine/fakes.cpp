@@ -52,6 +52,7 @@ RunOutcome RunRig::runWatched(RunProgress& progress, const ModeFlags& flags) {
         *fileSystem,          clock,  tone,     random, prompt,        results, window,
         programFolder.path(), locale, progress, stop,   unsyncedRun(), observer};
     environment.workload = workload;
+    environment.latencies = latencies;
     return Command_Test_One_Click(settings, flags, environment);
 }
 

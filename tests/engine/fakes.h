@@ -171,6 +171,8 @@ struct RunRig {
     QLocale locale{QLocale::Russian, QLocale::Russia};
     std::atomic<bool> stop{false};  // the front-end's stop request
     WorkloadSettings workload;      // none unless a test asks for one
+    // The copies are timed when a test gives one.
+    CopyLatencySink* latencies = nullptr;
     WorkloadRecord workloadRecord;  // what the run told its observer of the workload
     // The observer of a run of the rig; keeps the workload in workloadRecord and hands every
     // call on to `next` (one a test adds).

@@ -28,6 +28,7 @@ const ProgramCommand kEveryCommandLine[] = {
     {"tolvarin-cli plot", kCliProgram, OptionCommand::Plot},
     {"tolvarin-mpi", kMpiProgram, OptionCommand::Program},
     {"tolvarin", kWindowProgram, OptionCommand::Program},
+    {"tolvarin-cli report", kCliProgram, OptionCommand::Report},
 };
 
 std::vector<std::string> namesOf(const OptionRow& row) {

@@ -2,6 +2,9 @@
 #include "history/history_store.h"
 #include "history/history_schema.h"
 #include "language/user_language.h"
+#include "results/run_document.h"
+#include "support/past_run_document.h"
+#include "support/test_files.h"
 #include "support/tmpfs_mount.h"
 
 #include <QCoreApplication>
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -300,6 +304,51 @@ TEST_F(History, AVersionTwoHistoryKeepsItsRunsAndThenTakesNotes) {
     EXPECT_EQ(HistoryStore::schemaVersion(), 3);
     EXPECT_TRUE(other.scalar(QStringLiteral("SELECT note FROM runs WHERE id = 1")).isNull());
 }
+
+// The runs of result documents of each version, as a run of this version records them and as a
+// row an older version left: either reads back as the run that document gives.
+class HistoryOfEveryVersion : public History, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HistoryOfEveryVersion, GivesTheRunAsTheDocumentDoes) {
+    const QByteArray bytes =
+        testing::fileBytes(testing::pastDocumentPath(QLatin1String(GetParam())));
+    const std::optional<QJsonArray> runs = runsOfDocument(bytes, nullptr);
+    ASSERT_TRUE(runs && runs->size() == 1);
+    const QJsonObject run = runs->at(0).toObject();
+    {
+        HistoryStore store(path());
+        ASSERT_TRUE(store.usable()) << store.problem().toStdString();
+        EXPECT_EQ(store.record(run), 1);
+        EXPECT_EQ(store.record(aRun(QStringLiteral("row of an older version"))), 2);
+    }
+    // The row of the program's own keeps the columns of its document, on one line.
+    const QJsonObject stored = QJsonDocument::fromJson(bytes)
+                                   .object()
+                                   .value(QStringLiteral("runs"))
+                                   .toArray()
+                                   .at(0)
+                                   .toObject();
+    OtherConnection other(path());
+    const QString row =
+        other.scalar(QStringLiteral("SELECT document FROM runs WHERE id = 1")).toString();
+    EXPECT_EQ(row.toUtf8(), QJsonDocument(runInColumns(run)).toJson(QJsonDocument::Compact));
+    EXPECT_FALSE(row.contains(QStringLiteral("\"portions\":[{")));
+    // A row as the document holds its run: one object a portion in version 2, as the program of
+    // that version left its rows.
+    QSqlQuery older(QSqlDatabase::database(QStringLiteral("other")));
+    older.prepare(QStringLiteral("UPDATE runs SET document = ? WHERE id = 2"));
+    older.addBindValue(QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(older.exec());
+
+    HistoryStore reader(path(), HistoryStore::Access::ReadOnly);
+    EXPECT_EQ(reader.run(1), run);
+    EXPECT_EQ(reader.run(2), run);
+    EXPECT_EQ(reader.allRuns(), (QJsonArray{run, run}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, HistoryOfEveryVersion,
+                         ::testing::Values("run-2-workload.json", "run-2-plain.json",
+                                           "run-3-workload.json", "run-3-plain.json"));
 
 // Runs leave the history all together; the others stay as they were, and an id that is not
 // there costs nothing.

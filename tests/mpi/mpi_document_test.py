@@ -13,12 +13,17 @@ import os
 import re
 import shutil
 import sqlite3
+import statistics
 import subprocess
 import sys
 import tempfile
 import unittest
 
 import jsonschema
+try:
+    from prometheus_client.openmetrics.parser import text_string_to_metric_families
+except ImportError:  # scripts/install-deps.sh installs it; an interpreter of its own may lack it
+    text_string_to_metric_families = None
 
 MPI = None
 MPIEXEC = None
@@ -150,8 +155,8 @@ class GroupDocument(unittest.TestCase):
 
         # Per portion: the group's duration is the one of the run's passes, the aggregate rate
         # is all processes' files over it, and the spread is over all four.
-        durations = {(p["pass"], q["portion"]): q["seconds"]
-                     for p in run["passes"] for q in p["portions"]}
+        durations = {(p["pass"], k + 1): seconds
+                     for p in run["passes"] for k, seconds in enumerate(p["portion_seconds"])}
         self.assertEqual(len(group["portions"]), 40)
         for portion in group["portions"]:
             seconds = durations[(portion["pass"], portion["portion"])]
@@ -250,6 +255,25 @@ class GroupDocument(unittest.TestCase):
         validate(self, document)
         self.assertEqual(document["runs"][0]["group"]["files"], 80)
         self.assertFalse(os.path.exists(self.path("tmp/default-history.sqlite")))
+
+    @unittest.skipIf(text_string_to_metric_families is None,
+                     "the OpenMetrics parser of python3-prometheus-client is not installed")
+    def test_the_metrics_tell_the_groups_files_per_second(self):
+        metrics = self.path("group.prom")
+        job = run_job(2, self.small() + ["--drive", self.path("drive"), "--output-format", "json",
+                                         "--no-history", "--precise-clock", "--metrics", metrics],
+                      self.path("tmp"))
+        self.assertEqual(job.returncode, 0, job.stderr)
+        rates = sorted(p["files_per_second"] for p in json.loads(job.stdout)["runs"][0]["group"]["passes"])
+        with open(metrics, encoding="utf-8") as f:
+            families = {family.name: family for family in text_string_to_metric_families(f.read())}
+        figures = {statistic: families[f"tolvarin_files_per_second_{statistic}"].samples[0].value
+                   for statistic in ("min", "median", "max")}
+        self.assertAlmostEqual(figures["min"], rates[0])
+        self.assertAlmostEqual(figures["max"], rates[-1])
+        self.assertAlmostEqual(figures["median"], statistics.median(rates))
+        self.assertEqual(families["tolvarin_files_per_second_median"].samples[0].labels["drive"],
+                         os.path.realpath(self.path("drive")))
 
     def test_the_historys_commands_and_latency_are_usage_errors(self):
         cases = (["history"], ["compare", "1", "2"], ["--latency"],

@@ -2,20 +2,51 @@
 #include "mpi_job.h"
 
 #include "support/cli_process.h"
+#include "support/netns_hosts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <unistd.h>
 
 namespace tolvarin::testing {
 
-MpiJob::MpiJob(int processes, const QStringList& arguments, const QString& tmpDir) {
+namespace {
+
+QStringList asRoot(QStringList mpiArguments) {
+    if (geteuid() == 0) mpiArguments.prepend(QStringLiteral("--allow-run-as-root"));
+    return mpiArguments;
+}
+
+}  // namespace
+
+MpiJob::MpiJob(int processes, const QStringList& arguments, const QString& tmpDir)
+    : tmpDir_(tmpDir) {
+    start(QStringList{QStringLiteral(TOLVARIN_MPIEXEC)} +
+              asRoot({QStringLiteral("--oversubscribe"), QStringLiteral("-np"),
+                      QString::number(processes)}) +
+              QStringList{QStringLiteral(TOLVARIN_MPI_PATH)} + arguments,
+          englishEnvironment());
+}
+
+MpiJob::MpiJob(const NetnsHosts& hosts, const QStringList& arguments, const QString& tmpDir)
+    : tmpDir_(tmpDir) {
     QProcessEnvironment environment = englishEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), tmpDir);
+    const QString variable = hosts.environment();
+    const qsizetype equals = variable.indexOf(QLatin1Char('='));
+    environment.insert(variable.left(equals), variable.mid(equals + 1));
+    start(hosts.inHost(0, QStringList{QStringLiteral(TOLVARIN_MPIEXEC)} +
+                              asRoot(hosts.mpirunOptions()) +
+                              QStringList{QStringLiteral(TOLVARIN_MPI_PATH)} + arguments),
+          environment);
+}
+
+void MpiJob::start(const QStringList& command, QProcessEnvironment environment) {
+    environment.insert(QStringLiteral("TMPDIR"), tmpDir_);
     // Rank 0 records every run in the history: the job's own, never the user's.
     environment.insert(QStringLiteral("TOLVARIN_HISTORY"),
-                       tmpDir + QStringLiteral("/history.sqlite"));
+                       tmpDir_ + QStringLiteral("/history.sqlite"));
     // Under LeakSanitizer: what Open MPI still holds at its end is not the program's. Its
     // components stay loaded and allocations are traced through frames without frame pointers,
     // so that every such stack names an Open MPI library and the list leaves it out.
@@ -29,12 +60,11 @@ MpiJob::MpiJob(int processes, const QStringList& arguments, const QString& tmpDi
                            QStringLiteral("fast_unwind_on_malloc=0"));
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        QStringLiteral("suppressions=" TOLVARIN_MPI_LEAKS ":print_suppressions=0"));
+    // mpirun gives the processes it ends a second between SIGTERM and SIGKILL; a loaded machine
+    // may need more to remove a stopped run's copies.
+    environment.insert(QStringLiteral("OMPI_MCA_odls_base_sigkill_timeout"), QStringLiteral("3"));
     mpirun_.setProcessEnvironment(environment);
-    QStringList mpiArguments{QStringLiteral("--oversubscribe"), QStringLiteral("-np"),
-                             QString::number(processes)};
-    if (geteuid() == 0) mpiArguments.prepend(QStringLiteral("--allow-run-as-root"));
-    mpirun_.start(QStringLiteral(TOLVARIN_MPIEXEC),
-                  mpiArguments + QStringList{QStringLiteral(TOLVARIN_MPI_PATH)} + arguments);
+    mpirun_.start(command.front(), command.mid(1));
 }
 
 MpiJob::~MpiJob() {
@@ -54,21 +84,17 @@ JobResult MpiJob::wait(int seconds) {
 }
 
 long MpiJob::rankProcess(int rank) const {
-    const QString parent = QString::number(mpirun_.processId());
+    // The job's processes, on whichever host, are those with its TMPDIR.
     const QByteArray wanted = "OMPI_COMM_WORLD_RANK=" + QByteArray::number(rank);
+    const QByteArray ofJob = "TMPDIR=" + tmpDir_.toUtf8();
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool isProcess = false;
         const long pid = entry.toLong(&isProcess);
         if (!isProcess) continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        // "pid (name) state ppid ...": the name may hold spaces, so count from its end.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 2 || fields[1] != parent.toUtf8()) continue;
         QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
         if (!environ.open(QIODevice::ReadOnly)) continue;
-        if (environ.readAll().split('\0').contains(wanted)) return pid;
+        const QList<QByteArray> variables = environ.readAll().split('\0');
+        if (variables.contains(wanted) && variables.contains(ofJob)) return pid;
     }
     return 0;
 }
@@ -76,6 +102,31 @@ long MpiJob::rankProcess(int rank) const {
 JobResult runMpiJob(int processes, const QStringList& arguments, const QString& tmpDir) {
     MpiJob job(processes, arguments, tmpDir);
     return job.wait();
+}
+
+// Long enough that a signal finds it copying: 20 portions of 10000 a pass.
+QStringList longRun(const QString& drive, const QString& programFolder, int passes) {
+    return {QStringLiteral("--drive"),
+            drive,
+            QStringLiteral("--program-folder"),
+            programFolder,
+            QStringLiteral("--no-log-full"),
+            QStringLiteral("--passes"),
+            QString::number(passes)};
+}
+
+// Waits until the job's first pass is under way: rank 1's private folder holds its source file
+// then. The process id of rank `rank`, 0 when it never got there.
+long rankOnceCopying(const MpiJob& job, const QString& tmpDir, int rank) {
+    for (int tries = 0; tries < 600; ++tries) {
+        for (const QString& own : privateFoldersIn(tmpDir)) {
+            if (QFile::exists(tmpDir + QLatin1Char('/') + own + QStringLiteral("/File.tmp"))) {
+                return job.rankProcess(rank);
+            }
+        }
+        QThread::msleep(50);
+    }
+    return 0;
 }
 
 QStringList privateFoldersIn(const QString& tmpDir) {

@@ -24,8 +24,10 @@ namespace {
 
 namespace expected = tolvarin::expected;
 using testing::JobResult;
+using testing::longRun;
 using testing::MpiJob;
 using testing::privateFoldersIn;
+using testing::rankOnceCopying;
 using testing::runMpiJob;
 
 // `portions` files a pass in portions of one, two passes, the copies kept: a blink of a run
@@ -302,33 +304,153 @@ TEST_F(OneProcessFails, AnUnwritableDocumentIsAUsageErrorBeforeAnyRun) {
     expectNothingLeftBehind();
 }
 
+// A profile is read by every process as its command line is; a bad one is said once and none
+// runs, and one the processes take runs the group with the command line's drives.
+TEST_F(OneProcessFails, AProfileIsTakenByEveryProcessAndABadOneIsSaidOnce) {
+    const QTemporaryDir profiles;
+    const QString bad = profiles.path() + QStringLiteral("/bad.ini");
+    const QString good = profiles.path() + QStringLiteral("/good.ini");
+    QFile badFile(bad);
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write("passes=2\nportions=3\n");
+    badFile.close();
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::WriteOnly));
+    goodFile.write("[General]\nfiles-portion=1\nportion-count=3\npasses=2\n");
+    goodFile.close();
+
+    const JobResult refused =
+        runMpiJob(4,
+                  QStringList{QStringLiteral("--program-folder"), program_.path(),
+                              QStringLiteral("--profile"), bad} +
+                      drives(),
+                  tmp_.path());
+    ASSERT_TRUE(refused.ended) << "the job hung";
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(
+        refused.err.count(QStringLiteral("tolvarin-mpi: профиль ") + bad +
+                          QStringLiteral(", строка 2, ключ portions: нет такого параметра\n")),
+        1)
+        << refused.err.toStdString();
+    expectNothingLeftBehind();
+
+    const JobResult ran =
+        runMpiJob(4,
+                  QStringList{QStringLiteral("--program-folder"), program_.path(),
+                              QStringLiteral("--profile"), good, QStringLiteral("--no-history")} +
+                      drives(),
+                  tmp_.path());
+    ASSERT_TRUE(ran.ended) << "the job hung";
+    EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+    EXPECT_TRUE(ran.out.contains(expected::kComputingAverages)) << ran.out.toStdString();
+}
+
 TEST_F(OneProcessFails, ARankKilledByASignalEndsTheJob) {
-    // Long enough that the signal finds it copying: 20 portions of 10000, 16 passes.
-    MpiJob job(4,
-               {QStringLiteral("--drive"), a_.path(), QStringLiteral("--program-folder"),
-                program_.path(), QStringLiteral("--no-log-full")},
-               tmp_.path());
-    long rank1 = 0;
-    for (int tries = 0; tries < 600 && rank1 == 0; ++tries) {
-        // Its private folder holds the source file once its first pass is under way.
-        for (const QString& own : privateFoldersIn(tmp_.path())) {
-            if (QFile::exists(tmp_.path() + QLatin1Char('/') + own + QStringLiteral("/File.tmp"))) {
-                rank1 = job.rankProcess(1);
-            }
-        }
-        if (rank1 == 0) QThread::msleep(50);
-    }
+    MpiJob job(4, longRun(a_.path(), program_.path(), 16), tmp_.path());
+    const long rank1 = rankOnceCopying(job, tmp_.path(), 1);
     ASSERT_NE(rank1, 0) << "rank 1 never started its run";
     ASSERT_EQ(kill(static_cast<pid_t>(rank1), SIGTERM), 0);
     const JobResult result = job.wait();
     ASSERT_TRUE(result.ended) << "the job went on without rank 1";
-    EXPECT_NE(result.exitCode, 0);
+    // As tolvarin-cli stops: every process removes what it made and ends with 128 + 15.
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM) << result.err.toStdString();
     EXPECT_FALSE(result.out.contains(expected::kLogWritten));
-    // Rank 1's own folder went with it; the others' with them, as far as they got to it.
-    for (const QString& own : privateFoldersIn(tmp_.path())) {
-        EXPECT_FALSE(own.startsWith(QStringLiteral("tolvarin-rank1."))) << own.toStdString();
+    EXPECT_TRUE(result.out.contains(expected::kRunStopped)) << result.out.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("tolvarin-mpi: ранг 1 (")) &&
+                result.err.contains(QStringLiteral("остановлен сигналом 15")))
+        << result.err.toStdString();
+    const QStringList left = QDir(a_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    expectNothingLeftBehind();
+}
+
+TEST_F(OneProcessFails, AGroupTimeoutOfNoTimeIsAUsageError) {
+    for (const char* seconds : {"0", "-2"}) {
+        const JobResult job =
+            runMpiJob(2,
+                      smallRun(program_.path()) + QStringList{QStringLiteral("--group-timeout"),
+                                                              QString::fromUtf8(seconds)},
+                      tmp_.path());
+        ASSERT_TRUE(job.ended) << "the job hung";
+        EXPECT_EQ(job.exitCode, 2) << seconds;
+        EXPECT_EQ(job.err.count(QStringLiteral(
+                      "tolvarin-mpi: --group-timeout принимает число секунд больше 0")),
+                  1)
+            << job.err.toStdString();
     }
 }
+
+// How a job is ended from outside, and what it says then.
+struct EndCase {
+    const char* name;
+    bool toMpirun;  // the signal goes to mpirun, else to rank 2 alone
+    int signal;
+    QStringList extra;  // more options
+    const char* said;   // on standard error
+    bool rank2Stays;    // rank 2 cannot clean up: it is stopped or killed
+};
+
+void PrintTo(const EndCase& end, std::ostream* out) { *out << end.name; }
+
+class AJobEndedFromOutside : public ::testing::TestWithParam<EndCase> {
+protected:
+    QTemporaryDir drive_, program_, tmp_;
+};
+
+// Whatever ends the job, no process waits for ever, and every process that can removes what it
+// made: its copies, its pass folders, its private folder, rank 0 its source file.
+TEST_P(AJobEndedFromOutside, EndsBoundedAndLeavesNothingOfTheReachableRanks) {
+    const testing::TmpfsMount tmpfs(drive_.path().toStdString(), "size=3g,nr_inodes=0");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "needs root for a tmpfs";
+    const EndCase& end = GetParam();
+    // 5 portions a pass, 200000 copies of the group's: about 800 MiB on the tmpfs.
+    MpiJob job(4,
+               longRun(drive_.path(), program_.path(), 4) +
+                   QStringList{QStringLiteral("--portion-count"), QStringLiteral("5")} + end.extra,
+               tmp_.path());
+    const long rank2 = rankOnceCopying(job, tmp_.path(), 2);
+    ASSERT_NE(rank2, 0) << "rank 2 never started its run";
+    const long target = end.toMpirun ? job.mpirunProcess() : rank2;
+    ASSERT_EQ(kill(static_cast<pid_t>(target), end.signal), 0);
+    const JobResult result = job.wait();
+    if (end.signal == SIGSTOP) kill(static_cast<pid_t>(rank2), SIGKILL);
+    ASSERT_TRUE(result.ended) << "the job hung";
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(end.said))) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(expected::kRunStopped))
+        << result.out.toStdString() << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(program_.path() + QStringLiteral("/File.tmp")));
+    // What is left on the drive is rank 2's, in the pass folder it was copying into.
+    const QDir drive(drive_.path());
+    for (const QString& pass : drive.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(end.rank2Stays) << pass.toStdString();
+        const QStringList inside =
+            QDir(drive.filePath(pass)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(inside.isEmpty() || inside == QStringList{QStringLiteral("rank2")})
+            << inside.join(QLatin1Char(' ')).toStdString();
+    }
+    const QStringList privateLeft = privateFoldersIn(tmp_.path());
+    for (const QString& own : privateLeft) {
+        EXPECT_TRUE(end.rank2Stays && own.startsWith(QStringLiteral("tolvarin-rank2.")))
+            << own.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MpiRun, AJobEndedFromOutside,
+    ::testing::Values(
+        // The user stops the job: mpirun sends SIGTERM to every process.
+        EndCase{"SigtermToMpirun", true, SIGTERM, {}, "остановлен сигналом 15", false},
+        // mpirun ends the others with SIGTERM a second later, and they find rank 2 missing.
+        EndCase{"RankKilled", false, SIGKILL, {}, "ранг 2 (", true},
+        // A rank that stops answering: the others wait --group-timeout at their meeting.
+        EndCase{"RankStoppedAnswering",
+                false,
+                SIGSTOP,
+                {QStringLiteral("--group-timeout"), QStringLiteral("1")},
+                "ранг 2 (",
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvarin

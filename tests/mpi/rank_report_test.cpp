@@ -67,6 +67,16 @@ TEST(GroupFailureLines, LeaveOutWhatRankZeroShowedItself) {
                            QStringLiteral("tolvarin-mpi: прогон остановлен на всех рангах (2).")}));
 }
 
+TEST(GroupFailureLines, NameTheRanksAStopSignalEndedThemselves) {
+    // Rank 1 took SIGTERM; the others were stopped by the group at their next meeting.
+    const QStringList lines = groupFailureLines(
+        {143, 1},
+        {reportOf(0, false, 143, {}), reportOf(1, true, 143, {}), reportOf(2, false, 130, {})});
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("tolvarin-mpi: ранг 1 (node0): остановлен сигналом 15"),
+                           QStringLiteral("tolvarin-mpi: прогон остановлен на всех рангах (3).")}));
+}
+
 TEST(GroupFailureLines, SpeakTheLanguageChosen) {
     ASSERT_TRUE(useLanguage(Language::English));
     const QStringList lines =

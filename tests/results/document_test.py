@@ -63,6 +63,15 @@ def validate(test, document):
     test.assertEqual([], [f"{e.json_path}: {e.message}" for e in errors])
 
 
+def analysed_portions(run):
+    """The analysis's portions from its columns: portion 2 first."""
+    analysis = run["analysis"]
+    strayed = dict(analysis["strayed"])
+    return [{"portion": k + 2, "average_seconds": average,
+             "max_delta_seconds": strayed.get(k + 2, 0), "warning": k + 2 in analysis["warnings"]}
+            for k, average in enumerate(analysis["average_seconds"])]
+
+
 def text_number(text, locale):
     return float(text.replace(LOCALES[locale]["decimal"], "."))
 
@@ -192,7 +201,7 @@ class DocumentsMatchTheLines(unittest.TestCase):
         decimal = LOCALES[locale]["decimal"]
         self.assertTrue(any(re.search(r"\d" + re.escape(decimal) + r"\d", line)
                             for line in lines if "сек." in line), lines)
-        analysed = run["analysis"]["portions"]
+        analysed = analysed_portions(run)
         self.assertEqual(sorted(averages), [a["portion"] for a in analysed])
         for a in analysed:
             self.assertEqual(averages[a["portion"]], rounded(a["average_seconds"]))
@@ -205,16 +214,14 @@ class DocumentsMatchTheLines(unittest.TestCase):
         # 2^-37 days (0.63 us); the passes' durations are the clock's nanoseconds.
         step = 86400 * 2.0 ** -37
         for a in analysed:
-            durations = [p["portions"][a["portion"] - 1]["seconds"] for p in run["passes"]]
-            stats = run["statistics"]["portions"][a["portion"] - 1]["seconds"]
+            durations = [p["portion_seconds"][a["portion"] - 1] for p in run["passes"]]
             self.assertAlmostEqual(a["average_seconds"], sum(durations) / len(durations),
                                    delta=step)
-            self.assertAlmostEqual(stats["mean"], a["average_seconds"], delta=step)
             for p in run["passes"]:
-                portion = p["portions"][a["portion"] - 1]
-                self.assertEqual(portion["seconds"], portion["nanoseconds"] / 1e9)
-            self.assertEqual(stats["min"], min(durations))
-            self.assertEqual(stats["max"], max(durations))
+                k = a["portion"] - 1
+                self.assertEqual(p["portion_seconds"][k], p["portion_nanoseconds"][k] / 1e9)
+        # Each portion's statistics across the passes follow from the columns: left out.
+        self.assertEqual(["pass_files_per_second"], list(run["statistics"]))
 
         # The log holds the lines before its own success line, after three separators.
         self.assertEqual(run["log_records"], 3 + len(lines) - 1)
@@ -351,7 +358,13 @@ class WorkloadDocuments(unittest.TestCase):
         self.drive_on_tmpfs()
         run, lines = self.run_document(["--portion-count", "3", "--passes", "2", "--threads", "2",
                                         "--files-per-dir", "4000", "--sync", "fdatasync",
-                                        "--phases", "create,stat,read,delete"])
+                                        "--phases", "create,stat,read,delete", "--latency"])
+        # The create phase's copies are timed, each writer's kept beside those of both.
+        latency = run["latency"]
+        self.assertEqual(60000, latency["copies"])
+        self.assertEqual(2, len(latency["writers"]))
+        self.assertEqual(60000, sum(w["copies"] for w in latency["writers"]))
+        self.assertLessEqual(latency["p50_seconds"], latency["p99_seconds"])
         workload = run["workload"]
         self.assertEqual((2, 2, 4000, False, "fdatasync", ["stat", "read", "delete"], None),
                          (workload["threads"], workload["writers"], workload["files_per_dir"],
@@ -362,8 +375,11 @@ class WorkloadDocuments(unittest.TestCase):
             self.assertFalse(p["stonewall"])
             self.assertEqual(3, p["portions_run"])
             self.assertEqual(30000, p["create"]["files"])
-            self.assertEqual([10000] * 3, [portion["files"] for portion in p["portions"]])
-            self.assertEqual(30000, sum(w["files"] for w in p["writers"]))
+            self.assertEqual([10000] * 3, p["portion_files"])
+            self.assertEqual(3, len(p["portion_nanoseconds"]))
+            self.assertEqual(2, len(p["writer_files"]))
+            self.assertEqual([10000] * 3, [sum(files) for files in zip(*p["writer_files"])])
+            self.assertEqual([3, 3], [len(own) for own in p["writer_nanoseconds"]])
             self.assertEqual(["stat", "read", "delete"], [phase["phase"] for phase in p["phases"]])
             for phase in p["phases"]:
                 self.assertEqual(30000, phase["files"])
@@ -383,13 +399,12 @@ class WorkloadDocuments(unittest.TestCase):
                                         "--threads", "2", "--time-limit", "0.02"])
         p = run["workload"]["passes"][0]
         self.assertTrue(p["stonewall"])
-        self.assertEqual(40, len(p["portions"]))
-        run_portions = [portion for portion in p["portions"] if portion["run"]]
-        self.assertEqual(p["portions_run"], len(run_portions))
+        self.assertEqual(40, p["portions_planned"])
+        # Only the portions run have numbers; those past them were never run.
+        self.assertEqual(p["portions_run"], len(p["portion_files"]))
+        self.assertEqual(p["portions_run"], len(p["portion_nanoseconds"]))
         self.assertLess(p["portions_run"], 40)
-        self.assertTrue(all(portion["files"] == 0 and portion["files_per_second"] is None
-                            for portion in p["portions"][p["portions_run"]:]))
-        self.assertEqual(p["create"]["files"], sum(portion["files"] for portion in run_portions))
+        self.assertEqual(p["create"]["files"], sum(p["portion_files"]))
         self.assertIn(f"Проход 1 остановлен по лимиту времени: файлов {p['create']['files']}, "
                       f"порций {p['portions_run']} из 40.", lines)
         listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()

@@ -2,9 +2,9 @@
 #include "results/run_recorder.h"
 #include "engine/run_texts.h"
 #include "fakes.h"
+#include "results/copy_latency_histograms.h"
 #include "results/run_csv.h"
 #include "results/run_document.h"
-#include "results/timed_copies.h"
 #include "support/forwarding_file_system.h"
 
 #include <QJsonArray>
@@ -300,14 +300,20 @@ TEST(ChangePoint, IsNullInAPassWhoseRateHeldAndAbsentFromNoPass) {
     }
 }
 
-TEST(TimedCopies, TimesEveryCopyOfTheRunAndCopiesAsTheFileSystemDoes) {
+TEST(CopyLatencies, TimeEveryCopyOfEachRun) {
     RunRig rig;
-    LatencyHistogram latencies;
-    TimedCopies timed(*rig.fileSystem, latencies);
-    rig.fileSystem = &timed;
+    CopyLatencyHistograms latencies;
     RunRecorder recorder(QStringLiteral("cli"), ClockKind::Precise);
     recorder.takeLatenciesFrom(&latencies);
-    ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
+    RunEnvironment environment{*rig.fileSystem, rig.clock,
+                               rig.tone,        rig.random,
+                               rig.prompt,      rig.results,
+                               rig.window,      rig.programFolder.path(),
+                               rig.locale,      unwatchedRunProgress(),
+                               neverStopped(),  unsyncedRun(),
+                               recorder};
+    environment.latencies = &latencies;
+    ASSERT_EQ(Command_Test_One_Click(rig.settings, {}, environment), RunOutcome::Completed);
     const RunRecord& r = recorder.records().front();
     ASSERT_TRUE(r.latency);
     EXPECT_EQ(r.latency->copies, 6u);  // 3 files, 2 passes
@@ -317,6 +323,51 @@ TEST(TimedCopies, TimesEveryCopyOfTheRunAndCopiesAsTheFileSystemDoes) {
     std::uint64_t binned = 0;
     for (const LatencySummary::Bin& bin : r.latency->histogram) binned += bin.count;
     EXPECT_EQ(binned, 6u);
+    // One writer: no writer of its own in the document.
+    EXPECT_TRUE(r.latency->writers.empty());
+    EXPECT_FALSE(
+        runToJson(r)[QStringLiteral("latency")].toObject().contains(QStringLiteral("writers")));
+
+    // The next run starts from no copies.
+    ASSERT_EQ(Command_Test_One_Click(rig.settings, {}, environment), RunOutcome::Completed);
+    EXPECT_EQ(recorder.records().back().latency->copies, 6u);
+}
+
+// Writers' histograms apart, merged for the run's percentiles; each writer's beside them.
+TEST(CopyLatencies, KeepEachWritersOwnAndMergeThemForTheRun) {
+    CopyLatencyHistograms latencies;
+    latencies.passStarting(2);
+    const std::int64_t first[] = {1000, 2000, 3000};
+    const std::int64_t second[] = {100000, -5};
+    latencies.take(0, first, 3);
+    latencies.take(1, second, 2);
+    latencies.take(2, first, 3);  // no such writer in the pass: nothing to count
+    latencies.passStarting(1);    // a later pass of fewer writers keeps the others' counts
+    latencies.take(0, first, 1);
+
+    const LatencySummary summary = summariseLatencies(latencies);
+    EXPECT_EQ(summary.copies, 6u);
+    EXPECT_NEAR(summary.max, 100000e-9, 1e-12);
+    ASSERT_EQ(summary.writers.size(), 2u);
+    EXPECT_EQ(summary.writers[0].copies, 4u);
+    EXPECT_NEAR(summary.writers[0].max, 3000e-9, 3000e-9 / 100);
+    EXPECT_EQ(summary.writers[1].copies, 2u);
+    EXPECT_EQ(summary.writers[1].p50, 0);  // the faulty negative one counts as 0
+    EXPECT_NEAR(summary.writers[1].max, 100000e-9, 1e-12);
+
+    RunRecord record;
+    record.latency = summary;
+    const QJsonObject latency = runToJson(record)[QStringLiteral("latency")].toObject();
+    EXPECT_EQ(latency[QStringLiteral("copies")].toInt(), 6);
+    const QJsonArray writers = latency[QStringLiteral("writers")].toArray();
+    ASSERT_EQ(writers.size(), 2);
+    EXPECT_EQ(writers[0][QStringLiteral("copies")].toInt(), 4);
+    EXPECT_EQ(writers[1][QStringLiteral("copies")].toInt(), 2);
+    EXPECT_TRUE(writers[1][QStringLiteral("p99_seconds")].isDouble());
+
+    latencies.clear();
+    EXPECT_EQ(summariseLatencies(latencies).copies, 0u);
+    EXPECT_TRUE(summariseLatencies(latencies).writers.empty());
 }
 
 TEST(RunDocument, IsLocaleFreeAndReadBackAsTheSameRuns) {
@@ -349,9 +400,11 @@ TEST(RunDocument, IsLocaleFreeAndReadBackAsTheSameRuns) {
         EXPECT_TRUE(portion.value(QStringLiteral("files_per_second")).isNull());
     }
 
-    // The version before is read too: its runs are those of this one without a workload.
+    // The versions before are read too: version 2 with its portions in objects, version 1
+    // without a workload.
     EXPECT_TRUE(runsOfDocument("{\"schema\": \"tolvarin.run/1\", \"runs\": []}", &error));
-    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/3\", \"runs\": []}", &error));
+    EXPECT_TRUE(runsOfDocument("{\"schema\": \"tolvarin.run/2\", \"runs\": []}", &error));
+    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/4\", \"runs\": []}", &error));
     EXPECT_FALSE(runsOfDocument("not json", &error));
 }
 
@@ -404,14 +457,10 @@ TEST_P(ClockResolutionTest, DurationsAreTheClocksNanosecondsExactly) {
         RunRecorder recorder(QStringLiteral("cli"),
                              c.precise ? ClockKind::Precise : ClockKind::WholeSecond);
         ASSERT_EQ(recordedRun(rig, recorder), RunOutcome::Completed);
-        const QJsonArray passes = QJsonDocument::fromJson(runDocument(recorder.records()))
-                                      .object()
-                                      .value(QStringLiteral("runs"))
-                                      .toArray()
-                                      .at(0)
-                                      .toObject()
-                                      .value(QStringLiteral("passes"))
-                                      .toArray();
+        const std::optional<QJsonArray> runs =
+            runsOfDocument(runDocument(recorder.records()), nullptr);
+        ASSERT_TRUE(runs);
+        const QJsonArray passes = runs->at(0).toObject().value(QStringLiteral("passes")).toArray();
         ASSERT_EQ(passes.size(), 2);
         for (const auto& pass : passes) {
             const QJsonArray portions = pass.toObject().value(QStringLiteral("portions")).toArray();

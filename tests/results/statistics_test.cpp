@@ -106,5 +106,23 @@ TEST(LatencyHistogram, PowerOfTwoBinsCountEveryCopyFromTheFirstFilledBinToTheLas
     EXPECT_TRUE(h.powerOfTwoBins().empty());
 }
 
+// Two writers' histograms added up give the percentiles of all their copies in one.
+TEST(LatencyHistogram, AddedUpHistogramsHoldTheCopiesOfBoth) {
+    LatencyHistogram fast;
+    LatencyHistogram slow;
+    LatencyHistogram both;
+    for (std::uint64_t v = 1; v <= 1000; ++v) {
+        fast.record(v * 100);
+        slow.record(v * 10000);
+        both.record(v * 100);
+        both.record(v * 10000);
+    }
+    fast.add(slow);
+    EXPECT_EQ(fast.count(), 2000u);
+    EXPECT_EQ(fast.max(), slow.max());
+    for (const double q : {0.5, 0.9, 0.99}) EXPECT_EQ(fast.percentile(q), both.percentile(q)) << q;
+    EXPECT_EQ(slow.count(), 1000u);  // the one added stays as it was
+}
+
 }  // namespace
 }  // namespace tolvarin

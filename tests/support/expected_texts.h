@@ -112,6 +112,9 @@ inline const QString kPreciseClockToolTip = QStringLiteral(
 inline const QString kChartCaption = QStringLiteral("&График");
 inline const QString kHistoryCaption = QStringLiteral("&История…");
 inline const QString kStopCaption = QStringLiteral("&Стоп");
+inline const QString kProfileListName = QStringLiteral("Профиль");
+inline const QString kSaveProfileCaption = QStringLiteral("Сохранить про&филь…");
+inline const QString kSaveProfileName = QStringLiteral("Сохранить профиль…");
 // The progress bar's text after "Стоп", until the run has removed its copies.
 inline const QString kRemovingCopies = QStringLiteral("Удаление копий…");
 // The headline after a run: the passes' median files per second, their spread, the file system.

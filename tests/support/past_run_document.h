@@ -3,6 +3,7 @@
 
 #include "results/run_document.h"
 #include "results/run_record.h"
+#include "support/past_documents.h"
 
 #include <QDateTime>
 #include <QJsonObject>

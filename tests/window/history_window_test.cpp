@@ -25,8 +25,10 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QKeySequence>
@@ -572,6 +574,59 @@ private slots:
     // "График" draws the selected runs in the main window's chart window: one run with its passes,
     // average and warnings, several laid over each other in one colour each, named by drive, file
     // system and date. The values are the durations the history holds.
+    // "Отчёт…" writes the selected runs as one page, with their charts and, for two, their
+    // comparison; a name the page cannot take is told in a message box before anything is drawn.
+    void theDialogWritesTheReportPageOfTheSelectedRuns() {
+        const QString historyFile = path(QStringLiteral("history.sqlite"));
+        {
+            HistoryStore store(historyFile);
+            for (const QJsonObject& run : {storedRun(QStringLiteral("2026-12-20T10:00:00.000Z"),
+                                                     QStringLiteral("/mnt/<b>&card"), 900.0, 0.002),
+                                           storedRun(QStringLiteral("2026-12-20T11:00:00.000Z"),
+                                                     QStringLiteral("/mnt/c"), 15000.0, 0.0001)}) {
+                QVERIFY2(store.record(run).has_value(), qPrintable(store.problem()));
+            }
+        }
+        makeForm(historyFile);
+        HistoryDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        auto* report = control<QPushButton>(*dialog, "Command_Report");
+        QVERIFY(report->isEnabled());
+
+        select(*dialog, {QStringLiteral("1")});
+        exports_.answer = path(QStringLiteral("one.html"));
+        QTest::mouseClick(report, Qt::LeftButton);
+        QVERIFY(services_.messages.messages.empty());
+        const QString one = QString::fromUtf8(bytesOf(exports_.answer));
+        QVERIFY(one.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(one.contains(QStringLiteral("Запуск #1")));
+        QVERIFY(one.contains(QStringLiteral("/mnt/&lt;b&gt;&amp;card")));
+        QVERIFY(!one.contains(QStringLiteral("<b>&card")));
+        QCOMPARE(one.count(QStringLiteral("<svg")), 1);
+        QVERIFY(!one.contains(QStringLiteral("id=\"comparison\"")));
+
+        select(*dialog, {QStringLiteral("2"), QStringLiteral("1")});
+        exports_.answer = path(QStringLiteral("two.html"));
+        QTest::mouseClick(report, Qt::LeftButton);
+        const QString two = QString::fromUtf8(bytesOf(exports_.answer));
+        QVERIFY(two.contains(QStringLiteral("id=\"comparison\"")));
+        QVERIFY(two.indexOf(QStringLiteral("Запуск #1")) <
+                two.indexOf(QStringLiteral("Запуск #2")));
+        QCOMPARE(two.count(QStringLiteral("<svg")), 3);
+        QCOMPARE(exports_.suggested,
+                 (QStringList{"tolvarin-report-1.html", "tolvarin-report-1-2.html"}));
+        QCOMPARE(exports_.filters, (QStringList{"HTML (*.html)", "HTML (*.html)"}));
+
+        // A folder holds the name: a message box, and the folder is left as it was.
+        exports_.answer = path(QStringLiteral("folder.html"));
+        QVERIFY(QDir().mkdir(exports_.answer));
+        QTest::mouseClick(report, Qt::LeftButton);
+        QCOMPARE(services_.messages.messages.size(), 1u);
+        QVERIFY(services_.messages.messages[0].text.contains(exports_.answer));
+        QVERIFY(QFileInfo(exports_.answer).isDir());
+        dialog->close();
+    }
+
     void theDialogDrawsTheSelectedRunsInTheChartWindow() {
         const QString historyFile = path(QStringLiteral("history.sqlite"));
         const QDateTime morning(QDate(2026, 12, 21), QTime(9, 30), Qt::OffsetFromUTC, 3600);
@@ -824,7 +879,8 @@ private slots:
     }
 
     // From the keyboard: Tab goes through every control of the dialog in the order it reads,
-    // "График" among them; each has a mnemonic of its own and a name for a screen reader.
+    // "Отчёт…" and "График" among them; each has a mnemonic of its own and a name for a screen
+    // reader.
     void theDialogIsUsableFromTheKeyboard() {
         const QString historyFile = path(QStringLiteral("history.sqlite"));
         {
@@ -842,13 +898,14 @@ private slots:
         auto* table = control<QTableView>(*dialog, "Table_Runs");
         table->setFocus();
         QStringList visited;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 11; ++i) {
             visited.append(QApplication::focusWidget()->objectName());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(visited, (QStringList{"Table_Runs", "Text_Note", "Command_Save_Note", "Text_Run",
-                                       "Command_Export_Json", "Command_Export_Csv", "Command_Chart",
-                                       "Command_Delete", "Command_Close", "Table_Runs"}));
+        QCOMPARE(visited,
+                 (QStringList{"Table_Runs", "Text_Note", "Command_Save_Note", "Text_Run",
+                              "Command_Export_Json", "Command_Export_Csv", "Command_Report",
+                              "Command_Chart", "Command_Delete", "Command_Close", "Table_Runs"}));
         QSet<QString> mnemonics;
         for (QPushButton* pushButton : dialog->findChildren<QPushButton*>()) {
             if (!pushButton->isVisibleTo(dialog)) continue;
