@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Aggregate files a second of tolvarin-mpi with 1, 2, 4 and 8 processes beside fs_mark with as
-# many threads, on the same file system, and the ratios.
+# many threads, or beside mdtest (--peer mdtest) with as many processes, phase by phase, on the
+# same file system, and the ratios.
 #
 # Usage: bench/run_mpi_bench.sh [OPTIONS] [BUILD_DIR [FOLDER ...]]
 #   BUILD_DIR            the CMake build folder (default: <repo>/build; "" also means it)
@@ -16,12 +17,22 @@
 #   --files-portion N    files a portion of each process (default 10000)
 #   --portion-count N    portions a pass (default 5)
 #   --passes N           passes a run (default 2)
+#   --peer NAME          fs_mark (default) or mdtest
+#   --layouts LIST       with mdtest: unique (a folder each), shared (one folder), or both (default)
+#   --mdtest PATH        with mdtest: its program; without it, the IOR suite is cloned into
+#                        bench/.peer/ior (IOR_REPO, default https://github.com/hpc/ior) and built
+#                        there (autoconf, automake, libopenmpi-dev), never part of the tree
 #
 # The contenders, for N processes or threads, each writer in a folder of its own:
 #   tolvarin-mpi    mpirun -np N; its rate is N times the files a portion over the average portion
 #                   time it prints (the slowest process decides each portion; portion 1 left out)
 #   fs_mark -t N    N threads in one folder, no sync, files kept between loops; loop 1 left out
 #   fs_mark -d xN   N folders with one thread each: the layout tolvarin-mpi writes
+# With --peer mdtest, each with the files a pass of one process (files a portion x portions) per
+# process, --size bytes written and read, --passes iterations, the mean over them:
+#   tolvarin-mpi    --phases create,stat,read,delete, --shared-folder for the shared layout; each
+#                   phase's aggregate files a second of the group's part of its document
+#   mdtest -F       -n files -w/-e SIZE -i passes, -u for the unique layout; its summary's mean
 set -euo pipefail
 shopt -s inherit_errexit
 BENCH_NAME=run_mpi_bench
@@ -38,6 +49,9 @@ ROUNDS=2
 RANKS=1,2,4,8
 FS_LIST=tmpfs,ext4
 IMAGE_DIR=/var/tmp
+PEER=fs_mark
+LAYOUTS=unique,shared
+MDTEST=""
 
 usage() { sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; }
 
@@ -52,6 +66,9 @@ while [[ $# -gt 0 ]]; do
         --files-portion) FILES_PORTION=$(count_arg "$1" "${2:-}"); shift ;;
         --portion-count) PORTION_COUNT=$(count_arg "$1" "${2:-}"); shift ;;
         --passes) PASSES=$(count_arg "$1" "${2:-}"); shift ;;
+        --peer) PEER=${2:?--peer takes fs_mark or mdtest}; shift ;;
+        --layouts) LAYOUTS=${2:?--layouts takes a list}; shift ;;
+        --mdtest) MDTEST=${2:?--mdtest takes a program}; shift ;;
         -h | --help) usage; exit 0 ;;
         -*) die "unknown option $1 (see --help)" ;;
         *) positional+=("$1") ;;
@@ -77,7 +94,11 @@ if [[ ${#folders[@]} -gt 0 && "$FS_LIST" == "tmpfs,ext4" ]]; then FS_LIST=none; 
 mpi_program="$build_dir/mpi/tolvarin-mpi"
 [[ -x "$mpi_program" ]] || die "tolvarin-mpi not found in $build_dir/mpi (is MPI installed?)"
 command -v mpirun >/dev/null || die "mpirun not found (Debian package openmpi-bin)"
-install_package fsmark fs_mark || die "fs_mark not found (Debian package fsmark)"
+case "$PEER" in
+    fs_mark) install_package fsmark fs_mark || die "fs_mark not found (Debian package fsmark)" ;;
+    mdtest) ;;
+    *) die "--peer: fs_mark or mdtest, not \"$PEER\"" ;;
+esac
 mpirun_options=(--oversubscribe)
 [[ $is_root -eq 1 ]] && mpirun_options+=(--allow-run-as-root)
 
@@ -154,6 +175,121 @@ fsmark_passes_rate() { # parent folder, threads, "shared" or "own"
         END { if (seconds > 0) print files / seconds }' "$tmp_dir/fs_mark.rows")
     printf '%s' "$rate"
 }
+
+# mdtest of the IOR suite: the one given, or built from a clone beside this script.
+mdtest_program() {
+    if [[ -n "$MDTEST" ]]; then
+        [[ -x "$MDTEST" ]] || die "--mdtest: not a program: $MDTEST"
+        printf '%s' "$MDTEST"
+        return
+    fi
+    local source="$script_dir/.peer/ior"
+    if [[ ! -x "$source/src/mdtest" ]]; then
+        if [[ ! -d "$source/.git" ]]; then
+            note "cloning the IOR suite into $source"
+            git clone -q --depth 1 "${IOR_REPO:-https://github.com/hpc/ior}" "$source" ||
+                die "could not clone the IOR suite (set IOR_REPO or --mdtest)"
+        fi
+        note "building mdtest in $source"
+        (cd "$source" && ./bootstrap && ./configure --quiet && make -j4) >"$tmp_dir/mdtest.log" 2>&1 ||
+            die "building mdtest failed (autoconf, automake, libopenmpi-dev?); see its log: $(tail -5 "$tmp_dir/mdtest.log")"
+    fi
+    printf '%s' "$source/src/mdtest"
+}
+
+# tolvarin-mpi's phases: the means over the passes of the group's create, stat, read and delete
+# files a second, on one line.
+mpi_phase_rates() { # parent folder, processes, layout
+    local drive prog args
+    drive=$(mktemp -d "$1/m.XXXXXX")
+    prog="$tmp_dir/program"
+    rm -rf -- "$prog"
+    mkdir -p "$prog"
+    args=(--size "$SIZE" --files-portion "$FILES_PORTION" --portion-count "$PORTION_COUNT"
+        --passes "$PASSES" --phases "create,stat,read,delete" --no-log-full --no-history --quiet
+        --json "$tmp_dir/mpi.json" --drive "$drive" --program-folder "$prog")
+    [[ $3 == shared ]] && args+=(--shared-folder)
+    if ! TMPDIR="$tmp_dir" mpirun "${mpirun_options[@]}" -np "$2" "$mpi_program" "${args[@]}" \
+        >"$tmp_dir/mpi.out" 2>"$tmp_dir/mpi.err"; then
+        note "tolvarin-mpi failed:"
+        cat "$tmp_dir/mpi.err" >&2
+        return 1
+    fi
+    rm -rf --one-file-system -- "$drive"
+    python3 - "$tmp_dir/mpi.json" <<'END'
+import json, sys
+passes = json.load(open(sys.argv[1]))["runs"][0]["group"]["passes"]
+def mean(values):
+    values = [v for v in values if v is not None]
+    return sum(values) / len(values) if values else float("nan")
+rates = [mean([p["files_per_second"] for p in passes])]
+for name in ("stat", "read", "delete"):
+    rates.append(mean([q["files_per_second"] for p in passes for q in p["phases"] if q["phase"] == name]))
+print(" ".join(f"{r:.1f}" for r in rates))
+END
+}
+
+# mdtest's phases: its summary's means of file creation, stat, read and removal, on one line.
+mdtest_phase_rates() { # parent folder, processes, layout
+    local folder args
+    folder=$(mktemp -d "$1/d.XXXXXX")
+    args=(-F -n $((FILES_PORTION * PORTION_COUNT)) -w "$SIZE" -e "$SIZE" -i "$PASSES" -d "$folder/t")
+    [[ $3 == unique ]] && args+=(-u)
+    if ! mpirun "${mpirun_options[@]}" -np "$2" "$mdtest" "${args[@]}" >"$tmp_dir/mdtest.out" 2>&1; then
+        note "mdtest failed:"
+        cat "$tmp_dir/mdtest.out" >&2
+        return 1
+    fi
+    rm -rf --one-file-system -- "$folder"
+    awk '/^ *File creation / {c = $5} /^ *File stat / {s = $5} /^ *File read / {r = $5}
+        /^ *File removal / {d = $5} END {print c, s, r, d}' "$tmp_dir/mdtest.out"
+}
+
+load_now() { cut -d ' ' -f 1 /proc/loadavg; }
+
+if [[ $PEER == mdtest ]]; then
+    command -v python3 >/dev/null || die "python3 not found (it reads tolvarin-mpi's document)"
+    mdtest=$(mdtest_program)
+    IFS=, read -r -a layouts <<<"$LAYOUTS"
+    started=$(date +%s)
+    loads=()
+    summary=()
+    for target in "${targets[@]}"; do
+        IFS='|' read -r label folder <<<"$target"
+        for layout in "${layouts[@]}"; do
+            [[ $layout == unique || $layout == shared ]] || die "--layouts: unique or shared, not \"$layout\""
+            for n in "${rank_counts[@]}"; do
+                declare -A ours=() theirs=() ratios=()
+                for ((round = 1; round <= ROUNDS; round++)); do
+                    note "$label, $layout folder: $n processes, round $round/$ROUNDS (load $(load_now))"
+                    loads+=("$(load_now)")
+                    read -r -a ours_now <<<"$(mpi_phase_rates "$folder" "$n" "$layout")"
+                    read -r -a theirs_now <<<"$(mdtest_phase_rates "$folder" "$n" "$layout")"
+                    for k in 0 1 2 3; do
+                        ours[$k]+=" ${ours_now[k]:-}" theirs[$k]+=" ${theirs_now[k]:-}"
+                        ratios[$k]+=" $(ratio "${ours_now[k]:-}" "${theirs_now[k]:-}")"
+                    done
+                done
+                row="| $label | $layout | $n |"
+                for k in 0 1 2 3; do
+                    # shellcheck disable=SC2086  # the values, one word each
+                    row+=" $(fmt_rate "$(median ${ours[$k]})") / $(fmt_rate "$(median ${theirs[$k]})") = $(fmt_ratio "$(median ${ratios[$k]})") |"
+                done
+                summary+=("$row")
+                unset ours theirs ratios
+            done
+        done
+    done
+    echo
+    echo "$SIZE-byte files, $((FILES_PORTION * PORTION_COUNT)) files a process a pass, $PASSES passes" \
+        "(mdtest iterations), means over them, medians of $ROUNDS rounds; load $(median "${loads[@]}")" \
+        "(median at the rounds' starts); $(($(date +%s) - started)) s"
+    echo "| file system | layout | processes | create: tolvarin-mpi / mdtest = ratio |" \
+        "stat | read | delete |"
+    echo "|---|---|---:|---:|---:|---:|---:|"
+    printf '%s\n' "${summary[@]}"
+    exit 0
+fi
 
 started=$(date +%s)
 summary=()

@@ -83,8 +83,10 @@ double Group::secondsInsideMpi() const {
 
 Group::Group(int& argc, char**& argv) {
     int provided = 0;
-    // One thread calls MPI; the result lines' writer thread never does.
-    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+    // One thread at a time calls MPI: the run's own, or in a workload's pass the writer that
+    // ends a round while the others wait and the run's own thread only shows the lines. The
+    // signal thread never calls MPI.
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided);
     // A failed call gives its error to the meeting, which loses the group, rather than ending
     // the process with what it made left behind.
     MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
@@ -285,6 +287,35 @@ Group::Verdict Group::agree(int status) const {
     }
     if (!complete(&request)) return lostVerdict();
     return {all.status, all.rank};
+}
+
+Group::Meeting Group::meet(int status, bool flag, std::int64_t count) const {
+    Meeting meeting;
+    if (lost_) {
+        meeting.verdict = agree(status);
+        meeting.mostCount = count;
+        return meeting;
+    }
+    // The largest status wins and, among equal ones, the lowest rank: both in one key.
+    const std::int64_t size = size_;
+    const std::int64_t mine[3] = {std::int64_t{status} * size + (size - 1 - rank_), flag ? 1 : 0,
+                                  count};
+    std::int64_t all[3] = {0, 0, 0};
+    MPI_Request request = MPI_REQUEST_NULL;
+    {
+        const InsideMpi inside(*this);
+        MPI_Iallreduce(mine, all, 3, MPI_INT64_T, MPI_MAX, MPI_COMM_WORLD, &request);
+    }
+    if (!complete(&request)) {
+        meeting.verdict = agree(status);
+        meeting.mostCount = count;
+        return meeting;
+    }
+    meeting.verdict.status = static_cast<int>(all[0] / size);
+    meeting.verdict.rank = static_cast<int>(size - 1 - all[0] % size);
+    meeting.anyFlag = all[1] != 0;
+    meeting.mostCount = all[2];
+    return meeting;
 }
 
 bool Group::barrier() const {

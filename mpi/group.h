@@ -53,6 +53,16 @@ public:
         int rank = 0;
     };
     Verdict agree(int status) const;
+    // A meeting of a run's processes: the verdict of their statuses, whether any raised `flag`,
+    // and the largest `count` any gave. Every meeting of a run is one of these, so that a
+    // process whose run ended early meets the others wherever they are.
+    struct Meeting {
+        Verdict verdict;
+        bool anyFlag = false;
+        std::int64_t mostCount = 0;
+    };
+    // Once lost, the lost verdict (as agree gives it) with this process's own flag and count.
+    Meeting meet(int status, bool flag, std::int64_t count) const;
     // Every process's bytes, in rank order, on rank 0; nothing elsewhere, nor once lost.
     std::vector<QByteArray> gatherToLead(const QByteArray& bytes) const;
     // Rank 0's value, on every process; `value` itself once lost.

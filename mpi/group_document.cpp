@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -33,6 +35,12 @@ double filesOfPortion(const RunRecord& record, int portion) {
     const double before = std::min((portion - 1) * perPortion, perPass);
     const double upTo = std::min(portion * perPortion, perPass);
     return std::max(0.0, upTo - before);
+}
+
+// The files a process made in one portion: those it counted, or those of the settings.
+double filesOf(const RunRecord& record, const RankTimings::Portion& portion) {
+    return portion.files >= 0 ? static_cast<double>(portion.files)
+                              : filesOfPortion(record, portion.boundary);
 }
 
 QString failureName(int status) {
@@ -66,13 +74,14 @@ QJsonObject rankToJson(const RunRecord& record, const RankReport& report) {
     QJsonArray portions;
     double files = 0;
     for (const RankTimings::Portion& p : report.timings.portions) {
-        const double portionFiles = filesOfPortion(record, p.boundary);
+        const double portionFiles = filesOf(record, p);
         files += portionFiles;
         portions.append(
             QJsonObject{{QStringLiteral("pass"), p.pass + 1},
                         {QStringLiteral("portion"), p.boundary},
                         {QStringLiteral("seconds"), number(p.ownSeconds)},
                         {QStringLiteral("wait_seconds"), number(p.waitSeconds)},
+                        {QStringLiteral("files"), number(portionFiles)},
                         {QStringLiteral("files_per_second"), rate(portionFiles, p.ownSeconds)}});
     }
     return {
@@ -82,13 +91,28 @@ QJsonObject rankToJson(const RunRecord& record, const RankReport& report) {
         {QStringLiteral("portions"), portions}};
 }
 
+// A pass's timed phases after its copies, each between two meetings of the group, so rank 0's
+// time is the group's; each goes over every file the processes made in the pass.
+QJsonArray phasesOf(const RunRecord& record, int pass, double files) {
+    QJsonArray phases;
+    const WorkloadPassRecord* workload = record.workload ? record.workload->find(pass) : nullptr;
+    if (!workload) return phases;
+    for (const WorkloadPhaseRecord& phase : workload->phases) {
+        phases.append(
+            QJsonObject{{QStringLiteral("phase"), QString::fromLatin1(phaseName(phase.phase))},
+                        {QStringLiteral("seconds"), number(phase.seconds)},
+                        {QStringLiteral("files"), number(files)},
+                        {QStringLiteral("files_per_second"), rate(files, phase.seconds)}});
+    }
+    return phases;
+}
+
 }  // namespace
 
 QString groupOutcomeName(const Group::Verdict& verdict) { return failureName(verdict.status); }
 
 QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& ranks,
                         const Group::Verdict& verdict) {
-    const auto processes = static_cast<double>(ranks.size());
     QJsonArray portions;
     QJsonArray passes;
     for (const PassRecord& pass : record.passes) {
@@ -96,15 +120,19 @@ QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& 
         double passSeconds = 0;
         for (std::size_t k = 0; k < pass.seconds.size(); ++k) {
             const int portion = static_cast<int>(k) + 1;
-            const double files = processes * filesOfPortion(record, portion);
+            // Each process's own files: a time limit cuts the portions apart.
+            double files = 0;
             std::vector<double> own;
             std::vector<double> waits;
             for (const RankReport& report : ranks) {
                 if (const RankTimings::Portion* p = portionOf(report, pass.pass, portion)) {
                     own.push_back(p->ownSeconds);
                     waits.push_back(p->waitSeconds);
+                    files += filesOf(record, *p);
                 }
             }
+            // A portion that no process finished: the time limit came before it.
+            if (own.empty()) continue;
             portions.append(
                 QJsonObject{{QStringLiteral("pass"), pass.pass + 1},
                             {QStringLiteral("portion"), portion},
@@ -120,7 +148,8 @@ QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& 
             QJsonObject{{QStringLiteral("pass"), pass.pass + 1},
                         {QStringLiteral("seconds"), number(passSeconds)},
                         {QStringLiteral("files"), number(passFiles)},
-                        {QStringLiteral("files_per_second"), rate(passFiles, passSeconds)}});
+                        {QStringLiteral("files_per_second"), rate(passFiles, passSeconds)},
+                        {QStringLiteral("phases"), phasesOf(record, pass.pass, passFiles)}});
     }
     QJsonArray perRank;
     double files = 0;
@@ -136,6 +165,47 @@ QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& 
             {QStringLiteral("ranks"), perRank},
             {QStringLiteral("failed_rank"),
              verdict.status != 0 ? QJsonValue(verdict.rank) : QJsonValue(QJsonValue::Null)}};
+}
+
+int hostsOf(const std::vector<RankReport>& ranks) {
+    QSet<QString> hosts;
+    for (const RankReport& report : ranks) hosts.insert(report.host);
+    return static_cast<int>(hosts.size());
+}
+
+void putGroupHeadline(QJsonObject& run, const std::vector<RankReport>& ranks) {
+    QJsonObject group = run.value(QStringLiteral("group")).toObject();
+    const QJsonObject own = run.value(QStringLiteral("statistics")).toObject();
+    const auto ratesOf = [](const QJsonArray& items, const auto& chosen) {
+        std::vector<double> rates;
+        for (const QJsonValue item : items) {
+            const QJsonObject object = item.toObject();
+            if (!chosen(object)) continue;
+            const QJsonValue rate = object.value(QStringLiteral("files_per_second"));
+            rates.push_back(rate.isDouble() ? rate.toDouble() : NAN);
+        }
+        return rates;
+    };
+    const QJsonArray groupPortions = group.value(QStringLiteral("portions")).toArray();
+    QJsonArray portions;
+    for (const QJsonValue value : own.value(QStringLiteral("portions")).toArray()) {
+        QJsonObject portion = value.toObject();
+        const int number = portion.value(QStringLiteral("portion")).toInt();
+        portion.insert(QStringLiteral("files_per_second"),
+                       statisticsToJson(ratesOf(groupPortions, [number](const QJsonObject& p) {
+                           return p.value(QStringLiteral("portion")).toInt() == number;
+                       })));
+        portions.append(portion);
+    }
+    const std::vector<double> passRates = ratesOf(group.value(QStringLiteral("passes")).toArray(),
+                                                  [](const QJsonObject&) { return true; });
+    group.insert(QStringLiteral("process_statistics"), own);
+    run.insert(QStringLiteral("group"), group);
+    run.insert(QStringLiteral("statistics"),
+               QJsonObject{{QStringLiteral("portions"), portions},
+                           {QStringLiteral("pass_files_per_second"), statisticsToJson(passRates)},
+                           {QStringLiteral("processes"), static_cast<int>(ranks.size())},
+                           {QStringLiteral("hosts"), hostsOf(ranks)}});
 }
 
 RunFigures groupRunFigures(const QJsonObject& run) {

@@ -30,6 +30,13 @@ namespace tolvarin::mpi {
 QJsonObject groupToJson(const RunRecord& record, const std::vector<RankReport>& ranks,
                         const Group::Verdict& verdict);
 
+// The group's figures in the run's headline: its statistics become the group's, the aggregate
+// files per second of every process's files over the group's durations, with the number of
+// processes and of hosts; the one process's figures move to the group's part
+// ("group.process_statistics"). After groupToJson's part is in `run`.
+void putGroupHeadline(QJsonObject& run, const std::vector<RankReport>& ranks);
+// The hosts the processes ran on.
+int hostsOf(const std::vector<RankReport>& ranks);
 // The headline figures of a run of the group's result document (`run`, with its "group"): its
 // files per second are the group's aggregate ones of its passes, not rank 0's own.
 RunFigures groupRunFigures(const QJsonObject& run);

@@ -7,8 +7,10 @@
 
 namespace tolvarin::mpi {
 
-GroupResults::GroupResults(const frontend::ResultOptions& options, frontend::Warn warn)
+GroupResults::GroupResults(const frontend::ResultOptions& options, const GroupLayout& layout,
+                           frontend::Warn warn)
     : options_(options),
+      layout_(layout),
       warn_(std::move(warn)),
       // The group's stamps are always taken on the precise clock.
       recorder_(QStringLiteral("mpi"), ClockKind::Precise) {}
@@ -18,7 +20,11 @@ void GroupResults::keepRun(const std::vector<RankReport>& ranks, const Group::Ve
     if (kept_ >= records.size()) return;  // rank 0 started no run of its own
     const RunRecord& record = records[kept_];
     QJsonObject run = runToJson(record);
-    run.insert(QStringLiteral("group"), groupToJson(record, ranks, verdict));
+    QJsonObject group = groupToJson(record, ranks, verdict);
+    group.insert(QStringLiteral("shared_folder"), layout_.sharedFolder);
+    group.insert(QStringLiteral("stonewall_wear_out"), layout_.wearOut);
+    run.insert(QStringLiteral("group"), group);
+    putGroupHeadline(run, ranks);
     if (verdict.status != 0 && verdict.rank != 0) {
         // The error report's number and line are the other process's, in its message.
         run.insert(QStringLiteral("outcome"),

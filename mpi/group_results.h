@@ -3,6 +3,7 @@
 
 #include "frontend/kept_results.h"
 #include "frontend/result_options.h"
+#include "mpi/group_sync.h"
 #include "mpi/rank_report.h"
 #include "results/run_recorder.h"
 
@@ -20,7 +21,8 @@ namespace tolvarin::mpi {
 // warning.
 class GroupResults {
 public:
-    GroupResults(const frontend::ResultOptions& options, frontend::Warn warn);
+    GroupResults(const frontend::ResultOptions& options, const GroupLayout& layout,
+                 frontend::Warn warn);
 
     // Observes rank 0's runs.
     RunObserver& observer() { return recorder_; }
@@ -37,6 +39,7 @@ public:
 
 private:
     const frontend::ResultOptions& options_;
+    GroupLayout layout_;
     frontend::Warn warn_;
     RunRecorder recorder_;
     std::size_t kept_ = 0;  // the recorder's records that are in runs_

@@ -3,16 +3,22 @@
 
 #include "frontend/cli_preset_host.h"
 #include "mpi/rank_leftovers.h"
-#include "platform/file_system.h"
+#include "mpi/shared_folder_files.h"
 #include "trap/vb_error.h"
 
 namespace tolvarin::mpi {
 
-GroupSync::GroupSync(const Group& group, FileSystem& fileSystem)
-    : group_(group), fileSystem_(fileSystem) {}
+GroupSync::GroupSync(const Group& group, SharedFolderFiles& fileSystem, const GroupLayout& layout)
+    : group_(group), fileSystem_(fileSystem), layout_(layout) {}
+
+std::string GroupSync::nameMark() const {
+    if (!layout_.sharedFolder) return {};
+    return "rank" + std::to_string(group_.rank()) + ".";
+}
 
 void GroupSync::beginRun() {
     foldersMade_.clear();
+    fileSystem_.share(QString(), std::string());
     stopped_ = false;
     failedByItself_ = false;
     verdict_ = {};
@@ -28,8 +34,10 @@ double GroupSync::secondsBetween(Instant from, Instant to) {
 }
 
 // The pass's folder is the group's: whichever process comes first makes it, and each process
-// copies into a folder of its own inside, so no process ever tests, erases or fills another's.
+// copies into a folder of its own inside, so no process ever tests, erases or fills another's;
+// or, sharing it, copies into it under names of its own and removes only those.
 QString GroupSync::copyFolder(const QString& passFolder) {
+    fileSystem_.share(QString(), std::string());
     if (!fileSystem_.FolderExists(passFolder)) {
         try {
             fileSystem_.CreateFolder(passFolder);
@@ -40,13 +48,20 @@ QString GroupSync::copyFolder(const QString& passFolder) {
             if (!fileSystem_.FolderExists(passFolder)) throw;
         }
     }
+    if (layout_.sharedFolder) {
+        fileSystem_.share(passFolder, nameMark());
+        if (leftovers_) leftovers_->copyFolderChosen(passFolder, nameMark());
+        return passFolder;
+    }
     const QString own = passFolder + QStringLiteral("/rank") + QString::number(group_.rank());
     if (leftovers_) leftovers_->copyFolderChosen(own);
     return own;
 }
 
-bool GroupSync::meet(int status) {
-    const Group::Verdict verdict = group_.agree(status);
+bool GroupSync::meet(int status, bool flag, std::int64_t count, Group::Meeting* meeting) {
+    const Group::Meeting met = group_.meet(status, flag, count);
+    if (meeting) *meeting = met;
+    const Group::Verdict& verdict = met.verdict;
     if (verdict.status == 0) return true;
     stopped_ = true;
     verdict_ = verdict;
@@ -74,6 +89,16 @@ bool GroupSync::boundaryReached(int pass, int boundary, Clock& clock, ClockReadi
     timings_.portions.push_back(
         {pass, boundary, secondsBetween(portionStart_, arrived), secondsBetween(arrived, left)});
     portionStart_ = left;
+    return goOn;
+}
+
+bool GroupSync::stepMeeting(int /*pass*/) { return meet(0); }
+
+bool GroupSync::limitMeeting(int /*pass*/, LimitCheck& check) {
+    Group::Meeting meeting;
+    const bool goOn = meet(0, check.reachedHere, check.madeHere, &meeting);
+    check.reachedAnywhere = meeting.anyFlag;
+    check.mostMade = meeting.mostCount;
     return goOn;
 }
 

@@ -9,15 +9,23 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 #include <vector>
-
-namespace tolvarin {
-class FileSystem;
-}
 
 namespace tolvarin::mpi {
 
 class RankLeftovers;
+class SharedFolderFiles;
+
+// How a group lays its copies out and ends a pass at its time limit.
+struct GroupLayout {
+    // Every process copies into one common folder a pass, its names marked with its rank
+    // ("rank3."), instead of a folder of its own ("rank3") inside the pass's folder.
+    bool sharedFolder = false;
+    // At the time limit the processes that made fewer files go on to the most any made.
+    bool wearOut = false;
+};
 
 // What one process did in one run, by its own clock.
 struct RankTimings {
@@ -26,6 +34,9 @@ struct RankTimings {
         int boundary = 0;        // the portion's end boundary, 1 and up
         double ownSeconds = 0;   // from this process's start of the portion to its last copy
         double waitSeconds = 0;  // then waiting for the slowest process to finish it too
+        // The files it made in the portion; -1 for those of the settings (a portion that no
+        // time limit cut).
+        std::int64_t files = -1;
     };
     std::vector<Portion> portions;
     std::vector<double> passWaitSeconds;  // waiting at the meeting before each pass
@@ -41,7 +52,10 @@ struct RankTimings {
 // when the slowest process finished it. Each process also keeps its own durations and waits.
 class GroupSync final : public PortionSync {
 public:
-    GroupSync(const Group& group, FileSystem& fileSystem);
+    GroupSync(const Group& group, SharedFolderFiles& fileSystem, const GroupLayout& layout);
+
+    // The mark of this process's names in a common folder; empty with folders of their own.
+    std::string nameMark() const;
 
     // Makes ready for the next run.
     void beginRun();
@@ -51,6 +65,9 @@ public:
     QString copyFolder(const QString& passFolder) override;
     bool passStarting(int pass) override;
     bool boundaryReached(int pass, int boundary, Clock& clock, ClockReading& reading) override;
+    bool stepMeeting(int pass) override;
+    bool limitMeeting(int pass, LimitCheck& check) override;
+    bool wearsOut() const override { return layout_.wearOut; }
 
     // After this process's run has returned `outcome`: joins the meeting the group is at when
     // the run ended by itself (completed or failed), and gives what the group came to: a
@@ -71,11 +88,13 @@ public:
 
 private:
     using Instant = std::chrono::steady_clock::time_point;
-    bool meet(int status);
+    bool meet(int status, bool flag = false, std::int64_t count = 0,
+              Group::Meeting* meeting = nullptr);
     static double secondsBetween(Instant from, Instant to);
 
     const Group& group_;
-    FileSystem& fileSystem_;
+    SharedFolderFiles& fileSystem_;
+    GroupLayout layout_;
     QStringList foldersMade_;
     RankLeftovers* leftovers_ = nullptr;
     bool stopped_ = false;  // a meeting found another process failed, or finishRun() was done

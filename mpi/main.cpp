@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
         // shows what parsing had to say, and any process's usage error stops them all.
         std::ostringstream out;
         std::ostringstream err;
+        tolvarin::mpi::GroupLayout layout;
         double meetingTimeout = 0;
         const tolvarin::frontend::ParseResult parsed = tolvarin::mpi::parseMpiCommandLine(
-            argc, argv, group.rank(), group.size(), out, err, meetingTimeout);
+            argc, argv, group.rank(), group.size(), out, err, layout, meetingTimeout);
         group.setMeetingTimeout(meetingTimeout);
         const int parseStatus = parsed.options ? 0 : 1 + parsed.exitCode;
         const tolvarin::mpi::Group::Verdict verdict = group.agree(parseStatus);
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         const std::unique_ptr<QCoreApplication> application =
             tolvarin::frontend::commandLineApplication(
                 argc, argv, group.leads() && !parsed.options->plotFile.isEmpty());
-        return tolvarin::mpi::runOnGroup(*parsed.options, group);
+        return tolvarin::mpi::runOnGroup(*parsed.options, layout, group);
     } catch (const std::exception& error) {
         std::cerr << "tolvarin-mpi: " << error.what() << "\n";
         tolvarin::mpi::Group::abortJob(tolvarin::frontend::kExitErrorReport);

@@ -2,7 +2,6 @@
 #include "mpi/mpi_options.h"
 
 #include "frontend/option_values.h"
-#include "frontend/workload_options.h"
 #include "language/user_language.h"
 #include "platform/mounts.h"
 #include "platform/real_path.h"
@@ -23,7 +22,7 @@ QString text(const char* source) { return uiText("tolvarin::mpi::Options", sourc
 }  // namespace
 
 frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int ranks,
-                                          std::ostream& out, std::ostream& err,
+                                          std::ostream& out, std::ostream& err, GroupLayout& layout,
                                           double& meetingTimeout) {
     frontend::ExtraOptions extra;
     extra.program = frontend::kMpiProgram;
@@ -31,7 +30,7 @@ frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int r
     extra.err = &err;
     // Rank 0 writes the documents and the picture.
     extra.writesFiles = rank == 0;
-    extra.check = [rank, ranks, &meetingTimeout](
+    extra.check = [rank, ranks, &layout, &meetingTimeout](
                       frontend::CliOptions& options,
                       const frontend::OptionValues& values) -> std::optional<std::string> {
         if (values.given("group-timeout")) {
@@ -55,9 +54,13 @@ frontend::ParseResult parseMpiCommandLine(int argc, char** argv, int rank, int r
                                           "--latency есть только у tolvarin-cli"))
                 .toStdString();
         }
-        // The processes meet at every portion of the one copy loop; the workloads' writers and
-        // phases have no such meeting, so a group would time them apart and call it one run.
-        if (auto refused = frontend::workloadOptionsRefused(options.workload)) return refused;
+        layout.sharedFolder = values.given("shared-folder");
+        layout.wearOut = values.given("stonewall-wear-out");
+        if (layout.wearOut && !(options.workload.timeLimitSeconds > 0)) {
+            return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "--stonewall-wear-out нужен --time-limit"))
+                .toStdString();
+        }
         const std::vector<std::string>& drives = values.list("drive-per-rank");
         if (drives.empty()) return std::nullopt;
         if (drives.size() != static_cast<std::size_t>(ranks)) {

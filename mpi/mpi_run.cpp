@@ -12,9 +12,11 @@
 #include "mpi/group_random.h"
 #include "mpi/group_results.h"
 #include "mpi/group_sync.h"
+#include "mpi/portion_files_notes.h"
 #include "mpi/rank_leftovers.h"
 #include "mpi/rank_prompt.h"
 #include "mpi/rank_report.h"
+#include "mpi/shared_folder_files.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
@@ -70,8 +72,8 @@ std::unique_ptr<PrivateFolder> makeProgramFolderOfOwn(const Group& group,
 // One process's part in the group's runs.
 class RankRun {
 public:
-    RankRun(const frontend::CliOptions& options, const Group& group, const QString& programFolder,
-            RankLeftovers& leftovers)
+    RankRun(const frontend::CliOptions& options, const GroupLayout& layout, const Group& group,
+            const QString& programFolder, RankLeftovers& leftovers)
         : options_(options),
           group_(group),
           leftovers_(leftovers),
@@ -87,24 +89,16 @@ public:
                        : &unshown_),
           kept_(terminal_
                     ? std::make_unique<GroupResults>(
-                          options.results,
+                          options.results, layout,
                           [this](const QString& warning) { terminal_->noteFailureDetail(warning); })
                     : nullptr),
+          files_(fileSystem_),
           random_(group.shareLeadValue(std::random_device{}())),
-          sync_(group, fileSystem_),
-          environment_{fileSystem_,
-                       clock_,
-                       tone(),
-                       random_,
-                       prompt_,
-                       results_,
-                       window_,
-                       programFolder,
-                       QLocale::system(),
-                       progress_,
-                       stopSignalFlag(),
-                       sync_,
-                       kept_ ? kept_->observer() : unobservedRun()},
+          sync_(group, files_, layout),
+          notes_(kept_ ? kept_->observer() : unobservedRun()),
+          environment_{files_,           clock_,  tone(),        random_,           prompt_,
+                       results_,         window_, programFolder, QLocale::system(), progress_,
+                       stopSignalFlag(), sync_,   notes_},
           // The chart is of the group's portions, which rank 0 stamps.
           plot_(group.leads() ? options.plotFile : QString(), options.plotFilesPerSecond,
                 progress_) {
@@ -113,6 +107,10 @@ public:
         if (group.leads()) environment_.scratchFolder = options.scratchFolder;
         // Each process reads back its own copies; rank 0 says what the group's came to.
         environment_.readBack = options.readBack;
+        // Each process runs the workload on its own copies, meeting the others where its
+        // figures are taken.
+        environment_.workload = options.workload;
+        environment_.nameMark = sync_.nameMark();
         sync_.keepLeftoversIn(&leftovers_);
     }
 
@@ -173,6 +171,7 @@ private:
     RunOutcome click(const RunSettings& settings, const ModeFlags& flags) {
         if (group_.lost()) return RunOutcome::ErrorReport;
         sync_.beginRun();
+        notes_.clear();
         // Rank 0's source file lies where tolvarin-cli's would; the others' in their private
         // folder, which goes whole.
         leftovers_.runStarting(
@@ -190,6 +189,7 @@ private:
         if (verdict.status > 128) stopStatus_ = verdict.status;
         // The chart takes the group's outcome: its analysis only when every process completed.
         if (starts) plot_.runEnded(outcomeOfStatus(verdict.status));
+
         std::vector<QByteArray> gathered;
         if (!group_.lost()) {
             RankReport mine;
@@ -200,6 +200,9 @@ private:
             mine.status = GroupSync::statusOf(outcome);
             mine.messages = prompt_.takeMessages();
             mine.timings = sync_.timings();
+            for (RankTimings::Portion& portion : mine.timings.portions) {
+                portion.files = notes_.filesOf(portion.pass, portion.boundary);
+            }
             mine.copiesVerified = progress_.copiesVerified;
             mine.badCopies = progress_.badCopies;
             gathered = group_.gatherToLead(encodeReport(mine));
@@ -222,7 +225,13 @@ private:
             std::vector<RankReport> ranks;
             ranks.reserve(gathered.size());
             for (const QByteArray& bytes : gathered) ranks.push_back(decodeReport(bytes));
+            const qsizetype kept = kept_->runs().size();
             kept_->keepRun(ranks, verdict);
+            // The group's figure beside the lines, which give rank 0's stamps alone.
+            if (!options_.quiet && kept_->runs().size() > kept) {
+                const QString summary = groupSummaryLine(kept_->runs().last().toObject());
+                if (!summary.isEmpty()) terminal_->noteFailureDetail(summary);
+            }
             addVerified(ranks);
             for (const QString& line : groupFailureLines(verdict, ranks)) {
                 terminal_->showMessage(line, kApplicationTitle);
@@ -268,10 +277,12 @@ private:
     ResultsList results_;
     std::unique_ptr<GroupResults> kept_;  // rank 0's alone
     PosixFileSystem fileSystem_;
+    SharedFolderFiles files_;
     PreciseClock clock_;
     std::unique_ptr<Tone> tone_;
     GroupRandom random_;
     GroupSync sync_;
+    PortionFilesNotes notes_;
     frontend::NoWindow window_;
     RunEnvironment environment_;
     frontend::RunPlot plot_;                  // draws nothing but on rank 0
@@ -317,7 +328,7 @@ void watchForHeldStops(const Group& group) {
     });
 }
 
-int runOnGroup(const frontend::CliOptions& options, const Group& group) {
+int runOnGroup(const frontend::CliOptions& options, const GroupLayout& layout, const Group& group) {
     QString failure;
     const std::unique_ptr<PrivateFolder> ownFolder =
         makeProgramFolderOfOwn(group, options.programFolder, failure);
@@ -341,7 +352,8 @@ int runOnGroup(const frontend::CliOptions& options, const Group& group) {
         }
         return ready.status;
     }
-    RankRun run(options, group, ownFolder ? ownFolder->path() : options.programFolder, leftovers);
+    RankRun run(options, layout, group, ownFolder ? ownFolder->path() : options.programFolder,
+                leftovers);
     const int exitCode = run.run();
     leftovers.setPrivateFolder(QString());
     return exitCode;

@@ -3,6 +3,7 @@
 
 #include "frontend/cli_options.h"
 #include "mpi/group.h"
+#include "mpi/group_sync.h"
 
 namespace tolvarin::mpi {
 
@@ -10,7 +11,9 @@ namespace tolvarin::mpi {
 // a folder of its own inside each pass's destination folder; returns the exit code, the same on
 // every process. Rank 0 alone prints the lines and writes the log, in the program folder; every
 // other process works in a private program folder of its own, removed at the end.
-int runOnGroup(const frontend::CliOptions& options, const Group& group);
+// `layout` says how the copies lie (a folder each or one common folder) and how a time limit
+// ends a pass.
+int runOnGroup(const frontend::CliOptions& options, const GroupLayout& layout, const Group& group);
 
 // From the first stop signal on, the signal thread looks at `group` (which must outlive the
 // process's work): when MPI holds the main thread inside one call, or mpirun's SIGKILL is near

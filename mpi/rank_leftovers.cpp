@@ -2,6 +2,7 @@
 #include "mpi/rank_leftovers.h"
 
 #include "platform/file_system.h"
+#include "platform/tree_removal.h"
 #include "trap/vb_error.h"
 
 namespace tolvarin::mpi {
@@ -25,12 +26,14 @@ void RankLeftovers::runStarting(bool eraseCopies, const QString& sourceFile) {
     eraseCopies_ = eraseCopies;
     sourceFile_ = sourceFile;
     copyFolder_.clear();
+    copyMark_.clear();
     passFolders_.clear();
 }
 
-void RankLeftovers::copyFolderChosen(const QString& folder) {
+void RankLeftovers::copyFolderChosen(const QString& folder, const std::string& mark) {
     const std::lock_guard<std::mutex> lock(mutex_);
     copyFolder_ = folder;
+    copyMark_ = mark;
 }
 
 void RankLeftovers::passFolderMade(const QString& folder) {
@@ -50,7 +53,11 @@ void RankLeftovers::removeAll() {
     PosixFileSystem fileSystem;
     if (!copyFolder_.isEmpty() && fileSystem.FolderExists(copyFolder_)) {
         tryRemoval([&] {
-            if (eraseCopies_) {
+            if (!copyMark_.empty()) {
+                // The others' entries stay; the folder itself is a pass folder, below.
+                if (eraseCopies_)
+                    removeMarkedEntries(copyFolder_.toUtf8().constData(), copyMark_.c_str());
+            } else if (eraseCopies_) {
                 fileSystem.DeleteFolder(copyFolder_);
             } else {
                 fileSystem.DeleteFolderIfEmpty(copyFolder_);

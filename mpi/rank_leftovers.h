@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <mutex>
+#include <string>
 
 namespace tolvarin::mpi {
 
@@ -17,8 +18,9 @@ public:
     // A run starts. `eraseCopies`: its copies go with a stop, as the run's own removal takes
     // them (else only an empty folder goes); `sourceFile`: the run's own source file, or empty.
     void runStarting(bool eraseCopies, const QString& sourceFile);
-    // The folder this process copies into in the pass under way, and a pass folder it made.
-    void copyFolderChosen(const QString& folder);
+    // The folder this process copies into in the pass under way, and a pass folder it made. A
+    // `mark` names a folder the group shares: only the entries under this process's mark go.
+    void copyFolderChosen(const QString& folder, const std::string& mark = std::string());
     void passFolderMade(const QString& folder);
     // The run and its folders are gone the orderly way.
     void runEnded();
@@ -33,6 +35,7 @@ private:
     bool eraseCopies_ = false;
     QString sourceFile_;
     QString copyFolder_;
+    std::string copyMark_;
     QStringList passFolders_;
     QString privateFolder_;
 };

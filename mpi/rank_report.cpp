@@ -4,8 +4,15 @@
 #include "frontend/cli_run.h"
 #include "language/user_language.h"
 
+#include "results/run_document.h"
+
 #include <QDataStream>
 #include <QIODevice>
+#include <QJsonArray>
+#include <QLocale>
+#include <QMap>
+
+#include <cmath>
 
 namespace tolvarin::mpi {
 
@@ -38,7 +45,49 @@ QString statusText(int status) {
     return text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "отчёт об ошибке"));
 }
 
+// The median of `rates` (null ones left out) in whole files a second; empty for none.
+QString medianRate(const std::vector<double>& rates) {
+    const QJsonValue median = statisticsToJson(rates).toObject().value(QStringLiteral("median"));
+    if (!median.isDouble()) return QString();
+    return QLocale::c().toString(std::round(median.toDouble()), 'f', 0);
+}
+
 }  // namespace
+
+QString groupSummaryLine(const QJsonObject& run) {
+    const QJsonObject group = run.value(QStringLiteral("group")).toObject();
+    std::vector<double> passRates;
+    // The phases in the order the first pass ran them.
+    QStringList phaseNames;
+    QMap<QString, std::vector<double>> phaseRates;
+    for (const QJsonValue pass : group.value(QStringLiteral("passes")).toArray()) {
+        const QJsonValue rate = pass[QStringLiteral("files_per_second")];
+        if (rate.isDouble()) passRates.push_back(rate.toDouble());
+        for (const QJsonValue phase : pass[QStringLiteral("phases")].toArray()) {
+            const QString name = phase[QStringLiteral("phase")].toString();
+            if (!phaseNames.contains(name)) phaseNames.append(name);
+            const QJsonValue phaseRate = phase[QStringLiteral("files_per_second")];
+            if (phaseRate.isDouble()) phaseRates[name].push_back(phaseRate.toDouble());
+        }
+    }
+    const QString median = medianRate(passRates);
+    if (median.isEmpty()) return QString();
+    const QJsonObject statistics = run.value(QStringLiteral("statistics")).toObject();
+    QString line = text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group",
+                                          "группа: %1 файлов/с (медиана проходов), процессов: "
+                                          "%2, хостов: %3"))
+                       .arg(median)
+                       .arg(statistics.value(QStringLiteral("processes")).toInt())
+                       .arg(statistics.value(QStringLiteral("hosts")).toInt());
+    for (const QString& name : phaseNames) {
+        const QString phaseMedian = medianRate(phaseRates.value(name));
+        if (phaseMedian.isEmpty()) continue;
+        line += QStringLiteral("; ") +
+                text(QT_TRANSLATE_NOOP("tolvarin::mpi::Group", "%1: %2 файлов/с"))
+                    .arg(name, phaseMedian);
+    }
+    return line;
+}
 
 QByteArray encodeReport(const RankReport& report) {
     QByteArray bytes;
@@ -50,7 +99,7 @@ QByteArray encodeReport(const RankReport& report) {
     out << quint32(report.timings.portions.size());
     for (const RankTimings::Portion& portion : report.timings.portions) {
         out << qint32(portion.pass) << qint32(portion.boundary) << portion.ownSeconds
-            << portion.waitSeconds;
+            << portion.waitSeconds << qint64(portion.files);
     }
     out << qint64(report.copiesVerified) << qint64(report.badCopies);
     return bytes;
@@ -76,7 +125,9 @@ RankReport decodeReport(const QByteArray& bytes) {
         qint32 pass = 0;
         qint32 boundary = 0;
         RankTimings::Portion portion;
-        in >> pass >> boundary >> portion.ownSeconds >> portion.waitSeconds;
+        qint64 files = -1;
+        in >> pass >> boundary >> portion.ownSeconds >> portion.waitSeconds >> files;
+        portion.files = files;
         portion.pass = pass;
         portion.boundary = boundary;
         report.timings.portions.push_back(portion);

@@ -5,6 +5,7 @@
 #include "mpi/group_sync.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ struct RankReport {
 // The group's copies read back, for standard error: the copies of every process together, then
 // each process with bad copies. Empty when no process read its copies back.
 QStringList groupVerificationLines(const std::vector<RankReport>& ranks);
+
+// The group's figures of a run in one line for standard error: the aggregate files per second
+// (the median of the passes), the processes and hosts, and each timed phase's aggregate rate;
+// empty for a run without a pass's figures. `run` is the run's object of the result document.
+QString groupSummaryLine(const QJsonObject& run);
 
 QByteArray encodeReport(const RankReport& report);
 RankReport decodeReport(const QByteArray& bytes);

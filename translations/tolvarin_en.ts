@@ -637,6 +637,10 @@ File.tmp: %2</translation>
         <translation>limit %1 s</translation>
     </message>
     <message>
+        <source>процессов: %1, хостов: %2</source>
+        <translation>processes: %1, hosts: %2</translation>
+    </message>
+    <message>
         <source>1 проход прерван по пределу</source>
         <translation>1 pass stonewalled</translation>
     </message>
@@ -1914,10 +1918,6 @@ run).</translation>
         <source>--time-limit принимает число секунд больше 0</source>
         <translation>--time-limit takes a number of seconds above 0</translation>
     </message>
-    <message>
-        <source>параметры нагрузок есть только у tolvarin-cli: %1</source>
-        <translation>the workload options are tolvarin-cli&apos;s alone: %1</translation>
-    </message>
 </context>
 <context>
     <name>tolvarin::mpi::Group</name>
@@ -1958,6 +1958,14 @@ run).</translation>
         <translation>the run was stopped on all ranks (%1).</translation>
     </message>
     <message>
+        <source>группа: %1 файлов/с (медиана проходов), процессов: %2, хостов: %3</source>
+        <translation>group: %1 files/s (median of the passes), processes: %2, hosts: %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 файлов/с</source>
+        <translation>%1: %2 files/s</translation>
+    </message>
+    <message>
         <source>проверка записанного: испорчено копий: %1 из %2 на всех рангах (%3).</source>
         <translation>verification of what was written: %1 of %2 copies are bad on all ranks (%3).</translation>
     </message>
@@ -1991,6 +1999,18 @@ run).</translation>
     <message>
         <source>--drive-per-rank называет папок: %1, а процессов: %2</source>
         <translation>--drive-per-rank names %1 folders for %2 processes</translation>
+    </message>
+    <message>
+        <source>--stonewall-wear-out нужен --time-limit</source>
+        <translation>--stonewall-wear-out needs --time-limit</translation>
+    </message>
+    <message>
+        <source>все процессы копируют в одну общую папку прохода, имена копий начинаются с ранга (rank3.)</source>
+        <translation>every process copies into one common folder a pass, the copies&apos; names beginning with the rank (rank3.)</translation>
+    </message>
+    <message>
+        <source>по --time-limit процессы, сделавшие меньше файлов, доделывают до числа самого быстрого</source>
+        <translation>at --time-limit the processes that made fewer files go on to the count of the fastest</translation>
     </message>
     <message>
         <source>--drive-per-rank: нет такой папки: %1</source>

@@ -282,7 +282,7 @@ void MeasurementRun::makeTables() {
         }
     };
     const std::int32_t lastName = boundOrNone(filesPerPass_);
-    const std::size_t nameLength = nameWriter_.longestName(lastName);
+    const std::size_t nameLength = nameWriter_.longestName(lastName) + env_.nameMark.size();
     // A workload's pass adds its plan and figures, which grow with the files as the names do.
     const double workloadBytes =
         env_.workload.active() ? workloadPassBytes(env_.workload, filesPerPortion_, filesPerPass_)
@@ -395,7 +395,9 @@ void MeasurementRun::buildTargetNames() {
     detailed(texts::kFillingNames);
     line_ = 47;
     const std::int32_t lastName = toInt32(filesPerPass_);
-    fileNames_.reset(lastName, nameWriter_.longestName(lastName));
+    const std::string& mark = env_.nameMark;
+    fileNames_.reset(lastName, nameWriter_.longestName(lastName) + mark.size());
+    std::string marked = mark;
     line_ = 48;
     const double lastFile = filesPerPass_ - 1;
     // A time limit bounds the naming as it bounds the copies: a pass of more files than its
@@ -414,7 +416,14 @@ void MeasurementRun::buildTargetNames() {
         env_.random.Randomize();
         line_ = 50;
         const float fraction = env_.random.Rnd();
-        fileNames_.set(toInt32(i), nameWriter_.name(fraction, static_cast<std::int64_t>(i)));
+        const std::string_view name = nameWriter_.name(fraction, static_cast<std::int64_t>(i));
+        if (mark.empty()) {
+            fileNames_.set(toInt32(i), name);
+        } else {
+            marked.resize(mark.size());
+            marked.append(name);
+            fileNames_.set(toInt32(i), marked);
+        }
         line_ = 48;
     }
 }
@@ -630,12 +639,13 @@ MeasurementRun::PassEnd MeasurementRun::workloadCopies(double p, const QString& 
                               fileNames_,    filesPerPortion_, filesPerPass_, env_.readBack};
     passNanoseconds_.assign(static_cast<std::size_t>(portionTimes_.lastBoundary()) + 1, -1);
     WorkloadPassServices services{
-        env_.fileSystem, env_.clock,    portionTimes_, passNanoseconds_,
-        results_,        env_.progress, locale_,       s_.Check_Log_Full == 1,
-        env_.stop,       line_,         env_.latencies};
+        env_.fileSystem, env_.clock,    portionTimes_,  passNanoseconds_,
+        results_,        env_.progress, locale_,        s_.Check_Log_Full == 1,
+        env_.stop,       line_,         env_.latencies, env_.sync};
     WorkloadPassEnd end = runWorkloadPass(job, services);
-    // Stopped by the user: what the pass did is no result, and its folder goes.
+    // Stopped by the user or the group: what the pass did is no result, and its folder goes.
     stopPoint();
+    if (end.groupStopped) throw StopRequested{};
     endBoundary_ = end.endBoundary;
     if (end.phasesCache) env_.observer.phasesCacheDropped(end.record.pass, *end.phasesCache);
     env_.observer.workloadPassDone(end.record);

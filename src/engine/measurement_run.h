@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 namespace tolvarin {
 
@@ -64,6 +65,9 @@ struct RunEnvironment {
     // files, apart from the one that keeps the log, when the program folder is not writable.
     // None: the program folder. File.20GB and the log stay in the program folder either way.
     std::optional<QString> scratchFolder = std::nullopt;
+    // Put before every copy's name: a group's process that copies into a folder the others
+    // copy into too keeps its names apart with it. None: the names as ever.
+    std::string nameMark{};
     // A front-end's, when every copy is timed: each pass's copy durations go there.
     CopyLatencySink* latencies = nullptr;
 };

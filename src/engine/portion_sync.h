@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace tolvarin {
 
 // Where runs of several processes that measure together meet: the folder a process's copies go
@@ -35,6 +37,30 @@ public:
         reading = clock.read();
         return true;
     }
+
+    // A workload's pass meets besides: before its copies' first stamp, once the writers'
+    // folders are made, and before and after each timed phase, so that each step starts when
+    // every process is ready and ends when the slowest is done.
+    virtual bool stepMeeting(int /*pass*/) { return true; }
+
+    // Under a time limit, at each portion's end of a workload's pass before its stamp: whether
+    // this process's copies met the limit (`reachedHere`) and the files it has made in the pass
+    // (`madeHere`) against the group's: whether any process met it and the most files any made.
+    // Every process stops its copies when one met the limit.
+    struct LimitCheck {
+        bool reachedHere = false;
+        std::int64_t madeHere = 0;
+        bool reachedAnywhere = false;
+        std::int64_t mostMade = 0;
+    };
+    virtual bool limitMeeting(int /*pass*/, LimitCheck& check) {
+        check.reachedAnywhere = check.reachedHere;
+        check.mostMade = check.madeHere;
+        return true;
+    }
+    // Under a time limit: whether the processes that made fewer files than the most go on
+    // until they made as many before the pass's last stamp ("wear-out").
+    virtual bool wearsOut() const { return false; }
 };
 
 // The meeting points of runs that measure alone.

@@ -83,6 +83,19 @@ private:
     }
     void writerBody(int w) noexcept;
     void copies(int w);
+    template <typename Claim>
+    std::int64_t copyClaims(int w, Claim claimNext, std::int64_t deadline, std::int64_t& made);
+    FileRange claimWearOut();
+    // The group's meetings of the round that ends a portion; false when the round is to wait
+    // for the wear-out copies first.
+    bool meetAtPortionEnd();
+    bool meet(bool met) {
+        if (!met) {
+            groupStopped_ = true;
+            stop_ = true;
+        }
+        return met;
+    }
     void phases(int w);
     bool walkPhase(int w, WorkloadPhase phase);
     template <typename Visit>
@@ -152,6 +165,13 @@ private:
     bool watchOver_ = false;     // under watchMutex_
     std::int64_t deadline_ = 0;  // monotonic; 0 for none. Set in round 0, read after it.
     bool runPhases_ = false;     // decided when the copies end, read after that round
+    // The group met the time limit and this process makes files until it has made the most
+    // any process made: set and cleared in rounds, read by the writers after them.
+    bool wearOutPending_ = false;
+    bool wearOutRan_ = false;
+    alignas(64) std::atomic<std::int64_t> wearOutLeft_{0};
+    // A group's meeting found another process failed: the pass ends as stopped.
+    bool groupStopped_ = false;
     bool phasesGoOn_ = true;
     std::vector<std::int64_t> phaseStart_;
     std::vector<std::int64_t> phaseEnd_;
@@ -373,11 +393,41 @@ void WorkloadPassRun::writerBody(int w) noexcept {
 // The timed copies of one writer: the files it claims of every portion, then the round that
 // stamps the portion when its last file is done.
 void WorkloadPassRun::copies(int w) {
+    WriterFigures& figures = figures_[static_cast<std::size_t>(w)];
+    if (!barrier_->arriveAndWait([this] { completeRound(0); })) return;
+    const std::int64_t deadline = deadline_;
+    std::int64_t made = 0;
+    for (std::size_t k = 0; k < plan_.portions.size(); ++k) {
+        const std::int64_t started = monotonicNanoseconds();
+        const PlannedPortion& portion = plan_.portions[k];
+        std::int64_t copied = copyClaims(
+            w, [this, &portion] { return claim(portion); }, deadline, made);
+        figures.portionNanoseconds[k] = monotonicNanoseconds() - started;
+        figures.portionFiles[k] = copied;
+        figures.made = made;
+        if (!barrier_->arriveAndWait([this, k] { completeRound(k + 1); })) return;
+        if (wearOutPending_) {
+            // The portion's time goes on to its stamp after the wear-out.
+            copied += copyClaims(
+                w, [this] { return claimWearOut(); }, 0, made);
+            figures.portionNanoseconds[k] = monotonicNanoseconds() - started;
+            figures.portionFiles[k] = copied;
+            figures.made = made;
+            if (!barrier_->arriveAndWait([this, k] { completeRound(k + 1); })) return;
+        }
+        if (copiesOver_.load(std::memory_order_acquire)) break;
+    }
+    figures.made = made;
+}
+
+// One writer's copies of the chunks `claimNext` gives it until one is empty; the copies it made.
+// The limit, a failure or a stop ends them early.
+template <typename Claim>
+std::int64_t WorkloadPassRun::copyClaims(int w, Claim claimNext, std::int64_t deadline,
+                                         std::int64_t& made) {
     WorkloadWriter& writer = *writer_[static_cast<std::size_t>(w)];
     WriterFigures& figures = figures_[static_cast<std::size_t>(w)];
     std::int64_t& subFoldersMade = subFoldersMade_[static_cast<std::size_t>(w)];
-    if (!barrier_->arriveAndWait([this] { completeRound(0); })) return;
-    const std::int64_t deadline = deadline_;
     // A time limit may have ended the naming before the last file: the files not named are
     // left to the limit as the files not reached before it are. The claims follow the files'
     // order, so a claim past the last name means every later one is too.
@@ -388,65 +438,91 @@ void WorkloadPassRun::copies(int w) {
     // subfolder's making fall into none.
     CopyDurations* const durations =
         durations_.empty() ? nullptr : durations_[static_cast<std::size_t>(w)].get();
-    std::int64_t made = 0;
-    for (std::size_t k = 0; k < plan_.portions.size(); ++k) {
-        const std::int64_t started = monotonicNanoseconds();
-        std::int64_t copied = 0;
-        bool leave = false;
-        while (!leave) {
-            const FileRange chunk = claim(plan_.portions[k]);
-            if (chunk.first == chunk.end) break;
-            services_.fileSystem.writerClaimed(w, chunk.end - chunk.first);
-            std::int64_t copyStart = durations != nullptr ? monotonicNanoseconds() : 0;
-            for (std::int64_t file = chunk.first; file < chunk.end; ++file) {
-                leave = true;
-                if (stopping()) break;
-                if (file >= named) {
-                    // The other writers still copy the named files they claimed; the copies
-                    // end with the portion.
-                    timeLimitReached_ = true;
-                    break;
-                }
-                if (deadline != 0 && monotonicNanoseconds() >= deadline) {
-                    timeLimitReached_ = true;
-                    stop_ = true;
-                    break;
-                }
-                if (perFolder > 0 && made % perFolder == 0) {
-                    const std::int64_t folder = made / perFolder;
-                    // Past the folders made before the copies, a writer makes its next one.
-                    const bool create = s_.timeMkdir || folder >= subFoldersMade;
-                    if (!enterSubFolder(w, folder, create)) break;
-                    if (create) subFoldersMade = folder + 1;
-                    if (durations != nullptr) copyStart = monotonicNanoseconds();
-                }
-                const bool wrote = writer.copy(leaf(file));
-                if (durations != nullptr) {
-                    const std::int64_t now = monotonicNanoseconds();
-                    durations->add(now - copyStart);
-                    copyStart = now;
-                }
-                if (!wrote) {
-                    FailurePlace place;
-                    place.writer = w;
-                    place.subFolder = figures.subFolder;
-                    place.file = file;
-                    noteFailure(writer.failure(), place);
-                    break;
-                }
-                if (keepMakers)
-                    maker_[static_cast<std::size_t>(file)] = static_cast<std::uint16_t>(w);
-                ++made;
-                ++copied;
-                leave = false;
+    std::int64_t copied = 0;
+    bool leave = false;
+    while (!leave) {
+        const FileRange chunk = claimNext();
+        if (chunk.first == chunk.end) break;
+        services_.fileSystem.writerClaimed(w, chunk.end - chunk.first);
+        std::int64_t copyStart = durations != nullptr ? monotonicNanoseconds() : 0;
+        for (std::int64_t file = chunk.first; file < chunk.end; ++file) {
+            leave = true;
+            if (stopping()) break;
+            if (file >= named) {
+                // The other writers still copy the named files they claimed; the copies
+                // end with the portion.
+                timeLimitReached_ = true;
+                break;
             }
+            if (deadline != 0 && monotonicNanoseconds() >= deadline) {
+                timeLimitReached_ = true;
+                stop_ = true;
+                break;
+            }
+            if (perFolder > 0 && made % perFolder == 0) {
+                const std::int64_t folder = made / perFolder;
+                // Past the folders made before the copies, a writer makes its next one.
+                const bool create = s_.timeMkdir || folder >= subFoldersMade;
+                if (!enterSubFolder(w, folder, create)) break;
+                if (create) subFoldersMade = folder + 1;
+                if (durations != nullptr) copyStart = monotonicNanoseconds();
+            }
+            const bool wrote = writer.copy(leaf(file));
+            if (durations != nullptr) {
+                const std::int64_t now = monotonicNanoseconds();
+                durations->add(now - copyStart);
+                copyStart = now;
+            }
+            if (!wrote) {
+                FailurePlace place;
+                place.writer = w;
+                place.subFolder = figures.subFolder;
+                place.file = file;
+                noteFailure(writer.failure(), place);
+                break;
+            }
+            if (keepMakers) maker_[static_cast<std::size_t>(file)] = static_cast<std::uint16_t>(w);
+            ++made;
+            ++copied;
+            leave = false;
         }
-        figures.portionNanoseconds[k] = monotonicNanoseconds() - started;
-        figures.portionFiles[k] = copied;
-        if (!barrier_->arriveAndWait([this, k] { completeRound(k + 1); })) return;
-        if (copiesOver_.load(std::memory_order_acquire)) break;
     }
-    figures.made = made;
+    return copied;
+}
+
+// The next chunk of the wear-out: the files after the last one claimed, across the portions
+// left, until this process has made as many as the group's most.
+FileRange WorkloadPassRun::claimWearOut() {
+    std::int64_t left = wearOutLeft_.load(std::memory_order_relaxed);
+    std::int64_t take = 0;
+    do {
+        if (left <= 0) return {plan_.files, plan_.files};
+        take = chunkToClaim(left, writers_);
+    } while (!wearOutLeft_.compare_exchange_weak(left, left - take, std::memory_order_relaxed));
+    const std::int64_t first = nextFile_.fetch_add(take, std::memory_order_relaxed);
+    if (first >= plan_.files) return {plan_.files, plan_.files};
+    return {first, std::min(first + take, plan_.files)};
+}
+
+// Under a time limit the processes first tell each other whether one met it; every one ends
+// its copies then, or with wear-out first makes up to the most files any made.
+bool WorkloadPassRun::meetAtPortionEnd() {
+    if (!(s_.timeLimitSeconds > 0) || wearOutRan_) return true;
+    PortionSync::LimitCheck check;
+    check.reachedHere = timeLimitReached_;
+    for (const WriterFigures& figures : figures_) check.madeHere += figures.made;
+    if (!meet(services_.sync.limitMeeting(static_cast<int>(job_.pass), check))) return true;
+    if (!check.reachedAnywhere) return true;
+    timeLimitReached_ = true;
+    if (!services_.sync.wearsOut() || services_.stop.load()) return true;
+    wearOutRan_ = true;
+    wearOutPending_ = true;
+    wearOutLeft_ = std::max<std::int64_t>(0, check.mostMade - check.madeHere);
+    // The wear-out claims on from where this portion's claims stopped; a lone writer's claim was
+    // the whole portion, but its copies are the pass's first files, which the phases walk.
+    if (writers_ == 1) nextFile_.store(check.madeHere, std::memory_order_relaxed);
+    stop_ = false;
+    return false;
 }
 
 // Round 0 starts the pass, round k ends portion k: the syncfs of the portion when asked, then
@@ -454,10 +530,17 @@ void WorkloadPassRun::copies(int w) {
 void WorkloadPassRun::completeRound(std::size_t round) noexcept {
     try {
         const std::size_t portions = plan_.portions.size();
+        if (wearOutPending_) {
+            wearOutPending_ = false;
+        } else if (round > 0 && !failed_ && !groupStopped_ && !meetAtPortionEnd()) {
+            return;
+        }
         if (round > 0 && s_.sync == SyncMode::Syncfs && !stop_) {
             FileFailure failure;
             if (!passFolder_.syncFileSystem(failure)) noteFailure(failure, FailurePlace{});
         }
+        // Round 0 starts when every process of a group has its folders ready.
+        if (round == 0 && !failed_) meet(services_.sync.stepMeeting(static_cast<int>(job_.pass)));
         const bool failed = failed_;
         // The next portion's files, claimed from its first on.
         if (round < portions) {
@@ -467,19 +550,24 @@ void WorkloadPassRun::completeRound(std::size_t round) noexcept {
         roundTimes_[round] = now;
         completedRounds_ = round + 1;
         if (round == 0) deadline_ = s_.deadlineFrom(now);
-        if (!failed) {
+        if (!failed && !groupStopped_) {
             const std::int32_t boundary = round == 0 ? plan_.portions.front().startBoundary
                                                      : plan_.portions[round - 1].endBoundary;
-            // Only the reading: the watcher makes it the table's date-time value.
-            roundReadings_[round] = services_.clock.read();
-            services_.progress.boundary.store(boundary, std::memory_order_relaxed);
-            stampedRounds_.store(round + 1, std::memory_order_release);
+            // Only the reading, taken when the group met: the watcher makes it the table's
+            // date-time value.
+            meet(services_.sync.boundaryReached(static_cast<int>(job_.pass), boundary,
+                                                services_.clock, roundReadings_[round]));
+            if (!groupStopped_) {
+                services_.progress.boundary.store(boundary, std::memory_order_relaxed);
+                stampedRounds_.store(round + 1, std::memory_order_release);
+            }
         }
-        if (round > 0 && (failed || stop_ || timeLimitReached_ || round == portions)) {
+        const bool ended = failed || groupStopped_;
+        if (ended || (round > 0 && (stop_ || timeLimitReached_ || round == portions))) {
             runPhases_ =
-                !failed && (s_.anyPhase() || job_.readBack.verify) && !services_.stop.load();
+                !ended && (s_.anyPhase() || job_.readBack.verify) && !services_.stop.load();
             // The phases go over every file made, whether or not the limit stopped the copies.
-            stop_ = failed;
+            stop_ = ended;
             copiesOver_.store(true, std::memory_order_release);
             endWatch();
         }
@@ -509,23 +597,27 @@ void WorkloadPassRun::phases(int w) {
         // The copies are read back before the delete phase, asked or not, takes them.
         if (phase == WorkloadPhase::Delete && job_.readBack.verify && !verifyCopies(w)) return;
         if (!s_.phase(phase)) continue;
+        // A group's processes start each phase together and end it with the slowest.
         if (!barrier_->arriveAndWait([this, p, phase] {
                 if (phase != WorkloadPhase::Delete && !phasesCache_) {
                     phasesCache_ = job_.readBack.dropCaches
                                        ? dropFromPageCache(passFolder_.fd(), true)
                                        : CacheDrop::Warm;
                 }
+                phasesGoOn_ = meet(services_.sync.stepMeeting(static_cast<int>(job_.pass)));
                 phaseStart_[p] = monotonicNanoseconds();
             })) {
             return;
         }
+        if (!phasesGoOn_) return;
         const std::int64_t started = monotonicNanoseconds();
         walkPhase(w, phase);
         figures_[static_cast<std::size_t>(w)].phaseNanoseconds[p] =
             monotonicNanoseconds() - started;
         if (!barrier_->arriveAndWait([this, p] {
+                const bool met = meet(services_.sync.stepMeeting(static_cast<int>(job_.pass)));
                 phaseEnd_[p] = monotonicNanoseconds();
-                phaseRun_[p] = true;
+                phaseRun_[p] = met;
                 phasesGoOn_ = !stop_;
             })) {
             return;
@@ -785,8 +877,10 @@ void WorkloadPassRun::finish(WorkloadPassEnd& end) {
         record.failure = end.failureDetail;
         return;
     }
-    // Stopped: the run ends without this pass's figures, so it shows none.
-    if (services_.stop.load()) return;
+    // Stopped, by the user or the group: the run ends without this pass's figures, so it shows
+    // none.
+    end.groupStopped = groupStopped_;
+    if (services_.stop.load() || groupStopped_) return;
     ResultsList& results = services_.results;
     if (record.timeLimitReached) {
         results.append(timeLimitLine(job_.pass, record.filesCreated(), record.portionsRun(),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/portion_sync.h"
 #include "engine/read_back.h"
 #include "engine/results_list.h"
 #include "engine/run_progress.h"
@@ -53,10 +54,14 @@ struct WorkloadPassServices {
     // Where the durations of the copies go when each is timed (the create phase's); null when
     // they are not.
     CopyLatencySink* latencies;
+    // A group's meetings, when processes run together: at the copies' start, each portion's
+    // end (with the time limit's check), and each phase's start and end.
+    PortionSync& sync = unsyncedRun();
 };
 
 struct WorkloadPassEnd {
     bool copyFailed = false;
+    bool groupStopped = false;     // a meeting found another process of the group failed
     QString failureDetail;         // what the system said, for standard error
     std::int32_t endBoundary = 0;  // the boundary of the pass's last stamp
     WorkloadPassRecord record;

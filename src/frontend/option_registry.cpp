@@ -259,7 +259,7 @@ std::vector<OptionRow> buildRegistry() {
             .flag()
             .help(kResults, QT_TRANSLATE_NOOP("tolvarin::cli::ResultOptions",
                                               "не записывать запуск в историю")),
-        Row("threads", "--threads", kCliProgram)
+        Row("threads", "--threads", kCommandLines)
             .integer()
             .help(kWorkloads, QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                                 "N писателей, каждый копирует свою долю каждой "
@@ -268,7 +268,7 @@ std::vector<OptionRow> buildRegistry() {
             .group(QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                      "Нагрузки (по умолчанию все выключены)"))
             .document("workload.writers"),
-        Row("files-per-dir", "--files-per-dir", kCliProgram)
+        Row("files-per-dir", "--files-per-dir", kCommandLines)
             .integer()
             .help(kWorkloads,
                   QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
@@ -276,14 +276,14 @@ std::vector<OptionRow> buildRegistry() {
                                     "созданным до засекаемых копий"))
             .group("Нагрузки (по умолчанию все выключены)")
             .document("workload.files_per_dir"),
-        Row("time-mkdir", "--time-mkdir", kCliProgram)
+        Row("time-mkdir", "--time-mkdir", kCommandLines)
             .flag()
             .help(kWorkloads,
                   QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                     "создавать папки --files-per-dir внутри засекаемых копий"))
             .group("Нагрузки (по умолчанию все выключены)")
             .document("workload.time_mkdir"),
-        Row("sync", "--sync", kCliProgram)
+        Row("sync", "--sync", kCommandLines)
             .choices({"none", "fsync", "fdatasync", "syncfs"})
             .byDefault("none")
             .help(kWorkloads,
@@ -292,7 +292,7 @@ std::vector<OptionRow> buildRegistry() {
                                     "конце каждой порции; засекается внутри порции"))
             .group("Нагрузки (по умолчанию все выключены)")
             .document("workload.sync"),
-        Row("phases", "--phases", kCliProgram)
+        Row("phases", "--phases", kCommandLines)
             .words({"create", "stat", "read", "delete"})
             .help(kWorkloads, QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
                                                 "засекаемые фазы каждого прохода из "
@@ -300,7 +300,7 @@ std::vector<OptionRow> buildRegistry() {
                                                 "каждой, чтение каждой целиком, удаление каждой"))
             .group("Нагрузки (по умолчанию все выключены)")
             .document("workload.phases"),
-        Row("time-limit", "--time-limit", kCliProgram)
+        Row("time-limit", "--time-limit", kCommandLines)
             .number()
             .help(kWorkloads,
                   QT_TRANSLATE_NOOP("tolvarin::cli::WorkloadOptions",
@@ -332,6 +332,18 @@ std::vector<OptionRow> buildRegistry() {
                                           "процесс k копирует в k-ю вместо --drive"))
             .completes(Completion::Folder)
             .profiled(ProfileUse::WithDrive),
+        Row("shared-folder", "--shared-folder", kMpiProgram)
+            .flag()
+            .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "все процессы копируют в одну общую папку прохода, "
+                                          "имена копий начинаются с ранга (rank3.)"))
+            .document("group.shared_folder"),
+        Row("stonewall-wear-out", "--stonewall-wear-out", kMpiProgram)
+            .flag()
+            .help(kMpi, QT_TRANSLATE_NOOP("tolvarin::mpi::Options",
+                                          "по --time-limit процессы, сделавшие меньше файлов, "
+                                          "доделывают до числа самого быстрого"))
+            .document("group.stonewall_wear_out"),
         Row("group-timeout", "--group-timeout", kMpiProgram)
             .number()
             .typeName("SECONDS")

@@ -103,28 +103,4 @@ std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings) 
     return given;
 }
 
-namespace {
-
-// The workload options given, as the command line names them, one after the other; empty for a
-// run as it always was.
-QString givenNames(const WorkloadSettings& settings) {
-    QString names;
-    for (const std::string& name : workloadOptionsGiven(settings)) {
-        if (!names.isEmpty()) names += QStringLiteral(", ");
-        names += QString::fromStdString(name);
-    }
-    return names;
-}
-
-}  // namespace
-
-std::optional<std::string> workloadOptionsRefused(const WorkloadSettings& settings) {
-    const QString names = givenNames(settings);
-    if (names.isEmpty()) return std::nullopt;
-    return uiText("tolvarin::cli::WorkloadOptions",
-                  "параметры нагрузок есть только у tolvarin-cli: %1")
-        .arg(names)
-        .toStdString();
-}
-
 }  // namespace tolvarin::frontend

@@ -20,8 +20,5 @@ std::optional<std::string> finishWorkloadOptions(const OptionValues& values,
 // The workload options among `settings` that were given, as the command line names them, in
 // the order of its help; empty for a run as it always was.
 std::vector<std::string> workloadOptionsGiven(const WorkloadSettings& settings);
-// The usage error of a program that runs no workload, naming the options given; none when
-// `settings` asks for no workload.
-std::optional<std::string> workloadOptionsRefused(const WorkloadSettings& settings);
 
 }  // namespace tolvarin::frontend

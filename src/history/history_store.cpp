@@ -141,6 +141,20 @@ QString workloadText(const QSqlQuery& query, int first) {
     return parts.join(QStringLiteral(", "));
 }
 
+// The list's words of a group's processes and hosts, from its columns.
+QString groupText(const QSqlQuery& query, int first) {
+    if (query.value(first).isNull()) return QString();
+    return text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore", "процессов: %1, хостов: %2"))
+        .arg(query.value(first).toInt())
+        .arg(query.value(first + 1).toInt());
+}
+
+QString joinedWords(const QString& first, const QString& second) {
+    if (first.isEmpty()) return second;
+    if (second.isEmpty()) return first;
+    return first + QStringLiteral(", ") + second;
+}
+
 QString utcOf(const QString& iso) {
     const QDateTime time = QDateTime::fromString(iso, Qt::ISODateWithMs);
     return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : iso;
@@ -390,9 +404,13 @@ std::vector<HistoryEntry> HistoryStore::list() {
                       : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL");
     // Notes came with version 3.
     const QString noteColumn = version_ >= 3 ? QStringLiteral("note") : QStringLiteral("NULL");
+    // A group's processes and hosts, which its document's statistics give; NULL for a run of
+    // one process.
     if (!query.exec(
             QStringLiteral("SELECT id, started, started_utc, drive, fs_type, size,"
-                           " files_per_second_median, outcome, %1, %2 FROM runs ORDER BY id")
+                           " files_per_second_median, outcome, %1, %2,"
+                           " json_extract(document, '$.statistics.processes'),"
+                           " json_extract(document, '$.statistics.hosts') FROM runs ORDER BY id")
                 .arg(workloadColumns, noteColumn))) {
         fail(text(QT_TRANSLATE_NOOP("tolvarin::HistoryStore",
                                     "не удалось прочитать список запусков")),
@@ -409,7 +427,7 @@ std::vector<HistoryEntry> HistoryStore::list() {
         entry.size = query.value(5).toString();
         if (!query.value(6).isNull()) entry.filesPerSecondMedian = query.value(6).toDouble();
         entry.outcome = query.value(7).toString();
-        entry.workload = workloadText(query, 8);
+        entry.workload = joinedWords(groupText(query, 15), workloadText(query, 8));
         entry.note = query.value(14).toString();
         entries.push_back(entry);
     }

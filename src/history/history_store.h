@@ -23,7 +23,8 @@ struct HistoryEntry {
     std::optional<double> filesPerSecondMedian;
     QString outcome;
     // The run's workload in a few words ("4 writers, 1000 a folder, fsync, stat,read,delete,
-    // limit 60 s, 2 passes stonewalled"); empty for a run without one.
+    // limit 60 s, 2 passes stonewalled"), after a group's processes and hosts ("processes: 8,
+    // hosts: 2"); empty for a run of one process without one.
     QString workload;
     QString note;  // the user's note on the run; empty for none
 };

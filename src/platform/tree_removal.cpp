@@ -78,8 +78,9 @@ bool isDirectoryEntry(int folderFd, const dirent& entry) {
 
 // Empties the open folder `folderFd` (which it takes over); `tree` is the mount of the tree's
 // top folder. A folder that lies in another mount is not entered: the removal stops there and
-// nothing of the mounted folder is touched.
-void emptyFolder(UniqueFd folderFd, const Mount& tree) {
+// nothing of the mounted folder is touched. With a `mark`, only the entries whose names begin
+// with it go, and the folders left empty.
+void emptyFolder(UniqueFd folderFd, const Mount& tree, const char* mark = nullptr) {
     const Mount folder = mountOf(folderFd.get());
     if (!sameMount(folder, tree)) throwFromErrno(EBUSY, MissingMeans::Path);
     unlockForRemoval(folderFd.get(), folder.mode);
@@ -102,10 +103,13 @@ void emptyFolder(UniqueFd folderFd, const Mount& tree) {
                 if (errno == ENOENT) continue;  // gone meanwhile
                 throwFromErrno(errno, MissingMeans::Path, "openat");
             }
-            emptyFolder(std::move(child), tree);
-            if (unlinkat(fd, name, AT_REMOVEDIR) != 0 && errno != ENOENT) {
+            emptyFolder(std::move(child), tree, mark);
+            if (unlinkat(fd, name, AT_REMOVEDIR) != 0 && errno != ENOENT &&
+                !(mark && (errno == ENOTEMPTY || errno == EEXIST))) {
                 throwFromErrno(errno, MissingMeans::Path, "unlinkat");
             }
+        } else if (mark && std::strncmp(name, mark, std::strlen(mark)) != 0) {
+            continue;
         } else if (unlinkat(fd, name, 0) != 0 && errno != ENOENT) {
             throwFromErrno(errno, MissingMeans::Path, "unlinkat");
         }
@@ -129,6 +133,13 @@ void removeTree(const char* path) {
     const Mount tree = mountOf(folder.get());
     emptyFolder(std::move(folder), tree);
     if (rmdir(path) != 0) throwFromErrno(errno, MissingMeans::Path, "rmdir");
+}
+
+void removeMarkedEntries(const char* path, const char* mark) {
+    UniqueFd folder(openFolderAt(AT_FDCWD, path));
+    if (!folder.valid()) throwFromErrno(errno, MissingMeans::Path, "openat");
+    const Mount tree = mountOf(folder.get());
+    emptyFolder(std::move(folder), tree, mark);
 }
 
 }  // namespace tolvarin

@@ -10,4 +10,10 @@ namespace tolvarin {
 // before it stays removed. Throws VbError (76 when the folder is missing).
 void removeTree(const char* path);
 
+// Removes, below the folder `path`, every entry but a folder whose name begins with `mark`, and
+// the folders below it that are left empty; `path` itself and whatever else it holds stay. For
+// a folder that several processes fill, each marking its own names. The same rules as
+// removeTree: no link followed, no mount entered.
+void removeMarkedEntries(const char* path, const char* mark);
+
 }  // namespace tolvarin

@@ -112,8 +112,8 @@ TEST(OptionValues, GivesTheValuesAndDefaultsAndTheOptionsOfAnotherProgram) {
     OptionValues values;
     addRegistryOptions(app, kMpiProgram, OptionCommand::Program, values);
     std::vector<std::string> args = {
-        "tolvarin-mpi", "--size", "4096",           "--threads",        "3",
-        "--time-limit", "2.5",    "--folder-const", "--drive-per-rank", "/a,/b"};
+        "tolvarin-mpi",   "--size",           "4096",  "--threads", "3", "--time-limit", "2.5",
+        "--folder-const", "--drive-per-rank", "/a,/b", "--latency"};
     std::vector<char*> argv;
     argv.reserve(args.size());
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -129,7 +129,8 @@ TEST(OptionValues, GivesTheValuesAndDefaultsAndTheOptionsOfAnotherProgram) {
     EXPECT_EQ(values.text("output-format"), "text");
     std::vector<std::string> outside;
     for (const OptionRow* row : values.givenOutside(kMpiProgram)) outside.push_back(row->key);
-    EXPECT_EQ(outside, (std::vector<std::string>{"threads", "time-limit"}));
+    // The workloads are tolvarin-mpi's too; --latency is tolvarin-cli's alone.
+    EXPECT_EQ(outside, (std::vector<std::string>{"latency"}));
 }
 
 TEST(OptionValues, RefusesAChoiceOutsideTheRowsChoices) {

@@ -286,33 +286,33 @@ class GroupDocument(unittest.TestCase):
                 self.assertEqual(own_lines(job.stderr), 1, job.stderr)
                 self.assertEqual(job.stdout, "")
 
-    def test_the_workload_options_are_usage_errors_that_name_them(self):
-        # The processes meet at every portion of the one copy loop only; an explicit
-        # "--sync none" or "--phases create" asks for no workload and runs.
-        for arguments, named in ((["--threads", "2"], "--threads"),
-                                 (["--files-per-dir", "3", "--time-mkdir"],
-                                  "--files-per-dir, --time-mkdir"),
-                                 (["--sync", "fdatasync"], "--sync"),
-                                 (["--phases", "create,stat"], "--phases"),
-                                 (["--time-limit", "5"], "--time-limit")):
+    def test_the_workloads_in_the_group_are_in_the_help_and_their_documents_valid(self):
+        # Each process runs them on its own copies, meeting the others where the figures are
+        # taken; the documents hold the group's phases and each process's files.
+        cases = (["--threads", "2", "--files-per-dir", "3", "--time-mkdir"],
+                 ["--sync", "fdatasync", "--phases", "create,stat,read,delete"],
+                 ["--shared-folder", "--phases", "stat", "--drop-caches"],
+                 ["--time-limit", "5", "--stonewall-wear-out", "--sync", "syncfs"])
+        for k, arguments in enumerate(cases):
             with self.subTest(arguments=arguments):
-                job = run_job(2, self.small() + arguments + ["--drive", self.path("drive")],
-                              self.path("tmp"))
-                self.assertEqual(job.returncode, 2, job.stderr)
-                self.assertEqual(job.stderr.count("tolvarin-mpi: "), 1, job.stderr)
-                self.assertIn("tolvarin-cli: " + named + "\n", job.stderr)
-                self.assertEqual(job.stdout, "")
-                self.assertEqual(os.listdir(self.path("drive")), [])
-        job = run_job(2, self.small() + ["--sync", "none", "--phases", "create", "--drive",
-                                         self.path("drive"), "--no-history"], self.path("tmp"))
-        self.assertEqual(job.returncode, 0, job.stderr)
-        # Its help shows none of them; tolvarin-cli's help has them all.
+                document_path = self.path(f"run{k}.json")
+                job = run_job(2, self.small() + arguments + ["--drive", self.path("drive"),
+                                                              "--json", document_path,
+                                                              "--no-history"], self.path("tmp"))
+                self.assertEqual(job.returncode, 0, job.stderr)
+                with open(document_path, encoding="utf-8") as f:
+                    document = json.load(f)
+                validate(self, document)
+                run = document["runs"][0]
+                self.assertEqual(run["statistics"]["processes"], 2)
+                self.assertEqual([r["files"] for r in run["group"]["ranks"]], [40, 40])
+                self.assertIn("process_statistics", run["group"])
         job = run_job(1, ["--help"], self.path("tmp"))
         self.assertEqual(job.returncode, 0, job.stderr)
-        self.assertIn("--drive-per-rank", job.stdout)
-        for option in ("--threads", "--files-per-dir", "--time-mkdir", "--sync ", "--phases",
-                       "--time-limit"):
-            self.assertNotIn(option, job.stdout)
+        for option in ("--drive-per-rank", "--threads", "--files-per-dir", "--time-mkdir",
+                       "--sync ", "--phases", "--time-limit", "--shared-folder",
+                       "--stonewall-wear-out"):
+            self.assertIn(option, job.stdout)
 
     def test_what_tolvarin_cli_alone_has_is_out_of_the_help_and_refused_by_name(self):
         # --latency and the history's commands are read, so that each is refused for what it is
@@ -364,22 +364,18 @@ class InheritedOptions(unittest.TestCase):
         self.assertEqual([n for n in os.listdir(self.path("tmp")) if n.startswith("tolvarin-rank")],
                          [])
 
-    def test_workloads_are_refused_before_any_process_starts(self):
-        # Their copies meet no other process at a portion's end: the stamps would not be the
-        # group's.
-        ru, en = "параметры нагрузок есть только у tolvarin-cli", "the workload options are tolvarin-cli's alone"
-        cases = (("--threads", "2", "ru", ru), ("--files-per-dir", "5", "ru", ru),
-                 ("--sync", "fsync", "ru", ru), ("--sync", "syncfs", "en", en),
-                 ("--phases", "create,stat", "ru", ru), ("--phases", "delete", "ru", ru),
-                 ("--time-limit", "5", "en", en))
-        jobs = run_jobs(2, [self.small() + ["--program-folder", self.path("program"), option, value,
-                                            "--language", language]
-                            for option, value, language, _ in cases], self.path("tmp"))
-        for (option, value, _, said), job in zip(cases, jobs):
-            with self.subTest(option=option, value=value):
+    def test_workload_usage_errors_stop_every_process_before_any_starts(self):
+        wear_out = ("--stonewall-wear-out нужен --time-limit", "--stonewall-wear-out needs --time-limit")
+        cases = ((["--stonewall-wear-out"], "ru", wear_out[0]),
+                 (["--stonewall-wear-out", "--threads", "2"], "en", wear_out[1]),
+                 (["--time-mkdir"], "ru", "--time-mkdir требует --files-per-dir"))
+        jobs = run_jobs(2, [self.small() + ["--program-folder", self.path("program"), "--language",
+                                            language] + arguments
+                            for arguments, language, _ in cases], self.path("tmp"))
+        for (arguments, _, said), job in zip(cases, jobs):
+            with self.subTest(arguments=arguments):
                 self.assertEqual(job.returncode, 2, job.stderr)
-                self.assertTrue(job.stderr.startswith(f"tolvarin-mpi: {said}: {option}\n"),
-                                job.stderr)
+                self.assertTrue(job.stderr.startswith(f"tolvarin-mpi: {said}"), job.stderr)
                 self.assertEqual(own_lines(job.stderr), 1, job.stderr)
                 self.assert_nothing_started(job)
 

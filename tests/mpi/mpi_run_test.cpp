@@ -131,7 +131,10 @@ TEST_P(ManyProcesses, FourCreateFourTimesTheFilesOfOneWithOneSetOfLinesAndOneLog
                   tmp_.path());
     ASSERT_TRUE(four.ended);
     ASSERT_EQ(four.exitCode, 0) << four.err.toStdString();
-    EXPECT_TRUE(four.err.isEmpty()) << four.err.toStdString();
+    // Standard error holds the group's figure alone.
+    EXPECT_TRUE(four.err.startsWith(QStringLiteral("tolvarin-mpi: группа: ")) &&
+                four.err.count(QLatin1Char('\n')) == 1)
+        << four.err.toStdString();
 
     // Each pass folder holds one folder per process, each with a pass's copies.
     const std::map<QString, int> copies = copiesByFolder(together);

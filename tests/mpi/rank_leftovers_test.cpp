@@ -63,6 +63,21 @@ TEST_P(AStoppedRun, KeepsNothingOfARunThatEndedTheOrderlyWay) {
     EXPECT_TRUE(QDir(privateFolder()).exists());
 }
 
+// In a folder the group shares, only this process's marked entries go, with erasing on; the
+// others' copies stay, and so does the pass folder that holds them, which this process made.
+TEST_P(AStoppedRun, LeavesTheOthersEntriesOfASharedFolder) {
+    const bool erase = GetParam();
+    const QString mine = emptyPass() + QStringLiteral("/rank1.File.tmp0.5");
+    const QString theirs = emptyPass() + QStringLiteral("/rank0.File.tmp0.5");
+    testing::writeBytes(mine, "copy");
+    testing::writeBytes(theirs, "copy");
+    leftovers_.copyFolderChosen(emptyPass(), "rank1.");
+    leftovers_.removeAll();
+    EXPECT_EQ(QFile::exists(mine), !erase);
+    EXPECT_TRUE(QFile::exists(theirs));
+    EXPECT_TRUE(QDir(emptyPass()).exists());
+}
+
 INSTANTIATE_TEST_SUITE_P(RankLeftovers, AStoppedRun, ::testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "Erasing" : "NotErasing");
 });

@@ -91,5 +91,36 @@ INSTANTIATE_TEST_SUITE_P(Mounts, MountInsideTest,
                                            Mounted::Tmpfs),
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
 
+// A folder that several processes fill, each marking its names: one's removal takes its own
+// entries and the folders left empty, and nothing else, not even through a link.
+TEST(MarkedRemoval, TakesOnlyTheMarkedEntriesAndTheFoldersLeftEmpty) {
+    TempFolder temp;
+    const std::string outside = temp.file("outside");
+    ASSERT_EQ(mkdir(outside.c_str(), 0777), 0);
+    writeFile(outside + "/rank1.target", "keep");
+    const std::string shared = temp.file("Результат0.5");
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    writeFile(shared + "/rank1.File.tmp0.51", "mine");
+    writeFile(shared + "/rank11.File.tmp0.51", "another's");
+    writeFile(shared + "/rank2.File.tmp0.51", "another's");
+    ASSERT_EQ(symlink((outside + "/rank1.target").c_str(), (shared + "/rank1.link").c_str()), 0);
+    for (const char* folder : {"/Поток1", "/Поток2", "/Поток1/Папка1"}) {
+        ASSERT_EQ(mkdir((shared + folder).c_str(), 0777), 0);
+    }
+    writeFile(shared + "/Поток1/Папка1/rank1.File.tmp0.52", "mine");
+    writeFile(shared + "/Поток2/rank2.File.tmp0.52", "another's");
+
+    removeMarkedEntries(shared.c_str(), "rank1.");
+
+    struct stat st;
+    EXPECT_NE(lstat((shared + "/rank1.File.tmp0.51").c_str(), &st), 0);
+    EXPECT_NE(lstat((shared + "/rank1.link").c_str(), &st), 0);
+    EXPECT_NE(lstat((shared + "/Поток1").c_str(), &st), 0);  // emptied, so gone
+    EXPECT_EQ(readFile(shared + "/rank11.File.tmp0.51"), "another's");
+    EXPECT_EQ(readFile(shared + "/rank2.File.tmp0.51"), "another's");
+    EXPECT_EQ(readFile(shared + "/Поток2/rank2.File.tmp0.52"), "another's");
+    EXPECT_EQ(readFile(outside + "/rank1.target"), "keep");
+}
+
 }  // namespace
 }  // namespace tolvarin
