@@ -240,10 +240,13 @@ WorkloadPassEnd WorkloadPassRun::run() {
             }
         } release{*this};
         // Several writers each take a descriptor table of their own (see WriterThreads); one
-        // writer has nobody to share it with.
+        // writer has nobody to share it with. Not in a group: the writer that ends a round meets
+        // the group through MPI, which may open its sockets then, and they must stay open to the
+        // process's other threads.
+        const bool ownFileTables = writers_ > 1 && &services_.sync == &unsyncedRun();
         threads_.start(
             writers_, [this](int w) { writerBody(w); }, [this] { barrier_->breakBarrier(); },
-            writers_ > 1);
+            ownFileTables);
         watchRounds();
         threads_.join();
         removeFoldersNotReached();
