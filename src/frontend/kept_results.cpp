@@ -39,7 +39,7 @@ QByteArray formattedRuns(OutputFormat format, const QJsonArray& runs) {
             // A line holds a run as the document's "runs" hold it: its portions in columns, so
             // that a long run stays a line a script can read.
             QJsonArray lines;
-            for (const QJsonValue& run : runs) lines.append(runInColumns(run.toObject()));
+            for (const auto& run : runs) lines.append(runInColumns(run.toObject()));
             return jsonLines(lines);
         }
         case OutputFormat::Csv:
