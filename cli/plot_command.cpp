@@ -11,6 +11,7 @@
 #include "frontend/option_values.h"
 #include "frontend/result_options.h"
 #include "frontend/run_plot.h"
+#include "frontend/terminal_output.h"
 #include "frontend/usage_error.h"
 #include "history/history_store.h"
 #include "language/user_language.h"
@@ -43,10 +44,7 @@ using frontend::withStandardOutputChecked;
 
 namespace {
 
-void say(const QString& text) {
-    std::fprintf(stderr, "tolvarin-cli: %s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+void say(const QString& text) { frontend::sayOnStandardError(text); }
 
 // The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
 // that lupdate finds it.

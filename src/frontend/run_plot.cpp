@@ -6,6 +6,7 @@
 #include "charts/run_chart_data.h"
 #include "engine/number_conversion.h"
 #include "frontend/chart_drawing.h"
+#include "frontend/terminal_output.h"
 #include "language/user_language.h"
 #include "platform/mounts.h"
 #include "results/change_point.h"
@@ -21,10 +22,7 @@ namespace tolvarin::frontend {
 
 namespace {
 
-void say(const QString& text) {
-    std::fprintf(stderr, "tolvarin-cli: %s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+void say(const QString& text) { sayOnStandardError(text); }
 
 // The texts in the language in use; each is marked by QT_TRANSLATE_NOOP with this context, so
 // that lupdate finds it.

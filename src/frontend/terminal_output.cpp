@@ -228,4 +228,9 @@ void TerminalOutput::progressLoop() {
     }
 }
 
+void sayOnStandardError(const QString& text) {
+    std::fprintf(stderr, "tolvarin-cli: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 }  // namespace tolvarin::frontend

@@ -19,6 +19,10 @@
 
 namespace tolvarin::frontend {
 
+// A line of tolvarin-cli's own on standard error ("tolvarin-cli: TEXT"), flushed at once so that
+// it keeps its place among the run's lines.
+void sayOnStandardError(const QString& text);
+
 // The command line's face of a run. Result lines go to standard output, flushed line by line,
 // by a writer thread of their own, so that a run only hands a line over and never waits for a
 // slow terminal or pipe; the writer also writes the text of stamp lines, which the copy loop
