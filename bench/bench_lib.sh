@@ -239,20 +239,11 @@ cli_rate() { # files a portion
 # By fs_mark's rule, from tolvarin's result document: the files of portions 2 and up over the sum
 # of their mean writer times (each portion's writers' own seconds, averaged).
 writers_mean_rate() { # result document
-    python3 - "$1" <<'PY'
-import json, sys
-files = seconds = 0.0
-for run in json.load(open(sys.argv[1], encoding="utf-8"))["runs"]:
-    for p in (run.get("workload") or {}).get("passes", []):
-        writers = p["writers"]
-        for k, portion in enumerate(p["portions"]):
-            if k == 0 or not portion["run"] or not writers:
-                continue
-            files += portion["files"]
-            seconds += sum(w["portions"][k]["seconds"] for w in writers) / len(writers)
-if seconds <= 0:
-    sys.exit(1)
-print(files / seconds)
+    python3 - "$1" "$(dirname "${BASH_SOURCE[0]}")" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+import document_figures
+print(document_figures.workload_rates(sys.argv[1])[1])
 PY
 }
 
