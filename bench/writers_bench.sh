@@ -97,7 +97,7 @@ while [[ $# -gt 0 ]]; do
 done
 [[ $ROUNDS -ge 1 ]] || die "--rounds must be at least 1"
 [[ $FILES -ge 10000 && $SYNC_FILES -ge 10000 ]] || die "a portion takes 10000 files or more"
-[[ $PORTIONS -ge 2 && $SYNC_PORTIONS -ge 2 ]] || die "portion 1 is left out: take 2 or more"
+[[ $PORTIONS -ge 3 && $SYNC_PORTIONS -ge 3 ]] || die "tolvarin-cli takes 3 portions or more"
 IFS=, read -r -a thread_counts <<<"$THREADS"
 for n in "${thread_counts[@]}"; do
     [[ "$n" =~ ^[0-9]+$ && $n -ge 1 ]] || die "--threads: not a writer count: $n"
