@@ -40,8 +40,11 @@
 #   --files N          files a portion, all writers together, without sync (default: 28000)
 #   --sync-files N     the same with fsync (default: 11200)
 #   --portions N       portions without sync (default: 5); with fsync: --sync-portions (3)
-#   --ior-dir DIR      where the IOR suite is built (default: bench/ior-build)
-#   --ior-source SRC   git repository to clone it from (default: https://github.com/hpc/ior.git)
+#   --ior-dir DIR      where the IOR suite is cloned and built, in DIR/ior (default: bench/.peer,
+#                      shared with run_mpi_bench.sh)
+#   --ior-source SRC   git repository to clone it from (default: $IOR_REPO, else
+#                      https://github.com/hpc/ior.git)
+#   --mdtest PATH      an mdtest of one's own instead of building one
 #   --no-mdtest        leave mdtest out
 #   --against CLI      another build's tolvarin-cli as one more contender, run the same way
 #                      (say, the build before a change): its rate and the ratio to it are added
@@ -67,8 +70,6 @@ FILES=28000
 SYNC_FILES=11200
 PORTIONS=5
 SYNC_PORTIONS=3
-IOR_DIR=$script_dir/ior-build
-IOR_SOURCE=https://github.com/hpc/ior.git
 USE_MDTEST=1
 AGAINST=""
 
@@ -89,6 +90,7 @@ while [[ $# -gt 0 ]]; do
         --sync-portions) SYNC_PORTIONS=$(count_arg "$1" "${2:-}"); shift ;;
         --ior-dir) IOR_DIR=${2:?--ior-dir takes a folder}; shift ;;
         --ior-source) IOR_SOURCE=${2:?--ior-source takes a repository}; shift ;;
+        --mdtest) MDTEST=${2:?--mdtest takes a program}; shift ;;
         --no-mdtest) USE_MDTEST=0 ;;
         --against) AGAINST=${2:?--against takes a tolvarin-cli}; shift ;;
         -h | --help) usage; exit 0 ;;
@@ -99,7 +101,7 @@ while [[ $# -gt 0 ]]; do
 done
 [[ $ROUNDS -ge 1 ]] || die "--rounds must be at least 1"
 [[ $FILES -ge 10000 && $SYNC_FILES -ge 10000 ]] || die "a portion takes 10000 files or more"
-[[ $PORTIONS -ge 2 && $SYNC_PORTIONS -ge 2 ]] || die "portion 1 is left out: take 2 or more"
+[[ $PORTIONS -ge 3 && $SYNC_PORTIONS -ge 3 ]] || die "tolvarin-cli takes 3 portions or more"
 IFS=, read -r -a thread_counts <<<"$THREADS"
 for n in "${thread_counts[@]}"; do
     [[ "$n" =~ ^[0-9]+$ && $n -ge 1 ]] || die "--threads: not a writer count: $n"
@@ -117,31 +119,9 @@ install_package fsmark fs_mark || die "fs_mark is not available (Debian package 
 
 mpirun_options=(--oversubscribe)
 [[ $is_root -eq 1 ]] && mpirun_options+=(--allow-run-as-root)
-mdtest=""
-build_mdtest() {
-    local source=$IOR_DIR/ior
-    if [[ ! -x "$source/src/mdtest" ]]; then
-        command -v mpicc >/dev/null || { note "no mpicc (libopenmpi-dev): no mdtest"; return 1; }
-        note "building mdtest from $IOR_SOURCE in $IOR_DIR"
-        mkdir -p "$IOR_DIR"
-        rm -rf -- "$source"
-        git clone -q --depth 1 "$IOR_SOURCE" "$source" 2>"$tmp_dir/ior.out" ||
-            git clone -q "$IOR_SOURCE" "$source" 2>"$tmp_dir/ior.out" || {
-            note "cannot clone $IOR_SOURCE: no mdtest"
-            return 1
-        }
-        (cd "$source" && ./bootstrap && ./configure --quiet && make -j4 -s) \
-            >>"$tmp_dir/ior.out" 2>&1 || {
-            note "the IOR suite did not build (see $tmp_dir/ior.out): no mdtest"
-            tail -n 20 "$tmp_dir/ior.out" >&2
-            return 1
-        }
-    fi
-    mdtest=$source/src/mdtest
-}
 if [[ $USE_MDTEST -eq 1 ]]; then
     command -v mpirun >/dev/null || die "mpirun not found (Debian package openmpi-bin)"
-    build_mdtest || USE_MDTEST=0
+    find_mdtest || USE_MDTEST=0
 fi
 
 # ---- file systems ---------------------------------------------------------------------------
