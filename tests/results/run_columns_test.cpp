@@ -301,7 +301,7 @@ TEST(Columns, ColumnsOfUnequalLengthsRead) {
     EXPECT_EQ(arrayAt(read.value(QStringLiteral("analysis")), "portions").size(), 3);
 }
 
-// A run of 30 000 portions of one file, the longest the Parts' settings give in a sensible time:
+// A run of 30 000 portions of one file, the longest the program's settings give in a sensible time:
 // about 40 bytes a portion of a pass, where one object a portion took 1 300.
 TEST(Columns, ALongRunTakesAboutFortyBytesAPortionOfAPass) {
     const std::size_t portions = 30000;
