@@ -134,7 +134,11 @@ for name in "${fs_names[@]}"; do
     case "$name" in
         tmpfs) make_tmpfs "$fs_bytes" ;;
         ext4) make_ext4 "$fs_bytes" $((most_files * 2 + 10000)) ;;
-        xfs) make_xfs "$fs_bytes" ;;
+        # XFS makes a folder's files in the allocation group of the folder, and mkfs.xfs makes 4
+        # groups on an image of this size: a lone writer's pass must fit in one group, with the
+        # same room to spare, or the creates spill into the other groups and stall for up to a
+        # second each time the group runs full (seen with --latency on an image of 1.6 GB).
+        xfs) make_xfs $((fs_bytes * 4)) ;;
         *) die "--fs: unknown file system \"$name\" (tmpfs, ext4, xfs)" ;;
     esac
 done
