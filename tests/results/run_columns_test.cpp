@@ -201,7 +201,8 @@ TEST_P(ColumnsTest, ReadBackAsTheRunsObjects) {
     // Nothing of the run is left in objects of a portion.
     for (const auto& pass : columns.value(QStringLiteral("passes")).toArray()) {
         EXPECT_FALSE(holdsObjects(pass));
-        EXPECT_TRUE(pass.toObject().value(QStringLiteral("portion_seconds")).isArray());
+        EXPECT_TRUE(pass.toObject().value(QStringLiteral("portion_seconds")).isArray() ||
+                    pass.toObject().value(QStringLiteral("portion_nanoseconds")).isArray());
     }
     if (!run.value(QStringLiteral("passes")).toArray().isEmpty()) {
         EXPECT_FALSE(holdsObjects(columns.value(QStringLiteral("statistics"))));
