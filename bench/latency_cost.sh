@@ -107,7 +107,7 @@ assert run["outcome"]["result"] == "completed", run["outcome"]
 assert (run["latency"] is not None) == (sys.argv[3] == "timed"), "latency block"
 files = int(sys.argv[2])
 assert sys.argv[3] == "plain" or run["latency"]["copies"] > 0, "no copy timed"
-fastest = min(p["seconds"] for r in run["passes"] for p in r["portions"] if p["portion"] > 1)
+fastest = min(ns for r in run["passes"] for ns in r["portion_nanoseconds"][1:]) / 1e9
 print(files / run["analysis"]["overall_average_seconds"], files / fastest)' \
         "$tmp_dir/run.json" "$FILES" "$([[ $# -gt 0 ]] && echo timed || echo plain)"
 }

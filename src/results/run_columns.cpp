@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The document's columns of a run and the one form readers are given. A run of 30 000 portions
-// made 39 MB of objects, one per portion; its columns keep the same numbers in about 38 bytes a
-// portion of a pass. Readers never see the columns: they are turned back into the objects by the
-// code that writes those from a run's record, so a run of any version reads the same.
+// made 39 MB of objects, one per portion; its columns keep the same numbers in about 9 bytes a
+// portion of a pass, 30 with 4 writers: a number the others give is left out, and one made of
+// others is kept in the digits that are its own. Readers never see the columns: they are turned
+// back into the objects by the code that writes those from a run's record, so a run of any
+// version reads the same.
 #include "results/run_document.h"
 
 #include "results/portion_counts.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 #include <vector>
@@ -106,6 +109,15 @@ PassRecord passRecordOf(const QJsonObject& pass) {
     return record;
 }
 
+// The sum of two numbers of a document, which one made by hand may choose to overflow: held at
+// the end of the range, as a number it cannot give.
+std::int64_t sumOf(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+}
+
 // The nanoseconds of the portions run: their own column, or their differences from the
 // portions of the run's pass of the same number.
 std::vector<std::int64_t> workloadNanosecondsOf(const QJsonObject& pass, const PassRecord* timed) {
@@ -115,7 +127,7 @@ std::vector<std::int64_t> workloadNanosecondsOf(const QJsonObject& pass, const P
         integersOf(arrayAt(pass, kPortionNanosecondsLessPass), 0);
     for (std::size_t k = 0; k < nanoseconds.size(); ++k) {
         if (timed != nullptr && k < timed->nanoseconds.size() && timed->nanoseconds[k] >= 0)
-            nanoseconds[k] += timed->nanoseconds[k];
+            nanoseconds[k] = sumOf(nanoseconds[k], timed->nanoseconds[k]);
     }
     return nanoseconds;
 }
@@ -128,7 +140,8 @@ std::vector<std::int64_t> filesOfWriters(const WorkloadPassRecord& pass) {
     for (const auto& own : pass.writerPortionNanoseconds) portions = std::max(portions, own.size());
     std::vector<std::int64_t> files(portions, 0);
     for (const std::vector<std::int64_t>& own : writers) {
-        for (std::size_t k = 0; k < std::min(portions, own.size()); ++k) files[k] += own[k];
+        for (std::size_t k = 0; k < std::min(portions, own.size()); ++k)
+            files[k] = sumOf(files[k], own[k]);
     }
     return files;
 }
@@ -337,7 +350,10 @@ std::optional<QJsonArray> lessThePass(const QJsonArray& nanoseconds, const QJson
     for (qsizetype k = 0; k < nanoseconds.size(); ++k) {
         const QJsonValue own = portions.at(k).toObject().value(kNanoseconds);
         if (!own.isDouble() || own.toInteger() < 0) return std::nullopt;
-        less.append(nanoseconds.at(k).toInteger() - own.toInteger());
+        qint64 difference = 0;
+        if (__builtin_sub_overflow(nanoseconds.at(k).toInteger(), own.toInteger(), &difference))
+            return std::nullopt;
+        less.append(difference);
     }
     return less;
 }
@@ -347,7 +363,9 @@ bool filesAreTheWriters(const QJsonArray& files, const QJsonArray& writerFiles) 
     if (writerFiles.isEmpty()) return false;
     for (qsizetype k = 0; k < files.size(); ++k) {
         qint64 sum = 0;
-        for (const auto& own : writerFiles) sum += own.toArray().at(k).toInteger();
+        for (const auto& own : writerFiles) {
+            if (__builtin_add_overflow(sum, own.toArray().at(k).toInteger(), &sum)) return false;
+        }
         if (sum != files.at(k).toInteger()) return false;
     }
     return true;

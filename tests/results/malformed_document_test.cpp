@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace tolvarin {
@@ -116,6 +117,20 @@ const MalformedCase kMalformed[] = {
      "порций по плану 5, в столбцах 6"},
     {"EachPassWithinTheBoundButNotAllTogether", "run-3-writers.json",
      planned(5 + kMostPortionsNotHeld / 2 + 1), "порций по плану больше, чем держат столбцы"},
+    {"NumbersThatOverflowTheirSums", "run-4-writers.json",
+     [](QJsonObject& run) {
+         eachWorkloadPass(run, [](QJsonObject& pass) {
+             const qint64 most = std::numeric_limits<qint64>::max();
+             pass.insert(QStringLiteral("portion_nanoseconds_less_pass"),
+                         QJsonArray{most, most, most, most, most});
+             pass.insert(QStringLiteral("writer_files_base"), 1);
+             pass.insert(QStringLiteral("writer_nanoseconds_files"),
+                         QJsonArray{QJsonArray{most, most, most, most, most},
+                                    QJsonArray{most, most, most, most, most},
+                                    QJsonArray{1, 1, 1, 1, 1}, QJsonArray{1, 1, 1, 1, 1}});
+         });
+     },
+     nullptr, 5},
     {"AFailedFirstPassPlansWhatItNeverRan", "run-3-writers.json",
      [](QJsonObject& run) { firstPassFailed(run, 40); }, nullptr, 40},
     {"AFailedFirstPassInTheShortForm", "run-4-writers.json",
