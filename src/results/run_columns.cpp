@@ -211,6 +211,7 @@ WorkloadPassRecord workloadPassRecordOf(const QJsonObject& pass,
 // An average over `passes` passes of durations that are whole steps of the date-time values, as
 // the analysis computes it: their sum in seconds, exact, over the passes.
 double averageOfSteps(double steps, std::size_t passes) {
+    if (passes == 0) return NAN;
     return steps * kSecondsPerDay / kStepsPerDay / static_cast<double>(passes);
 }
 
@@ -294,7 +295,9 @@ std::optional<double> stepsOfAverage(const QJsonValue& average, qsizetype passes
     if (!average.isDouble() || passes < 1) return std::nullopt;
     const double steps = std::round(average.toDouble() * static_cast<double>(passes) *
                                     kStepsPerDay / kSecondsPerDay);
-    if (averageOfSteps(steps, static_cast<std::size_t>(passes)) != average.toDouble())
+    // A whole number a double holds exactly, and no duration that ran backwards.
+    if (!(steps >= 0 && steps <= 0x1p53) ||
+        averageOfSteps(steps, static_cast<std::size_t>(passes)) != average.toDouble())
         return std::nullopt;
     return steps;
 }
