@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared parts of the benchmarks (run_bench.sh, run_mpi_bench.sh, workload_bench.sh,
-# fs_matrix.sh): file systems made for a run and removed on every way out, the programs,
-# tolvarin-cli's rate from its own average line, fs_mark's rate, medians and ratios. Sourced,
+# fs_matrix.sh, writers_bench.sh): file systems made for a run and removed on every way out, the
+# programs, mdtest built from the IOR suite, tolvarin-cli's rate from its own average line,
+# fs_mark's rate, medians and ratios. Sourced,
 # not run; the sourcing script sets `set -euo pipefail` and SIZE, and calls bench_init with its
 # build folder (run_mpi_bench.sh, which runs no tolvarin-cli, finds its program itself).
 # shellcheck shell=bash
@@ -84,6 +85,54 @@ bench_init() { # build folder
         note "building the raw loop into $tmp_dir"
         "${CXX:-c++}" -std=c++17 -O2 -o "$raw_loop" "$(dirname "${BASH_SOURCE[0]}")/raw_create_loop.cpp"
     fi
+}
+
+# ---- mdtest of the IOR suite ---------------------------------------------------------------
+# One clone and build for every script, made at run time and never part of the tree: the IOR
+# suite from IOR_SOURCE is cloned into IOR_DIR/ior (git ignores bench/.peer) and built there on
+# the first run. The scripts' --ior-dir, --ior-source and --mdtest set IOR_DIR, IOR_SOURCE and
+# MDTEST; IOR_REPO, read before --ior-source existed, still names the repository.
+
+IOR_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/.peer
+IOR_SOURCE=${IOR_REPO:-https://github.com/hpc/ior.git}
+MDTEST=""
+
+# Sets `mdtest` to the program: MDTEST when given, else the one built in IOR_DIR, building it
+# first when it is not there. Says why and fails when it cannot.
+find_mdtest() {
+    if [[ -n "$MDTEST" ]]; then
+        [[ -x "$MDTEST" ]] || { note "--mdtest: not a program: $MDTEST"; return 1; }
+        mdtest=$MDTEST
+        return
+    fi
+    local source=$IOR_DIR/ior
+    if [[ ! -x "$source/src/mdtest" ]]; then
+        command -v mpicc >/dev/null || { note "no mpicc (libopenmpi-dev): no mdtest"; return 1; }
+        # A clone that an interrupted run left half made is made again.
+        if [[ ! -d "$source/.git" ]] || ! git -C "$source" rev-parse -q --verify HEAD >/dev/null; then
+            note "cloning the IOR suite from $IOR_SOURCE into $source"
+            mkdir -p "$IOR_DIR"
+            rm -rf -- "$source"
+            git clone -q --depth 1 "$IOR_SOURCE" "$source" 2>"$tmp_dir/ior.out" ||
+                git clone -q "$IOR_SOURCE" "$source" 2>"$tmp_dir/ior.out" || {
+                note "cannot clone $IOR_SOURCE (see --ior-source, --mdtest): no mdtest"
+                return 1
+            }
+        fi
+        note "building mdtest in $source"
+        # As many jobs as the cores this script may use, four at most.
+        local jobs
+        jobs=$(nproc)
+        ((jobs > 4)) && jobs=4
+        (cd "$source" && ./bootstrap && ./configure --quiet && make -j"$jobs" -s) \
+            >>"$tmp_dir/ior.out" 2>&1 || {
+            note "the IOR suite did not build (autoconf, automake, libopenmpi-dev?): no mdtest"
+            tail -n 20 "$tmp_dir/ior.out" >&2
+            return 1
+        }
+    fi
+    # shellcheck disable=SC2034  # run by the sourcing script
+    mdtest=$source/src/mdtest
 }
 
 # ---- numbers -------------------------------------------------------------------------------
@@ -239,20 +288,11 @@ cli_rate() { # files a portion
 # By fs_mark's rule, from tolvarin's result document: the files of portions 2 and up over the sum
 # of their mean writer times (each portion's writers' own seconds, averaged).
 writers_mean_rate() { # result document
-    python3 - "$1" <<'PY'
-import json, sys
-files = seconds = 0.0
-for run in json.load(open(sys.argv[1], encoding="utf-8"))["runs"]:
-    for p in (run.get("workload") or {}).get("passes", []):
-        writers = p["writers"]
-        for k, portion in enumerate(p["portions"]):
-            if k == 0 or not portion["run"] or not writers:
-                continue
-            files += portion["files"]
-            seconds += sum(w["portions"][k]["seconds"] for w in writers) / len(writers)
-if seconds <= 0:
-    sys.exit(1)
-print(files / seconds)
+    python3 - "$1" "$(dirname "${BASH_SOURCE[0]}")" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+import document_figures
+print(document_figures.workload_rates(sys.argv[1])[1])
 PY
 }
 

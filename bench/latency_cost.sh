@@ -101,15 +101,17 @@ rates() { # drive, threads, extra options...
         cat "$tmp_dir/run.err" >&2
         return 1
     }
-    python3 -c 'import json, sys
-run = json.load(open(sys.argv[1]))["runs"][0]
+    python3 -c 'import sys
+sys.path.insert(0, sys.argv[4])
+import document_figures
+run = document_figures.runs(sys.argv[1])[0]
 assert run["outcome"]["result"] == "completed", run["outcome"]
 assert (run["latency"] is not None) == (sys.argv[3] == "timed"), "latency block"
 files = int(sys.argv[2])
 assert sys.argv[3] == "plain" or run["latency"]["copies"] > 0, "no copy timed"
-fastest = min(ns for r in run["passes"] for ns in r["portion_nanoseconds"][1:]) / 1e9
+fastest = min(s for p in document_figures.pass_portion_seconds(run) for s in p[1:])
 print(files / run["analysis"]["overall_average_seconds"], files / fastest)' \
-        "$tmp_dir/run.json" "$FILES" "$([[ $# -gt 0 ]] && echo timed || echo plain)"
+        "$tmp_dir/run.json" "$FILES" "$([[ $# -gt 0 ]] && echo timed || echo plain)" "$script_dir"
 }
 
 echo "tolvarin-cli $("$cli" --version | head -n 1 | awk '{print $NF}'): $FILES files of $SIZE" \

@@ -20,8 +20,11 @@
 #   --peer NAME          fs_mark (default) or mdtest
 #   --layouts LIST       with mdtest: unique (a folder each), shared (one folder), or both (default)
 #   --mdtest PATH        with mdtest: its program; without it, the IOR suite is cloned into
-#                        bench/.peer/ior (IOR_REPO, default https://github.com/hpc/ior) and built
-#                        there (autoconf, automake, libopenmpi-dev), never part of the tree
+#                        bench/.peer/ior and built there (autoconf, automake, libopenmpi-dev),
+#                        never part of the tree; writers_bench.sh uses the same build
+#   --ior-dir DIR        with mdtest: clone and build it in DIR/ior instead (default bench/.peer)
+#   --ior-source SRC     with mdtest: the git repository to clone (default: $IOR_REPO, else
+#                        https://github.com/hpc/ior.git)
 #
 # The contenders, for N processes or threads, each writer in a folder of its own:
 #   tolvarin-mpi    mpirun -np N; its rate is N times the files a portion over the average portion
@@ -51,7 +54,6 @@ FS_LIST=tmpfs,ext4
 IMAGE_DIR=/var/tmp
 PEER=fs_mark
 LAYOUTS=unique,shared
-MDTEST=""
 
 usage() { sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; }
 
@@ -69,6 +71,8 @@ while [[ $# -gt 0 ]]; do
         --peer) PEER=${2:?--peer takes fs_mark or mdtest}; shift ;;
         --layouts) LAYOUTS=${2:?--layouts takes a list}; shift ;;
         --mdtest) MDTEST=${2:?--mdtest takes a program}; shift ;;
+        --ior-dir) IOR_DIR=${2:?--ior-dir takes a folder}; shift ;;
+        --ior-source) IOR_SOURCE=${2:?--ior-source takes a repository}; shift ;;
         -h | --help) usage; exit 0 ;;
         -*) die "unknown option $1 (see --help)" ;;
         *) positional+=("$1") ;;
@@ -176,27 +180,6 @@ fsmark_passes_rate() { # parent folder, threads, "shared" or "own"
     printf '%s' "$rate"
 }
 
-# mdtest of the IOR suite: the one given, or built from a clone beside this script.
-mdtest_program() {
-    if [[ -n "$MDTEST" ]]; then
-        [[ -x "$MDTEST" ]] || die "--mdtest: not a program: $MDTEST"
-        printf '%s' "$MDTEST"
-        return
-    fi
-    local source="$script_dir/.peer/ior"
-    if [[ ! -x "$source/src/mdtest" ]]; then
-        if [[ ! -d "$source/.git" ]]; then
-            note "cloning the IOR suite into $source"
-            git clone -q --depth 1 "${IOR_REPO:-https://github.com/hpc/ior}" "$source" ||
-                die "could not clone the IOR suite (set IOR_REPO or --mdtest)"
-        fi
-        note "building mdtest in $source"
-        (cd "$source" && ./bootstrap && ./configure --quiet && make -j4) >"$tmp_dir/mdtest.log" 2>&1 ||
-            die "building mdtest failed (autoconf, automake, libopenmpi-dev?); see its log: $(tail -5 "$tmp_dir/mdtest.log")"
-    fi
-    printf '%s' "$source/src/mdtest"
-}
-
 # tolvarin-mpi's phases: the means over the passes of the group's create, stat, read and delete
 # files a second, on one line.
 mpi_phase_rates() { # parent folder, processes, layout
@@ -249,7 +232,7 @@ load_now() { cut -d ' ' -f 1 /proc/loadavg; }
 
 if [[ $PEER == mdtest ]]; then
     command -v python3 >/dev/null || die "python3 not found (it reads tolvarin-mpi's document)"
-    mdtest=$(mdtest_program)
+    find_mdtest || die "mdtest is not available (see --mdtest, --ior-source)"
     IFS=, read -r -a layouts <<<"$LAYOUTS"
     started=$(date +%s)
     loads=()

@@ -17,6 +17,10 @@
 #                line's 3 decimals); beside it by fs_mark's rule (over the writers' mean time)
 #                and the portions' idle share (the portion's time less the mean writer's)
 #   raw loop     every thread's files of portions 2 and up over the threads' mean time for them
+#   wall         both of them once more, every file (portion 1 in) over the time from the
+#                copies' common start to the last writer's end: the like-for-like rule when a
+#                file system holds some writers up (XFS), which a mean of the threads' times
+#                hides and a portion's end shows
 #   fs_mark      its loops 2 and up: files over summed times by its own Files/sec (the mean of
 #                its threads' times)
 #   mdtest       its "File creation" rate: every file of every rank over the time between the
@@ -36,8 +40,11 @@
 #   --files N          files a portion, all writers together, without sync (default: 28000)
 #   --sync-files N     the same with fsync (default: 11200)
 #   --portions N       portions without sync (default: 5); with fsync: --sync-portions (3)
-#   --ior-dir DIR      where the IOR suite is built (default: bench/ior-build)
-#   --ior-source SRC   git repository to clone it from (default: https://github.com/hpc/ior.git)
+#   --ior-dir DIR      where the IOR suite is cloned and built, in DIR/ior (default: bench/.peer,
+#                      shared with run_mpi_bench.sh)
+#   --ior-source SRC   git repository to clone it from (default: $IOR_REPO, else
+#                      https://github.com/hpc/ior.git)
+#   --mdtest PATH      an mdtest of one's own instead of building one
 #   --no-mdtest        leave mdtest out
 #   --against CLI      another build's tolvarin-cli as one more contender, run the same way
 #                      (say, the build before a change): its rate and the ratio to it are added
@@ -63,8 +70,6 @@ FILES=28000
 SYNC_FILES=11200
 PORTIONS=5
 SYNC_PORTIONS=3
-IOR_DIR=$script_dir/ior-build
-IOR_SOURCE=https://github.com/hpc/ior.git
 USE_MDTEST=1
 AGAINST=""
 
@@ -85,6 +90,7 @@ while [[ $# -gt 0 ]]; do
         --sync-portions) SYNC_PORTIONS=$(count_arg "$1" "${2:-}"); shift ;;
         --ior-dir) IOR_DIR=${2:?--ior-dir takes a folder}; shift ;;
         --ior-source) IOR_SOURCE=${2:?--ior-source takes a repository}; shift ;;
+        --mdtest) MDTEST=${2:?--mdtest takes a program}; shift ;;
         --no-mdtest) USE_MDTEST=0 ;;
         --against) AGAINST=${2:?--against takes a tolvarin-cli}; shift ;;
         -h | --help) usage; exit 0 ;;
@@ -95,7 +101,7 @@ while [[ $# -gt 0 ]]; do
 done
 [[ $ROUNDS -ge 1 ]] || die "--rounds must be at least 1"
 [[ $FILES -ge 10000 && $SYNC_FILES -ge 10000 ]] || die "a portion takes 10000 files or more"
-[[ $PORTIONS -ge 2 && $SYNC_PORTIONS -ge 2 ]] || die "portion 1 is left out: take 2 or more"
+[[ $PORTIONS -ge 3 && $SYNC_PORTIONS -ge 3 ]] || die "tolvarin-cli takes 3 portions or more"
 IFS=, read -r -a thread_counts <<<"$THREADS"
 for n in "${thread_counts[@]}"; do
     [[ "$n" =~ ^[0-9]+$ && $n -ge 1 ]] || die "--threads: not a writer count: $n"
@@ -113,31 +119,9 @@ install_package fsmark fs_mark || die "fs_mark is not available (Debian package 
 
 mpirun_options=(--oversubscribe)
 [[ $is_root -eq 1 ]] && mpirun_options+=(--allow-run-as-root)
-mdtest=""
-build_mdtest() {
-    local source=$IOR_DIR/ior
-    if [[ ! -x "$source/src/mdtest" ]]; then
-        command -v mpicc >/dev/null || { note "no mpicc (libopenmpi-dev): no mdtest"; return 1; }
-        note "building mdtest from $IOR_SOURCE in $IOR_DIR"
-        mkdir -p "$IOR_DIR"
-        rm -rf -- "$source"
-        git clone -q --depth 1 "$IOR_SOURCE" "$source" 2>"$tmp_dir/ior.out" ||
-            git clone -q "$IOR_SOURCE" "$source" 2>"$tmp_dir/ior.out" || {
-            note "cannot clone $IOR_SOURCE: no mdtest"
-            return 1
-        }
-        (cd "$source" && ./bootstrap && ./configure --quiet && make -j4 -s) \
-            >>"$tmp_dir/ior.out" 2>&1 || {
-            note "the IOR suite did not build (see $tmp_dir/ior.out): no mdtest"
-            tail -n 20 "$tmp_dir/ior.out" >&2
-            return 1
-        }
-    fi
-    mdtest=$source/src/mdtest
-}
 if [[ $USE_MDTEST -eq 1 ]]; then
     command -v mpirun >/dev/null || die "mpirun not found (Debian package openmpi-bin)"
-    build_mdtest || USE_MDTEST=0
+    find_mdtest || USE_MDTEST=0
 fi
 
 # ---- file systems ---------------------------------------------------------------------------
@@ -161,22 +145,11 @@ done
 
 # Own rule, fs_mark's rule and the idle share of the portions 2 and up, from the document.
 tolvarin_figures() { # result document
-    python3 - "$1" <<'PY'
-import json, sys
-files = seconds = idle = mean = 0.0
-for run in json.load(open(sys.argv[1], encoding="utf-8"))["runs"]:
-    for p in (run.get("workload") or {}).get("passes", []):
-        writers = p["writers"]
-        for k, portion in enumerate(p["portions"]):
-            if k == 0 or not portion["run"]:
-                continue
-            files += portion["files"]
-            seconds += portion["nanoseconds"] * 1e-9
-            idle += portion["idle_seconds"]
-            mean += sum(w["portions"][k]["nanoseconds"] for w in writers) * 1e-9 / len(writers)
-if seconds <= 0 or mean <= 0:
-    sys.exit(1)
-print(files / seconds, files / mean, idle / seconds)
+    python3 - "$1" "$script_dir" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+import document_figures
+print(*document_figures.workload_rates(sys.argv[1]))
 PY
 }
 # Its fs_mark's-rule rate and idle share go to tolvarin_extra, a line a run ("x x" for none).
@@ -186,15 +159,15 @@ c_against() {
 }
 c_tolvarin() {
     local drive options=(--no-log-full --threads "$WRITERS" --json "$tmp_dir/cli.json")
-    local own="" mean=x idle=x
+    local own="" mean=x idle=x wall=x
     [[ $SYNC == fsync ]] && options+=(--sync fsync)
     drive=$(fresh_folder "$1")
     rm -f -- "$tmp_dir/cli.json"
     if run_cli "$drive" $((PER * WRITERS)) "$LOOPS" 1 "${options[@]}"; then
-        read -r own mean idle < <(tolvarin_figures "$tmp_dir/cli.json" || echo "")
+        read -r own mean idle wall < <(tolvarin_figures "$tmp_dir/cli.json" || echo "")
     fi
     rm -rf --one-file-system -- "$drive"
-    [[ $cli == "$AGAINST" ]] || echo "${mean:-x} ${idle:-x}" >>"$tmp_dir/tolvarin_extra"
+    [[ $cli == "$AGAINST" ]] || echo "${mean:-x} ${idle:-x} ${wall:-x}" >>"$tmp_dir/tolvarin_extra"
     [[ -n "$own" ]] || return 1
     printf '%s' "$own"
 }
@@ -205,6 +178,8 @@ c_raw_loop() {
     "$raw_loop" "$dir" "${args[@]}" >"$tmp_dir/raw.out" || { note "the raw loop failed"; return 1; }
     rm -rf --one-file-system -- "$dir"
     rate=$(awk '/^files_per_second/ {print $2}' "$tmp_dir/raw.out")
+    awk '/^wall_files_per_second/ {w = $2} END {print (w == "" ? "x" : w)}' "$tmp_dir/raw.out" \
+        >>"$tmp_dir/raw_wall"
     [[ -n "$rate" ]] || return 1
     printf '%s' "$rate"
 }
@@ -253,6 +228,7 @@ sample_load() { loads+=("$(cut -d ' ' -f 1 /proc/loadavg)"); }
 cell() { # label, folder
     local round i name rate order=()
     : >"$tmp_dir/tolvarin_extra"
+    : >"$tmp_dir/raw_wall"
     for ((round = 1; round <= ROUNDS; round++)); do
         sample_load
         order=("${contenders[@]}")
@@ -311,6 +287,10 @@ for target in "${targets[@]}"; do
             idle=$(awk '{print ($2 == "x" ? "" : $2 * 100)}' "$tmp_dir/tolvarin_extra")
             r_raw=$(cell_ratio "$own" raw_loop)
             r_mean_raw=$(cell_ratio "$mean" raw_loop)
+            # Both walls: every file from the copies' common start to the last writer's end.
+            wall=$(awk '{print ($3 == "x" ? "" : $3)}' "$tmp_dir/tolvarin_extra")
+            rates[raw_wall]=$(tr '\n' ' ' <"$tmp_dir/raw_wall")
+            r_wall=$(cell_ratio "$wall" raw_wall)
             r_fsm=$(cell_ratio "$own" fs_mark)
             r_md=n/a
             [[ $USE_MDTEST -eq 1 ]] && r_md=$(fmt_ratio "$(cell_ratio "$own" mdtest)")
@@ -323,6 +303,8 @@ for target in "${targets[@]}"; do
             idle_cell=$(awk -v v="$(median "$idle")" 'BEGIN { if (v == "") print "n/a"; else printf "%.1f", v }')
             printf '  %-10s %9s files/s   by fs_mark'"'"'s rule; idle %s %% of the portions\n' "" \
                 "$(fmt_rate "$(median "$mean")")" "$idle_cell"
+            printf '  %-10s %9s files/s   wall (portion 1 in), against the raw loop'"'"'s %s\n' "" \
+                "$(fmt_rate "$(median "$wall")")" "$(fmt_rate "$(median_of raw_wall)")"
             printf '  rounds / raw loop: %s; / fs_mark: %s' "$(ratios_of "$own" raw_loop)" "$(ratios_of "$own" fs_mark)"
             [[ $USE_MDTEST -eq 1 ]] && printf '; / mdtest: %s' "$(ratios_of "$own" mdtest)"
             [[ -n "$AGAINST" ]] && printf '; / against: %s' "$(ratios_of "$own" against)"
@@ -330,7 +312,7 @@ for target in "${targets[@]}"; do
             md_rate=n/a r_against=""
             [[ -n "$AGAINST" ]] && r_against=" $(fmt_ratio "$(cell_ratio "$own" against)") |"
             [[ $USE_MDTEST -eq 1 ]] && md_rate=$(fmt_rate "$(median_of mdtest)")
-            summary+=("| $label | $SYNC | $WRITERS | $(fmt_rate "$(median "$own")") | $(fmt_rate "$(median_of raw_loop)") | $(fmt_rate "$(median_of fs_mark)") | $md_rate | $(fmt_ratio "$r_raw") ($(fmt_ratio "$r_mean_raw")) | $(fmt_ratio "$r_fsm") | $r_md | $idle_cell |$r_against")
+            summary+=("| $label | $SYNC | $WRITERS | $(fmt_rate "$(median "$own")") | $(fmt_rate "$(median_of raw_loop)") | $(fmt_rate "$(median_of fs_mark)") | $md_rate | $(fmt_ratio "$r_raw") ($(fmt_ratio "$r_mean_raw")) | $(fmt_ratio "$r_wall") | $(fmt_ratio "$r_fsm") | $r_md | $idle_cell |$r_against")
         done
     done
 done
@@ -341,12 +323,13 @@ echo
 echo "Summary (medians of $ROUNDS alternating rounds, $WARM_UP warm-up; $(($(date +%s) - started)) s;" \
     "load average $first_load at the start, $(head -n 1 <<<"$sorted_loads") to $(tail -n 1 <<<"$sorted_loads")" \
     "over the rounds, median $(median "${loads[@]}"), $(nproc) cores):"
-echo "tolvarin by its own rule; in brackets its rate by fs_mark's rule over the raw loop."
+echo "tolvarin by its own rule; in brackets its rate by fs_mark's rule over the raw loop;"
+echo "wall: every file over the copies' whole time, tolvarin's over the raw loop's."
 if [[ -n "$AGAINST" ]]; then
-    echo "| file system | sync | writers | tolvarin | raw loop | fs_mark | mdtest | / raw loop | / fs_mark | / mdtest | idle % | / --against |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| file system | sync | writers | tolvarin | raw loop | fs_mark | mdtest | / raw loop | wall / raw | / fs_mark | / mdtest | idle % | / --against |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 else
-    echo "| file system | sync | writers | tolvarin | raw loop | fs_mark | mdtest | / raw loop | / fs_mark | / mdtest | idle % |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| file system | sync | writers | tolvarin | raw loop | fs_mark | mdtest | / raw loop | wall / raw | / fs_mark | / mdtest | idle % |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 fi
 printf '%s\n' "${summary[@]}"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/chart_image.h"
 
+#include "charts/chart_markup.h"
 #include "charts/run_chart.h"
 
 #include <QBuffer>
@@ -60,9 +61,9 @@ std::optional<QByteArray> chartImageBytes(QChart& chart, const QString& path, QS
         // At the resolution readers assume, the drawing opens at the chart's size in pixels.
         svg.setResolution(96);
         svg.setViewBox(QRect(QPoint(0, 0), size));
-        // Qt writes the title into the drawing's markup as it is, and a run's label holds the
-        // drive's name, which comes from outside.
-        svg.setTitle(chart.title().toHtmlEscaped());
+        // The drawing's title is the chart's as it shows. Qt writes it into the drawing's markup
+        // as it is, and a run's label holds the drive's name, which comes from outside.
+        svg.setTitle(shownText(chart.title()).toHtmlEscaped());
         svg.setDescription(QStringLiteral("Tolvarin"));
         QPainter painter;
         if (!painter.begin(&svg)) return fail(QStringLiteral("cannot paint the drawing"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/run_chart.h"
 
+#include "charts/chart_markup.h"
 #include "charts/chart_texts.h"
 #include "charts/pass_thinning.h"
 
@@ -180,7 +181,7 @@ void drawRun(QChart& chart, const RunChartData& run, int index, bool overlay,
         // alone would leave the run unnamed.
         auto* none = new QLineSeries;
         none->setObjectName(noRatesSeriesName(index + 1));
-        none->setName(chart_texts::noRates().arg(run.label));
+        none->setName(chartMarkup(chart_texts::noRates().arg(run.label)));
         none->setPen(pen(averageColour, kPassWidth));
         attach(chart, none, x, y);
         return;
@@ -209,7 +210,7 @@ void drawRun(QChart& chart, const RunChartData& run, int index, bool overlay,
         const int p = static_cast<int>(drawn);
         auto* series = new QLineSeries;
         series->setObjectName(passSeriesName(index + 1, p + 1));
-        series->setName(overlay ? run.label : chart_texts::pass().arg(p + 1));
+        series->setName(overlay ? chartMarkup(run.label) : chart_texts::pass().arg(p + 1));
         series->setPen(pen(overlay ? runColour(index) : passColour(p, passes), kPassWidth));
         const std::vector<double>& seconds = run.passSeconds[drawn];
         for (std::size_t k = 0; k < seconds.size(); ++k) {
@@ -322,7 +323,7 @@ void drawRuns(QChart& chart, const std::vector<RunChartData>& runs, ChartQuantit
     if (runs.empty()) {
         chart.setTitle(chart_texts::noRun());
     } else {
-        chart.setTitle(overlay ? chart_texts::overlayTitle() : runs.front().label);
+        chart.setTitle(overlay ? chart_texts::overlayTitle() : chartMarkup(runs.front().label));
     }
 
     // Whole portions on the x axis, about ten labels at most.

@@ -39,4 +39,10 @@ std::size_t CopyDurations::mostHeldPerWriter(int writers) {
                     kHeldForAllWriters / static_cast<std::size_t>(std::max(writers, 1)));
 }
 
+double CopyDurations::bytesForPass(double files, int writers) {
+    const int each = std::max(writers, 1);
+    return static_cast<double>(each) *
+           static_cast<double>(capacityFor(files, mostHeldPerWriter(each))) * sizeof(std::int64_t);
+}
+
 }  // namespace tolvarin

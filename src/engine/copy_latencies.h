@@ -18,6 +18,8 @@ public:
     // The durations of `count` copies of writer `writer`. Never called for one writer from two
     // threads at once; for different writers, from their own threads.
     virtual void take(int writer, const std::int64_t* nanoseconds, std::size_t count) noexcept = 0;
+    // The most memory passStarting(writers) takes, for the run's check before its first pass.
+    virtual double bytesForWriters(int /*writers*/) const { return 0; }
 };
 
 // One writer's copy durations, held in a buffer made before the copies, so that timing a copy
@@ -44,6 +46,8 @@ public:
     // The buffer of one writer of `writers` holds at most this many durations: some 2 MB for all
     // writers together, and never less than a thousand durations each.
     static std::size_t mostHeldPerWriter(int writers);
+    // The buffers of a pass's `writers` writers of `files` copies, each at its most.
+    static double bytesForPass(double files, int writers);
 
 private:
     CopyLatencySink& sink_;

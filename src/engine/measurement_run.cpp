@@ -287,9 +287,16 @@ void MeasurementRun::makeTables() {
     const double workloadBytes =
         env_.workload.active() ? workloadPassBytes(env_.workload, filesPerPortion_, filesPerPass_)
                                : 0;
-    requireMemory(
-        portionTimesBytes(lastPass, lastBoundary) + targetNamesBytes(lastName, nameLength) +
-        portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)) + workloadBytes);
+    // Timed copies: each writer's buffer of durations and the sink's figures for it.
+    const int writers = env_.workload.active() ? env_.workload.writers() : 1;
+    const double latencyBytes = env_.latencies != nullptr
+                                    ? CopyDurations::bytesForPass(filesPerPass_, writers) +
+                                          env_.latencies->bytesForWriters(writers)
+                                    : 0;
+    requireMemory(portionTimesBytes(lastPass, lastBoundary) +
+                  targetNamesBytes(lastName, nameLength) +
+                  portionAveragesBytes(boundOrNone(number(s_.Text_Portion_Count) - 1)) +
+                  workloadBytes + latencyBytes);
     portionTimes_ = PortionTimes(lastPass, lastBoundary);
     line_ = 31;
     fileNames_.reset(toInt32(filesPerPass_), nameLength);

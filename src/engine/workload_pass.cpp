@@ -457,7 +457,10 @@ std::int64_t WorkloadPassRun::copyClaims(int w, Claim claimNext, std::int64_t de
                 timeLimitReached_ = true;
                 break;
             }
-            if (deadline != 0 && monotonicNanoseconds() >= deadline) {
+            // Timed copies have the clock's reading at hand: the one their duration starts
+            // from, so the limit's check adds nothing to any copy's time.
+            if (deadline != 0 &&
+                (durations != nullptr ? copyStart : monotonicNanoseconds()) >= deadline) {
                 timeLimitReached_ = true;
                 stop_ = true;
                 break;

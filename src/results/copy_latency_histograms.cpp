@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/copy_latency_histograms.h"
 
+#include <algorithm>
+
 namespace tolvarin {
 
 void CopyLatencyHistograms::passStarting(int writers) {
     if (writers > 0 && writers_.size() < static_cast<std::size_t>(writers)) {
         writers_.resize(static_cast<std::size_t>(writers));
     }
+}
+
+double CopyLatencyHistograms::bytesForWriters(int writers) const {
+    return static_cast<double>(std::max(writers, 0)) * LatencyHistogram::heldBytes();
 }
 
 void CopyLatencyHistograms::take(int writer, const std::int64_t* nanoseconds,

@@ -17,6 +17,7 @@ public:
 
     void passStarting(int writers) override;
     void take(int writer, const std::int64_t* nanoseconds, std::size_t count) noexcept override;
+    double bytesForWriters(int writers) const override;
 
     // Every writer's durations in one histogram.
     LatencyHistogram merged() const;

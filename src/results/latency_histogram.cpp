@@ -15,6 +15,10 @@ constexpr std::size_t kBuckets = 128 * (64 - 7 + 1);
 
 LatencyHistogram::LatencyHistogram() : counts_(kBuckets, 0) {}
 
+double LatencyHistogram::heldBytes() {
+    return static_cast<double>(sizeof(LatencyHistogram) + kBuckets * sizeof(std::uint64_t));
+}
+
 void LatencyHistogram::clear() {
     std::fill(counts_.begin(), counts_.end(), 0);
     count_ = 0;

@@ -12,6 +12,8 @@ namespace tolvarin {
 class LatencyHistogram {
 public:
     LatencyHistogram();
+    // The memory one histogram holds.
+    static double heldBytes();
 
     void record(std::uint64_t nanoseconds) {
         ++counts_[bucketOf(nanoseconds)];

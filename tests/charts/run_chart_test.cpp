@@ -15,6 +15,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QJsonArray>
 #include <QLegendMarker>
@@ -26,8 +27,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <QXmlStreamReader>
 
 #include <cmath>
+#include <memory>
 
 using namespace tolvarin;
 using namespace tolvarin::chart_testing;
@@ -93,6 +96,31 @@ QStringList legendShown(QChart& chart) {
     return legend;
 }
 
+// Every text the visible items below `item` show, as plain text.
+QStringList textsShown(const QGraphicsItem* item) {
+    QStringList texts;
+    for (const QGraphicsItem* child : item->childItems()) {
+        if (!child->isVisible()) continue;
+        if (const auto* text = qgraphicsitem_cast<const QGraphicsTextItem*>(child)) {
+            texts.append(text->toPlainText());
+        }
+        texts.append(textsShown(child));
+    }
+    return texts;
+}
+
+// The text of the drawing's <title>.
+QString svgTitle(const QString& drawing) {
+    QXmlStreamReader reader(drawing);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            reader.name() == QLatin1String("title")) {
+            return reader.readElementText();
+        }
+    }
+    return QString();
+}
+
 QString svgOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -102,6 +130,8 @@ QString svgOf(const QString& path) {
 
 class RunChartTest : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> picture_;
 
 private slots:
     void eachPassIsOneThinLineOfItsOwnDurations() {
@@ -415,6 +445,55 @@ private slots:
         QVERIFY(!saveChart(offscreen.chart(), folder.filePath(QStringLiteral("missing/chart.svg")),
                            &error));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("missing"))));
+    }
+
+    // A drive's name is outside input, a volume label most of all: the chart shows it as it is,
+    // never as markup, in the title of its own chart and in the legend beside other runs.
+    void aDriveNameHoldingMarkupShowsAsItIs_data() {
+        QTest::addColumn<QString>("drive");
+        // An image that exists, so that markup taken as such would draw it.
+        picture_ = std::make_unique<QTemporaryDir>();
+        const QString image = picture_->filePath(QStringLiteral("p.png"));
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(image));
+        QTest::newRow("bold") << QStringLiteral("/media/<b>x</b>");
+        QTest::newRow("picture") << QStringLiteral("/media/<img src=\"%1\">").arg(image);
+        QTest::newRow("entity") << QStringLiteral("/media/AT&amp;T &lt;b&gt;");
+        QTest::newRow("less than") << QStringLiteral("/media/a<b & c>d");
+        QTest::newRow("white space") << QStringLiteral(" /media/two  spaces\tand a tab ");
+        QTest::newRow("plain") << QStringLiteral("/media/stick");
+    }
+    void aDriveNameHoldingMarkupShowsAsItIs() {
+        QFETCH(QString, drive);
+        RunChartData run = knownRun();
+        run.label = drive + QStringLiteral(", vfat, 2026-12-22 01:11");
+
+        OffscreenChart alone(QSize(900, 560));
+        alone.draw({run}, ChartQuantity::SecondsPerPortion);
+        QVERIFY2(textsShown(&alone.chart()).contains(run.label),
+                 qPrintable(textsShown(&alone.chart()).join(QLatin1Char('|'))));
+        // The drawing's title names the run as the chart does, and nothing in it is a picture.
+        QTemporaryDir folder;
+        const QString svg = folder.filePath(QStringLiteral("chart.svg"));
+        QString error;
+        QVERIFY2(saveChart(alone.chart(), svg, &error), qPrintable(error));
+        const QString drawing = svgOf(svg);
+        QCOMPARE(svgTitle(drawing), run.label);
+        QVERIFY(!drawing.contains(QStringLiteral("<image")));
+
+        OffscreenChart together(QSize(1400, 560));
+        together.draw({run, knownRun()}, ChartQuantity::SecondsPerPortion);
+        const QStringList legend = textsShown(together.chart().legend());
+        QCOMPARE(legend, (QStringList{run.label, knownRun().label}));
+        // The picture from the image's pixels too: no red where the legend is.
+        const QImage shown = chartImage(together.chart());
+        const QRect legendArea = together.chart().legend()->geometry().toAlignedRect();
+        for (int y = legendArea.top(); y <= legendArea.bottom(); ++y) {
+            for (int x = legendArea.left(); x <= legendArea.right(); ++x) {
+                if (shown.pixelColor(x, y) == QColor(Qt::red)) QFAIL("a picture in the legend");
+            }
+        }
     }
 
     void aDocumentsRunsGiveTheirValuesWithTheAnalysisTheyRecorded() {

@@ -45,7 +45,6 @@ class AcrossHosts : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!hosts_.ready()) GTEST_SKIP() << hosts_.problem().toStdString();
-        QDir().mkpath(programFolder());
     }
     // Each rank on its own host's drive.
     QStringList onOwnDrives() const {
@@ -63,7 +62,7 @@ protected:
                            QStringLiteral("--no-log-full")};
     }
     virtual QString drive(int host) const { return hosts_.drive(host); }
-    QString programFolder() const { return hosts_.shared() + QStringLiteral("/program"); }
+    QString programFolder() const { return hosts_.programFolder(); }
     // Nothing of the job's on any host's drive but `keeper`'s, nor any private folder but its.
     void expectNothingLeftBut(int keeper) const {
         for (int k = 0; k < kHosts; ++k) {
@@ -100,6 +99,8 @@ TEST_F(AcrossHosts, EachHostCopiesOnItsOwnDriveAndNamesItself) {
     ASSERT_TRUE(result.ended) << "the job hung";
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(expected::kLogWritten));
+    // In the program folder of these hosts, where no other job's log goes.
+    EXPECT_TRUE(QFile::exists(programFolder() + QLatin1Char('/') + expected::kLogFileName));
     // Host k's drive holds rank k's copies alone, two passes of them.
     for (int k = 0; k < kHosts; ++k) {
         const QStringList passes = QDir(drive(k)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -36,6 +36,8 @@ MpiJob::MpiJob(const NetnsHosts& hosts, const QStringList& arguments, const QStr
     const QString variable = hosts.environment();
     const qsizetype equals = variable.indexOf(QLatin1Char('='));
     environment.insert(variable.left(equals), variable.mid(equals + 1));
+    // Where the arguments name no program folder, rank 0 takes the hosts' own.
+    environment.insert(QStringLiteral("TOLVARIN_PROGRAM_FOLDER"), hosts.programFolder());
     start(hosts.inHost(0, QStringList{QStringLiteral(TOLVARIN_MPIEXEC)} +
                               asRoot(hosts.mpirunOptions()) +
                               QStringList{QStringLiteral(TOLVARIN_MPI_PATH)} + arguments),

@@ -24,7 +24,8 @@ struct JobResult {
 class MpiJob {
 public:
     MpiJob(int processes, const QStringList& arguments, const QString& tmpDir);
-    // The same with one process on each of `hosts`, mpirun on the first.
+    // The same with one process on each of `hosts`, mpirun on the first, and the hosts' program
+    // folder for rank 0 unless the arguments name one.
     MpiJob(const NetnsHosts& hosts, const QStringList& arguments, const QString& tmpDir);
     ~MpiJob();
     MpiJob(const MpiJob&) = delete;

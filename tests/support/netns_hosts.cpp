@@ -115,6 +115,10 @@ NetnsHosts::NetnsHosts(int count)
             return;
         }
     }
+    if (!QDir().mkpath(programFolder())) {
+        problem_ = QStringLiteral("cannot make ") + programFolder();
+        return;
+    }
     QFile file(folder_.filePath(QStringLiteral("hosts")));
     if (!file.open(QIODevice::WriteOnly) || file.write(hostfile) != hostfile.size()) {
         problem_ = QStringLiteral("cannot write the hostfile");
@@ -143,6 +147,8 @@ NetnsHosts::~NetnsHosts() {
 QString NetnsHosts::drive(int host) const { return folder_.filePath(hostName(host)); }
 
 QString NetnsHosts::shared() const { return folder_.filePath(QStringLiteral("shared")); }
+
+QString NetnsHosts::programFolder() const { return shared() + QStringLiteral("/program"); }
 
 QStringList NetnsHosts::inHost(int host, const QStringList& command) const {
     return QStringList{QStringLiteral("ip"),

@@ -36,6 +36,11 @@ public:
     // Host `host`'s own drive, and the one every host sees.
     QString drive(int host) const;
     QString shared() const;
+    // The program folder of rank 0 of a job on these hosts, on the shared drive: every set of
+    // hosts has its own, as every machine has. A job left to the program's own choice would use
+    // the folder of the program it runs, which every job of this build shares, and the second of
+    // two such jobs would rightly be refused.
+    QString programFolder() const;
 
     // The program with its arguments as started on host `host` (mpirun on host 0).
     QStringList inHost(int host, const QStringList& command) const;
