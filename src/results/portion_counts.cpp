@@ -43,7 +43,7 @@ qint64 portionsHeld(const QJsonObject& run) {
 qint64 portionsHeldByWorkloadPass(const QJsonObject& pass) {
     return longestOf(pass,
                      {"portion_files", "portion_nanoseconds", "portion_nanoseconds_less_pass"},
-                     {"writer_files", "writer_nanoseconds", "writer_nanoseconds_files"});
+                     {"writer_files", "writer_nanoseconds"});
 }
 
 bool isWorkloadPassInColumns(const QJsonObject& pass) {

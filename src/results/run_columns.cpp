@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The document's columns of a run and the one form readers are given. A run of 30 000 portions
 // made 39 MB of objects, one per portion; its columns keep the same numbers in about 9 bytes a
-// portion of a pass, 30 with 4 writers: a number the others give is left out, and one made of
+// portion of a pass, 36 with 4 writers: a number the others give is left out, and one made of
 // others is kept in the digits that are its own. Readers never see the columns: they are turned
 // back into the objects by the code that writes those from a run's record, so a run of any
 // version reads the same.
@@ -43,8 +43,6 @@ const QString kSeconds = QStringLiteral("seconds");
 const QString kFiles = QStringLiteral("files");
 const QString kAverageSteps = QStringLiteral("average_steps");
 const QString kPortionNanosecondsLessPass = QStringLiteral("portion_nanoseconds_less_pass");
-const QString kWriterNanosecondsFiles = QStringLiteral("writer_nanoseconds_files");
-const QString kWriterFilesBase = QStringLiteral("writer_files_base");
 
 // The date-time values' step is 2^-37 days (0.63 µs) from 1989 to 2079: a duration that is the
 // difference of two of their stamps is a whole number of steps, and so is its sum over passes.
@@ -146,25 +144,6 @@ std::vector<std::int64_t> filesOfWriters(const WorkloadPassRecord& pass) {
     return files;
 }
 
-// Each writer's files and nanoseconds a portion: their own columns, or one a writer holding both.
-void readWriterColumns(const QJsonObject& pass, WorkloadPassRecord& record) {
-    if (!pass.contains(kWriterNanosecondsFiles)) {
-        record.writerPortionFiles = integerRowsOf(arrayAt(pass, kWriterFiles));
-        record.writerPortionNanoseconds = integerRowsOf(arrayAt(pass, kWriterNanoseconds));
-        return;
-    }
-    const std::int64_t base = std::max<std::int64_t>(1, pass.value(kWriterFilesBase).toInteger());
-    for (const std::vector<std::int64_t>& both :
-         integerRowsOf(arrayAt(pass, kWriterNanosecondsFiles))) {
-        std::vector<std::int64_t>& files = record.writerPortionFiles.emplace_back();
-        std::vector<std::int64_t>& nanoseconds = record.writerPortionNanoseconds.emplace_back();
-        for (const std::int64_t value : both) {
-            files.push_back(value % base);
-            nanoseconds.push_back(value / base);
-        }
-    }
-}
-
 const PassRecord* passNumbered(const std::vector<PassRecord>& passes, int pass) {
     const auto found = std::find_if(passes.begin(), passes.end(),
                                     [&](const PassRecord& record) { return record.pass == pass; });
@@ -180,7 +159,8 @@ WorkloadPassRecord workloadPassRecordOf(const QJsonObject& pass,
     record.portionsPlanned = pass.value(QStringLiteral("portions_planned")).toInt();
     record.timeLimitReached = pass.value(QStringLiteral("stonewall")).toBool();
     if (isWorkloadPassInColumns(pass)) {
-        readWriterColumns(pass, record);
+        record.writerPortionFiles = integerRowsOf(arrayAt(pass, kWriterFiles));
+        record.writerPortionNanoseconds = integerRowsOf(arrayAt(pass, kWriterNanoseconds));
         // Each planned portion becomes an object: no more than the columns hold, and the budget
         // of those they do not (a document's reader refuses a run that asks for more).
         const qint64 own = portionsHeldByWorkloadPass(pass);
@@ -374,40 +354,6 @@ bool filesAreTheWriters(const QJsonArray& files, const QJsonArray& writerFiles) 
     return true;
 }
 
-// Each writer's files and nanoseconds in one number a portion, nanoseconds × base + files, the
-// base one more than the most files a writer copied in a portion: a writer that found no file
-// left in a portion, as most do in portions of one file, costs its few digits of time and no
-// more. Not when a number would pass 2^53, beyond which a double reader loses digits.
-bool packWriters(const QJsonArray& files, const QJsonArray& nanoseconds, QJsonObject& columns) {
-    qint64 most = 0;
-    qint64 longest = 0;
-    for (qsizetype w = 0; w < files.size(); ++w) {
-        for (const auto& value : files.at(w).toArray()) {
-            if (value.toInteger(-1) < 0) return false;
-            most = std::max(most, value.toInteger());
-        }
-        for (const auto& value : nanoseconds.at(w).toArray()) {
-            if (value.toInteger(-1) < 0) return false;
-            longest = std::max(longest, value.toInteger());
-        }
-    }
-    constexpr qint64 kExact = qint64{1} << 53;
-    const qint64 base = most + 1;
-    if (longest > (kExact - base) / base) return false;
-    QJsonArray both;
-    for (qsizetype w = 0; w < files.size(); ++w) {
-        const QJsonArray ownFiles = files.at(w).toArray();
-        const QJsonArray ownNanoseconds = nanoseconds.at(w).toArray();
-        QJsonArray own;
-        for (qsizetype k = 0; k < ownNanoseconds.size(); ++k)
-            own.append(ownNanoseconds.at(k).toInteger() * base + ownFiles.at(k).toInteger());
-        both.append(own);
-    }
-    columns.insert(kWriterFilesBase, base);
-    columns.insert(kWriterNanosecondsFiles, both);
-    return true;
-}
-
 QJsonObject workloadPassInColumns(const QJsonObject& pass, const QJsonObject& timed) {
     QJsonArray files;
     QJsonArray nanoseconds;
@@ -431,10 +377,8 @@ QJsonObject workloadPassInColumns(const QJsonObject& pass, const QJsonObject& ti
     } else {
         columns.insert(kPortionNanoseconds, nanoseconds);
     }
-    if (!packWriters(writerFiles, writerNanoseconds, columns)) {
-        columns.insert(kWriterFiles, writerFiles);
-        columns.insert(kWriterNanoseconds, writerNanoseconds);
-    }
+    columns.insert(kWriterFiles, writerFiles);
+    columns.insert(kWriterNanoseconds, writerNanoseconds);
     return columns;
 }
 
@@ -563,19 +507,19 @@ QJsonObject runInFull(const QJsonObject& stored) {
     changeObject(run, QStringLiteral("workload"), [&](QJsonObject workload) {
         workload.insert(
             QStringLiteral("passes"),
-            eachObject(arrayAt(workload, QStringLiteral("passes")), [&](QJsonObject pass,
-                                                                        qsizetype i) {
-                if (!isWorkloadPassInColumns(pass)) return pass;
-                const WorkloadPassRecord& own =
-                    record.workload->passes[static_cast<std::size_t>(i)];
-                for (const QString& key :
-                     {kPortionFiles, kPortionNanoseconds, kPortionNanosecondsLessPass, kWriterFiles,
-                      kWriterNanoseconds, kWriterNanosecondsFiles, kWriterFilesBase})
-                    pass.remove(key);
-                pass.insert(kPortions, workloadPortionsToJson(own));
-                pass.insert(kWriters, workloadWritersToJson(own));
-                return pass;
-            }));
+            eachObject(arrayAt(workload, QStringLiteral("passes")),
+                       [&](QJsonObject pass, qsizetype i) {
+                           if (!isWorkloadPassInColumns(pass)) return pass;
+                           const WorkloadPassRecord& own =
+                               record.workload->passes[static_cast<std::size_t>(i)];
+                           for (const QString& key :
+                                {kPortionFiles, kPortionNanoseconds, kPortionNanosecondsLessPass,
+                                 kWriterFiles, kWriterNanoseconds})
+                               pass.remove(key);
+                           pass.insert(kPortions, workloadPortionsToJson(own));
+                           pass.insert(kWriters, workloadWritersToJson(own));
+                           return pass;
+                       }));
         return workload;
     });
     return run;

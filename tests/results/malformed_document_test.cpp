@@ -107,11 +107,11 @@ const MalformedCase kMalformed[] = {
     {"ColumnsLongerThanPlanned", "run-4-writers.json",
      [](QJsonObject& run) {
          eachWorkloadPass(run, [](QJsonObject& pass) {
-             QJsonArray both = pass.value(QStringLiteral("writer_nanoseconds_files")).toArray();
-             QJsonArray first = both.at(0).toArray();
+             QJsonArray times = pass.value(QStringLiteral("writer_nanoseconds")).toArray();
+             QJsonArray first = times.at(0).toArray();
              first.append(1);
-             both.replace(0, first);
-             pass.insert(QStringLiteral("writer_nanoseconds_files"), both);
+             times.replace(0, first);
+             pass.insert(QStringLiteral("writer_nanoseconds"), times);
          });
      },
      "порций по плану 5, в столбцах 6"},
@@ -123,11 +123,12 @@ const MalformedCase kMalformed[] = {
              const qint64 most = std::numeric_limits<qint64>::max();
              pass.insert(QStringLiteral("portion_nanoseconds_less_pass"),
                          QJsonArray{most, most, most, most, most});
-             pass.insert(QStringLiteral("writer_files_base"), 1);
-             pass.insert(QStringLiteral("writer_nanoseconds_files"),
-                         QJsonArray{QJsonArray{most, most, most, most, most},
-                                    QJsonArray{most, most, most, most, most},
-                                    QJsonArray{1, 1, 1, 1, 1}, QJsonArray{1, 1, 1, 1, 1}});
+             const QJsonArray mostEach{most, most, most, most, most};
+             const QJsonArray oneEach{1, 1, 1, 1, 1};
+             pass.insert(QStringLiteral("writer_files"),
+                         QJsonArray{mostEach, mostEach, oneEach, oneEach});
+             pass.insert(QStringLiteral("writer_nanoseconds"),
+                         QJsonArray{mostEach, mostEach, oneEach, oneEach});
          });
      },
      nullptr, 5},

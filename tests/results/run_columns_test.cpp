@@ -282,8 +282,8 @@ struct FormCase {
     std::vector<const char*> left;  // and those it leaves out
 };
 
-// A writer whose time passes 2^53 / 2 nanoseconds (a clock gone wrong) cannot share a number
-// with its files.
+// A writer whose time passes 2^53 nanoseconds (a clock gone wrong), beyond which a double
+// reader loses digits.
 RunRecord writerOfAnEndlessPortion() {
     RunRecord record = writersRun(2, false);
     record.workload->passes[0].writerPortionNanoseconds[1][2] = std::int64_t{1} << 53;
@@ -341,11 +341,11 @@ const FormCase kForms[] = {
      "analysis",
      {"average_seconds"},
      {"average_steps"}},
-    {"WritersInOneNumberBesideTheirPass",
+    {"WritersInAColumnAMeasureBesideTheirPass",
      [] { return writersRun(4, true); },
      "workload pass",
-     {"portion_nanoseconds_less_pass", "writer_nanoseconds_files", "writer_files_base"},
-     {"portion_files", "portion_nanoseconds", "writer_files", "writer_nanoseconds"}},
+     {"portion_nanoseconds_less_pass", "writer_files", "writer_nanoseconds"},
+     {"portion_files", "portion_nanoseconds"}},
     {"AFailedFirstPassHasNoPassToDifferFrom",
      [] {
          RunRecord record = writersRun(2, false);
@@ -354,13 +354,13 @@ const FormCase kForms[] = {
          return record;
      },
      "workload pass",
-     {"portion_nanoseconds", "writer_nanoseconds_files"},
+     {"portion_nanoseconds", "writer_files", "writer_nanoseconds"},
      {"portion_nanoseconds_less_pass"}},
     {"AnEndlessWriterKeepsItsColumns",
      writerOfAnEndlessPortion,
      "workload pass",
      {"writer_files", "writer_nanoseconds"},
-     {"writer_nanoseconds_files", "writer_files_base"}},
+     {"portion_files"}},
     {"FilesBeyondTheWritersKeepTheirColumn",
      filesBeyondTheWriters,
      "workload pass",
@@ -385,24 +385,31 @@ TEST_P(FormTest, ShortensOnlyWhatReadsBackExactly) {
 INSTANTIATE_TEST_SUITE_P(Forms, FormTest, ::testing::ValuesIn(kForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Each writer's number is its nanoseconds × the base + its files, the base one more than the
-// most files a writer copied; a portion's nanoseconds are its pass's plus the difference.
+// Each writer's files and nanoseconds are columns of their own, a portion's files their sum; a
+// portion's nanoseconds are its pass's plus the difference.
 TEST(Columns, AScriptReadsTheShortFormsByTheirDescription) {
     RunRecord record = writersRun(2, false);
-    record.workload->passes[0].writerPortionFiles[0][1] = 3;
-    record.workload->passes[0].portionFiles[1] = 3;
+    WorkloadPassRecord& changed = record.workload->passes[0];
+    changed.writerPortionFiles[0][1] = 3;
+    changed.portionFiles[1] = 3 + changed.writerPortionFiles[1][1];
     const QJsonObject columns = runInColumns(runToJson(record));
     const QJsonObject pass = partOf(columns, "workload pass");
+    EXPECT_FALSE(pass.contains(QStringLiteral("portion_files")));
     const WorkloadPassRecord& own = record.workload->passes[0];
-    ASSERT_EQ(pass.value(QStringLiteral("writer_files_base")).toInteger(), 4);
-    const QJsonArray both = arrayAt(pass, "writer_nanoseconds_files");
-    ASSERT_EQ(both.size(), 2);
-    for (std::size_t w = 0; w < 2; ++w) {
-        for (std::size_t k = 0; k < 6; ++k) {
-            const qint64 value = both.at(static_cast<qsizetype>(w)).toArray().at(k).toInteger();
-            EXPECT_EQ(value % 4, own.writerPortionFiles[w][k]);
-            EXPECT_EQ(value / 4, own.writerPortionNanoseconds[w][k]);
+    const QJsonArray files = arrayAt(pass, "writer_files");
+    const QJsonArray nanoseconds = arrayAt(pass, "writer_nanoseconds");
+    ASSERT_EQ(files.size(), 2);
+    ASSERT_EQ(nanoseconds.size(), 2);
+    for (std::size_t k = 0; k < 6; ++k) {
+        qint64 sum = 0;
+        for (std::size_t w = 0; w < 2; ++w) {
+            const auto writer = static_cast<qsizetype>(w);
+            EXPECT_EQ(files.at(writer).toArray().at(k).toInteger(), own.writerPortionFiles[w][k]);
+            EXPECT_EQ(nanoseconds.at(writer).toArray().at(k).toInteger(),
+                      own.writerPortionNanoseconds[w][k]);
+            sum += files.at(writer).toArray().at(k).toInteger();
         }
+        EXPECT_EQ(sum, own.portionFiles[k]);
     }
     const QJsonArray less = arrayAt(pass, "portion_nanoseconds_less_pass");
     const QJsonArray timed = arrayAt(partOf(columns, "pass"), "portion_nanoseconds");

@@ -24,12 +24,7 @@ def workload_columns(run, workload_pass):
     """A workload pass's portion_files, portion_nanoseconds, writer_files and writer_nanoseconds,
     each number whole."""
     p = workload_pass
-    if "writer_nanoseconds_files" in p:
-        base = p["writer_files_base"]
-        writer_files = [[v % base for v in own] for own in p["writer_nanoseconds_files"]]
-        writer_nanoseconds = [[v // base for v in own] for own in p["writer_nanoseconds_files"]]
-    else:
-        writer_files, writer_nanoseconds = p["writer_files"], p["writer_nanoseconds"]
+    writer_files, writer_nanoseconds = p["writer_files"], p["writer_nanoseconds"]
     if "portion_nanoseconds" in p:
         nanoseconds = p["portion_nanoseconds"]
     else:
