@@ -2,8 +2,8 @@
 """The numbers the benchmarks take from tolvarin's result documents, whichever schema wrote them.
 
 Version 2 keeps one object a portion; version 3 keeps a column a measure (lists a pass, a list a
-writer). Each function gives the same figures for both, so that a benchmark can set a build
-of either against the other.
+writer); version 4 leaves out of those columns what the others give. Each function gives the
+same figures for all three, so that a benchmark can set a build of any against another.
 """
 import json
 
@@ -13,17 +13,41 @@ def runs(path):
         return json.load(document)["runs"]
 
 
+def _pass_nanoseconds(run, number):
+    """The nanoseconds of each portion of the run's pass `number`, from its column or objects."""
+    timed = next(t for t in run["passes"] if t["pass"] == number)
+    if "portions" in timed:
+        return [q.get("nanoseconds") for q in sorted(timed["portions"], key=lambda q: q["portion"])]
+    return timed["portion_nanoseconds"]
+
+
+def _workload_columns(run, p):
+    """A workload pass's files and nanoseconds a portion, whole: version 4 gives the nanoseconds
+    as their difference from those of the run's pass of the same number, and the files, where
+    they are the writers' sum, not at all."""
+    writers = p.get("writer_nanoseconds") or []
+    if "portion_nanoseconds" in p:
+        nanoseconds = p["portion_nanoseconds"]
+    else:
+        nanoseconds = [less + own for less, own in
+                       zip(p["portion_nanoseconds_less_pass"], _pass_nanoseconds(run, p["pass"]))]
+    if "portion_files" in p:
+        files = p["portion_files"]
+    else:
+        files = [sum(own) for own in zip(*p["writer_files"])]
+    return files, nanoseconds, writers
+
+
 def workload_portions(run):
     """Per workload pass, its portions as (files, nanoseconds, writer nanoseconds), the portions
     that ran only, in order."""
     passes = []
     for p in (run.get("workload") or {}).get("passes", []):
-        if "portion_nanoseconds" in p:
-            ran = p.get("portions_run", len(p["portion_nanoseconds"]))
-            writers = p.get("writer_nanoseconds") or []
+        if "portion_nanoseconds" in p or "portion_nanoseconds_less_pass" in p:
+            files, nanoseconds, writers = _workload_columns(run, p)
+            ran = p.get("portions_run", len(nanoseconds))
             passes.append([
-                (p["portion_files"][k], p["portion_nanoseconds"][k], [w[k] for w in writers])
-                for k in range(ran)
+                (files[k], nanoseconds[k], [w[k] for w in writers]) for k in range(ran)
             ])
         else:
             writers = p.get("writers") or []
@@ -36,11 +60,14 @@ def workload_portions(run):
 
 
 def pass_portion_seconds(run):
-    """Per pass, each stamped portion's seconds in order."""
+    """Per pass, each stamped portion's seconds in order (version 4 leaves out those that are its
+    nanoseconds / 1e9)."""
     out = []
     for p in run["passes"]:
         if "portion_seconds" in p:
             out.append(list(p["portion_seconds"]))
+        elif "portion_nanoseconds" in p:
+            out.append([None if ns is None else ns / 1e9 for ns in p["portion_nanoseconds"]])
         else:
             out.append([q["seconds"] for q in sorted(p["portions"], key=lambda q: q["portion"])])
     return out

@@ -1195,6 +1195,14 @@ File.tmp: %2</translation>
         <source>в нём нет списка запусков</source>
         <translation>no runs</translation>
     </message>
+    <message>
+        <source>проход нагрузки %1 не сходится со своими столбцами: порций по плану %2, в столбцах %3</source>
+        <translation>workload pass %1 does not match its columns: %2 portions planned, %3 in the columns</translation>
+    </message>
+    <message>
+        <source>порций по плану больше, чем держат столбцы: %1 сверх них, можно не больше %2</source>
+        <translation>more portions planned than the columns hold: %1 beyond them, at most %2</translation>
+    </message>
 </context>
 <context>
     <name>tolvarin::RunWords</name>

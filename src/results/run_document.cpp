@@ -4,6 +4,7 @@
 #include "engine/settings_table.h"
 #include "platform/date_value.h"
 #include "results/change_point.h"
+#include "results/portion_counts.h"
 #include "results/read_back_document.h"
 #include "results/run_document_parts.h"
 #include "results/statistics.h"
@@ -421,16 +422,24 @@ std::optional<QJsonArray> runsOfDocument(const QByteArray& json, QString* error)
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "не документ результатов")));
     const QJsonObject root = document.object();
     const QString schema = root.value(QStringLiteral("schema")).toString();
-    if (schema != kRunDocumentSchema && schema != kRunDocumentSchemaBefore &&
-        schema != kRunDocumentSchemaFirst) {
+    if (schema != kRunDocumentSchema && schema != kRunDocumentSchemaFirstColumns &&
+        schema != kRunDocumentSchemaBefore && schema != kRunDocumentSchemaFirst) {
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "не документ %1"))
                         .arg(kRunDocumentSchema));
     }
     if (!root.value(QStringLiteral("runs")).isArray())
         return fail(text(QT_TRANSLATE_NOOP("tolvarin::RunDocument", "в нём нет списка запусков")));
     QJsonArray runs;
-    for (const auto& run : root.value(QStringLiteral("runs")).toArray())
-        runs.append(run.isObject() ? QJsonValue(runInFull(run.toObject())) : run);
+    PortionCountCheck counts;
+    for (const auto& run : root.value(QStringLiteral("runs")).toArray()) {
+        if (!run.isObject()) {
+            runs.append(run);
+            continue;
+        }
+        if (const std::optional<QString> problem = counts.problemOf(run.toObject()))
+            return fail(*problem);
+        runs.append(runInFull(run.toObject()));
+    }
     return runs;
 }
 

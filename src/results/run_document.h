@@ -14,10 +14,12 @@
 
 namespace tolvarin {
 
-// The version of the result document. A reader takes documents of this version and of the two
-// before it: version 2 holds each portion's numbers in an object of its own, version 1 is version
-// 2 without a workload. It refuses any other.
-inline const QString kRunDocumentSchema = QStringLiteral("tolvarin.run/3");
+// The version of the result document. A reader takes documents of this version and of the three
+// before it: version 3 holds the same columns with each number whole where this version leaves
+// out or shortens what the others give, version 2 holds each portion's numbers in an object of its
+// own, version 1 is version 2 without a workload. It refuses any other.
+inline const QString kRunDocumentSchema = QStringLiteral("tolvarin.run/4");
+inline const QString kRunDocumentSchemaFirstColumns = QStringLiteral("tolvarin.run/3");
 inline const QString kRunDocumentSchemaBefore = QStringLiteral("tolvarin.run/2");
 inline const QString kRunDocumentSchemaFirst = QStringLiteral("tolvarin.run/1");
 

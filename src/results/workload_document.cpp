@@ -7,7 +7,7 @@
 #include <QJsonObject>
 
 #include <cmath>
-#include <numeric>
+#include <limits>
 
 namespace tolvarin {
 
@@ -37,8 +37,16 @@ QJsonObject timed(std::int64_t files, std::int64_t nanoseconds) {
     return object;
 }
 
+// Held at the end of the range where the numbers of a document made by hand would pass it.
 std::int64_t sum(const std::vector<std::int64_t>& values) {
-    return std::accumulate(values.begin(), values.end(), std::int64_t{0});
+    std::int64_t total = 0;
+    for (const std::int64_t value : values) {
+        if (__builtin_add_overflow(total, value, &total)) {
+            return value > 0 ? std::numeric_limits<std::int64_t>::max()
+                             : std::numeric_limits<std::int64_t>::min();
+        }
+    }
+    return total;
 }
 
 // What the portion's time holds beyond its mean writer's: the writers' waits for the last file

@@ -94,7 +94,7 @@ TEST_F(Results, AJsonOutputFormatPutsOnlyTheDocumentOnStandardOutput) {
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     const QJsonObject document = documentOf(result.out.toUtf8());
     EXPECT_EQ(document.value(QStringLiteral("schema")).toString(),
-              QStringLiteral("tolvarin.run/3"));
+              QStringLiteral("tolvarin.run/4"));
     const QJsonArray runs = document.value(QStringLiteral("runs")).toArray();
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].toObject().value(QStringLiteral("passes")).toArray().size(), 2);
@@ -407,7 +407,7 @@ TEST_F(Results, CompareTakesDocumentsAndHistoryIds) {
     EXPECT_EQ(notADocument.exitCode, 4);
     EXPECT_EQ(notADocument.err, QStringLiteral("tolvarin-cli: ") +
                                     path(QStringLiteral("notes.json")) +
-                                    QStringLiteral(": not a tolvarin.run/3 document\n"));
+                                    QStringLiteral(": not a tolvarin.run/4 document\n"));
 }
 
 // Every file the command line is to write is looked at before anything is made: one that

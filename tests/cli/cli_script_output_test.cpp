@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"HistoryJson", kHistory, "json", 2, "files_per_second_median"},
                       FormatCase{"HistoryJsonl", kHistory, "jsonl", 2, "files_per_second_median"},
                       FormatCase{"HistoryCsv", kHistory, "csv", 2, "files_per_second_median"},
-                      FormatCase{"ShowText", kShow, "text", 0, "\"tolvarin.run/3\""},
+                      FormatCase{"ShowText", kShow, "text", 0, "\"tolvarin.run/4\""},
                       FormatCase{"ShowJson", kShow, "json", 1, "passes"},
                       FormatCase{"ShowJsonl", kShow, "jsonl", 1, "passes"},
                       FormatCase{"ShowCsv", kShow, "csv", 2 * 3, "seconds"},

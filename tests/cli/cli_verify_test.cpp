@@ -173,15 +173,16 @@ TEST(SimulatedCard, SlowsEveryCreateAfterTheNth) {
     const CliResult result = runCli(onePass(folders.mountPoint, folders.program, 6) +
                                     QStringList{QStringLiteral("--json"), document});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QJsonArray seconds = runOf(document)
-                                   .value(QStringLiteral("passes"))
-                                   .toArray()
-                                   .first()
-                                   .toObject()
-                                   .value(QStringLiteral("portion_seconds"))
-                                   .toArray();
-    ASSERT_EQ(seconds.size(), 6);
-    for (int k = 3; k < 6; ++k) EXPECT_GE(seconds[k].toDouble(), 0.3) << k;
+    // The document gives a portion's seconds as its nanoseconds / 1e9.
+    const QJsonArray nanoseconds = runOf(document)
+                                       .value(QStringLiteral("passes"))
+                                       .toArray()
+                                       .first()
+                                       .toObject()
+                                       .value(QStringLiteral("portion_nanoseconds"))
+                                       .toArray();
+    ASSERT_EQ(nanoseconds.size(), 6);
+    for (int k = 3; k < 6; ++k) EXPECT_GE(nanoseconds[k].toDouble() / 1e9, 0.3) << k;
 }
 
 // A card whose creates slow down for good after its Nth file: the run finds where its rate fell,

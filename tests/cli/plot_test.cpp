@@ -213,13 +213,19 @@ TEST_F(CommandLinePlot, APictureOverALinkToADeviceLeavesTheDeviceAlone) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
-// A run draws the same picture from a document of version 2 and of version 3, and documents of
-// versions 1, 2 and 3 draw together.
+// A run draws the same picture from a document of version 2 and of version 3, and from one of
+// version 3 and of version 4; documents of versions 1, 2 and 3 draw together.
 TEST_F(CommandLinePlot, DocumentsOfEveryVersionDraw) {
-    for (const char* kind : {"workload", "plain"}) {
+    struct Versions {
+        const char* kind;
+        int before;
+        int after;
+    };
+    for (const auto& [kind, before, after] :
+         {Versions{"workload", 2, 3}, Versions{"plain", 2, 3}, Versions{"writers", 3, 4}}) {
         SCOPED_TRACE(kind);
         QStringList drawings;
-        for (const int version : {2, 3}) {
+        for (const int version : {before, after}) {
             const QString svg = file(QStringLiteral("%1-%2.svg").arg(kind).arg(version));
             const CliResult result =
                 runCli({QStringLiteral("plot"),
@@ -248,6 +254,27 @@ TEST_F(CommandLinePlot, DocumentsOfEveryVersionDraw) {
     const std::map<QRgb, int> passes = linesThrough(readText(svg), 4);
     ASSERT_EQ(passes.size(), 2u);
     for (const auto& [colour, paths] : passes) EXPECT_EQ(paths, 2) << std::hex << colour;
+}
+
+// A document made by hand that plans far more portions than its columns hold is refused with the
+// reason, as a document of no known version is, and draws nothing.
+TEST_F(CommandLinePlot, ADocumentPlanningMorePortionsThanItHoldsIsRefused) {
+    QByteArray bytes =
+        readText(tolvarin::testing::pastDocumentPath(QStringLiteral("run-4-writers.json")))
+            .toUtf8();
+    ASSERT_TRUE(bytes.contains("\"portions_planned\":5"));
+    bytes.replace("\"portions_planned\":5", "\"portions_planned\":2000000000");
+    const QString hostile = file(QStringLiteral("hostile.json"));
+    ASSERT_TRUE(writeText(hostile, bytes));
+    const QString svg = file(QStringLiteral("hostile.svg"));
+    const CliResult result =
+        runCli({QStringLiteral("plot"), hostile, QStringLiteral("-o"), svg}, kConsole);
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_TRUE(
+        result.err.contains(QStringLiteral("hostile.json: порций по плану больше, чем "
+                                           "держат столбцы")))
+        << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(svg));
 }
 
 TEST_F(CommandLinePlot, DocumentsOverlayWithOneColourPerRun) {
@@ -428,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& f) {
                           return QStringList{"plot", f + "/notes.json", "-o", f + "/a.svg"};
                       },
-                      "notes.json: не документ tolvarin.run/3", 4},
+                      "notes.json: не документ tolvarin.run/4", 4},
         PlotUsageCase{"IdWithoutAHistory",
                       [](const QString& f) {
                           return QStringList{"plot",       "17",        "-o",

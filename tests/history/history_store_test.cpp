@@ -348,7 +348,8 @@ TEST_P(HistoryOfEveryVersion, GivesTheRunAsTheDocumentDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, HistoryOfEveryVersion,
                          ::testing::Values("run-2-workload.json", "run-2-plain.json",
-                                           "run-3-workload.json", "run-3-plain.json"));
+                                           "run-3-workload.json", "run-3-plain.json",
+                                           "run-3-writers.json", "run-4-writers.json"));
 
 // Runs leave the history all together; the others stay as they were, and an id that is not
 // there costs nothing.

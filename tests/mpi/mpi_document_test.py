@@ -20,6 +20,9 @@ import tempfile
 import unittest
 
 import jsonschema
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from document_columns import portion_seconds  # noqa: E402
 try:
     from prometheus_client.openmetrics.parser import text_string_to_metric_families
 except ImportError:  # scripts/install-deps.sh installs it; an interpreter of its own may lack it
@@ -156,7 +159,7 @@ class GroupDocument(unittest.TestCase):
         # Per portion: the group's duration is the one of the run's passes, the aggregate rate
         # is all processes' files over it, and the spread is over all four.
         durations = {(p["pass"], k + 1): seconds
-                     for p in run["passes"] for k, seconds in enumerate(p["portion_seconds"])}
+                     for p in run["passes"] for k, seconds in enumerate(portion_seconds(p))}
         self.assertEqual(len(group["portions"]), 40)
         for portion in group["portions"]:
             seconds = durations[(portion["pass"], portion["portion"])]

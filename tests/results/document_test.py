@@ -20,6 +20,9 @@ import unittest
 
 import jsonschema
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from document_columns import average_seconds, portion_seconds, workload_columns  # noqa: E402
+
 CLI = None
 SCHEMA = None
 
@@ -69,7 +72,7 @@ def analysed_portions(run):
     strayed = dict(analysis["strayed"])
     return [{"portion": k + 2, "average_seconds": average,
              "max_delta_seconds": strayed.get(k + 2, 0), "warning": k + 2 in analysis["warnings"]}
-            for k, average in enumerate(analysis["average_seconds"])]
+            for k, average in enumerate(average_seconds(run))]
 
 
 def text_number(text, locale):
@@ -214,12 +217,12 @@ class DocumentsMatchTheLines(unittest.TestCase):
         # 2^-37 days (0.63 us); the passes' durations are the clock's nanoseconds.
         step = 86400 * 2.0 ** -37
         for a in analysed:
-            durations = [p["portion_seconds"][a["portion"] - 1] for p in run["passes"]]
+            durations = [portion_seconds(p)[a["portion"] - 1] for p in run["passes"]]
             self.assertAlmostEqual(a["average_seconds"], sum(durations) / len(durations),
                                    delta=step)
             for p in run["passes"]:
                 k = a["portion"] - 1
-                self.assertEqual(p["portion_seconds"][k], p["portion_nanoseconds"][k] / 1e9)
+                self.assertEqual(portion_seconds(p)[k], p["portion_nanoseconds"][k] / 1e9)
         # Each portion's statistics across the passes follow from the columns: left out.
         self.assertEqual(["pass_files_per_second"], list(run["statistics"]))
 
@@ -375,11 +378,13 @@ class WorkloadDocuments(unittest.TestCase):
             self.assertFalse(p["stonewall"])
             self.assertEqual(3, p["portions_run"])
             self.assertEqual(30000, p["create"]["files"])
-            self.assertEqual([10000] * 3, p["portion_files"])
-            self.assertEqual(3, len(p["portion_nanoseconds"]))
-            self.assertEqual(2, len(p["writer_files"]))
-            self.assertEqual([10000] * 3, [sum(files) for files in zip(*p["writer_files"])])
-            self.assertEqual([3, 3], [len(own) for own in p["writer_nanoseconds"]])
+            columns = workload_columns(run, p)
+            self.assertEqual([10000] * 3, columns["portion_files"])
+            self.assertEqual(3, len(columns["portion_nanoseconds"]))
+            self.assertEqual(2, len(columns["writer_files"]))
+            self.assertEqual([10000] * 3,
+                             [sum(files) for files in zip(*columns["writer_files"])])
+            self.assertEqual([3, 3], [len(own) for own in columns["writer_nanoseconds"]])
             self.assertEqual(["stat", "read", "delete"], [phase["phase"] for phase in p["phases"]])
             for phase in p["phases"]:
                 self.assertEqual(30000, phase["files"])
@@ -401,10 +406,11 @@ class WorkloadDocuments(unittest.TestCase):
         self.assertTrue(p["stonewall"])
         self.assertEqual(40, p["portions_planned"])
         # Only the portions run have numbers; those past them were never run.
-        self.assertEqual(p["portions_run"], len(p["portion_files"]))
-        self.assertEqual(p["portions_run"], len(p["portion_nanoseconds"]))
+        columns = workload_columns(run, p)
+        self.assertEqual(p["portions_run"], len(columns["portion_files"]))
+        self.assertEqual(p["portions_run"], len(columns["portion_nanoseconds"]))
         self.assertLess(p["portions_run"], 40)
-        self.assertEqual(p["create"]["files"], sum(p["portion_files"]))
+        self.assertEqual(p["create"]["files"], sum(columns["portion_files"]))
         self.assertIn(f"Проход 1 остановлен по лимиту времени: файлов {p['create']['files']}, "
                       f"порций {p['portions_run']} из 40.", lines)
         listing = run_cli(["history"], history=self.folders.history).stdout.splitlines()

@@ -124,6 +124,21 @@ void addWorkload(RunRecord& record, int writers, int planned, std::size_t run) {
     record.workload = workload;
 }
 
+// The latency of `record`'s copies, each writer's beside them when there are several.
+void addLatency(RunRecord& record, std::size_t writers) {
+    LatencySummary latency{4, 1e-5, 2e-5, 3e-5, 3e-5, 4e-5, {{8e-6, 1.6e-5, 4}}, {}};
+    if (writers > 1) latency.writers.assign(writers, {2, 1e-5, 3e-5, 4e-5});
+    record.latency = latency;
+}
+
+// `writers` writers over 2 passes of 6 portions, with their latency when `latency`.
+RunRecord writersRun(int writers, bool latency) {
+    RunRecord record = runOf(2, 6, ClockKind::Precise);
+    addWorkload(record, writers, 6, 6);
+    if (latency) addLatency(record, static_cast<std::size_t>(writers));
+    return record;
+}
+
 struct ColumnsCase {
     const char* name;
     std::function<RunRecord()> record;
@@ -178,6 +193,22 @@ const ColumnsCase kColumnsCases[] = {
                                          {{2, 1e-5, 3e-5, 4e-5}, {2, 1e-5, 2e-5, 2e-5}}};
          return record;
      }},
+    {"OneWriter", [] { return writersRun(1, false); }},
+    {"TwoWritersWithLatency", [] { return writersRun(2, true); }},
+    {"FourWritersWithLatency", [] { return writersRun(4, true); }},
+    {"FirstPassFailedBeforeItsEnd",
+     [] {
+         // No pass of the run ended: the workload's portions have no pass to be told from.
+         RunRecord record = runOf(1, 6, ClockKind::Precise);
+         addWorkload(record, 2, 6, 4);
+         record.workload->passes[0].timeLimitReached = false;
+         record.workload->passes[0].refused = true;
+         record.workload->passes[0].failure = QStringLiteral("No space left on device");
+         record.passes.clear();
+         record.analysis.clear();
+         record.overallAverageSeconds.reset();
+         return record;
+     }},
     {"RefusedBeforeItsShape",
      [] {
          RunRecord record = runOf(0, 0, ClockKind::WholeSecond);
@@ -201,7 +232,8 @@ TEST_P(ColumnsTest, ReadBackAsTheRunsObjects) {
     // Nothing of the run is left in objects of a portion.
     for (const auto& pass : columns.value(QStringLiteral("passes")).toArray()) {
         EXPECT_FALSE(holdsObjects(pass));
-        EXPECT_TRUE(pass.toObject().value(QStringLiteral("portion_seconds")).isArray());
+        EXPECT_TRUE(pass.toObject().value(QStringLiteral("portion_seconds")).isArray() ||
+                    pass.toObject().value(QStringLiteral("portion_nanoseconds")).isArray());
     }
     if (!run.value(QStringLiteral("passes")).toArray().isEmpty()) {
         EXPECT_FALSE(holdsObjects(columns.value(QStringLiteral("statistics"))));
@@ -232,6 +264,163 @@ INSTANTIATE_TEST_SUITE_P(Runs, ColumnsTest, ::testing::ValuesIn(kColumnsCases),
 
 QJsonArray arrayAt(const QJsonValue& object, const char* key) {
     return object.toObject().value(QLatin1String(key)).toArray();
+}
+
+// The part of a run in columns that `where` names: "pass", "analysis" or "workload pass" (each
+// the first).
+QJsonObject partOf(const QJsonObject& columns, const std::string& where) {
+    if (where == "pass") return arrayAt(columns, "passes").at(0).toObject();
+    if (where == "analysis") return columns.value(QStringLiteral("analysis")).toObject();
+    return arrayAt(columns.value(QStringLiteral("workload")), "passes").at(0).toObject();
+}
+
+struct FormCase {
+    const char* name;
+    std::function<RunRecord()> record;
+    const char* where;
+    std::vector<const char*> held;  // the members the part holds
+    std::vector<const char*> left;  // and those it leaves out
+};
+
+// A writer whose time passes 2^53 nanoseconds (a clock gone wrong), beyond which a double
+// reader loses digits.
+RunRecord writerOfAnEndlessPortion() {
+    RunRecord record = writersRun(2, false);
+    record.workload->passes[0].writerPortionNanoseconds[1][2] = std::int64_t{1} << 53;
+    return record;
+}
+
+// An analysis whose averages are no whole steps of the date-time values, as a run of a
+// stamp before 1989 would give.
+RunRecord averagesOfNoWholeSteps() {
+    RunRecord record = runOf(2, 4, ClockKind::Precise);
+    record.analysis[1].averageSeconds = 0.1;
+    return record;
+}
+
+// A workload pass of more files than its writers copied.
+RunRecord filesBeyondTheWriters() {
+    RunRecord record = writersRun(2, false);
+    record.workload->passes[0].portionFiles[3] = 7;
+    return record;
+}
+
+const FormCase kForms[] = {
+    {"SecondsAreTheNanoseconds",
+     [] { return runOf(2, 5, ClockKind::Precise); },
+     "pass",
+     {"portion_nanoseconds"},
+     {"portion_seconds"}},
+    {"SecondsWithoutNanosecondsKeepTheirColumn",
+     [] {
+         RunRecord record = runOf(1, 4, ClockKind::Precise);
+         record.passes[0].nanoseconds[2] = -1;
+         return record;
+     },
+     "pass",
+     {"portion_seconds", "portion_nanoseconds"},
+     {}},
+    {"AveragesInSteps",
+     [] { return runOf(3, 6, ClockKind::Precise); },
+     "analysis",
+     {"average_steps", "strayed", "warnings"},
+     {"average_seconds"}},
+    {"WholeSecondAveragesInSteps",
+     [] {
+         RunRecord record = runOf(0, 0, ClockKind::WholeSecond);
+         for (int p = 0; p < 3; ++p)
+             record.passes.push_back({p, 46381.5 + p, {0, 1, 2}, {0, 1000000000, 2000000000}});
+         analyse(record, 0.5);
+         return record;
+     },
+     "analysis",
+     {"average_steps"},
+     {"average_seconds"}},
+    {"AveragesOfNoWholeStepsKeepTheirSeconds",
+     averagesOfNoWholeSteps,
+     "analysis",
+     {"average_seconds"},
+     {"average_steps"}},
+    {"WritersInAColumnAMeasureBesideTheirPass",
+     [] { return writersRun(4, true); },
+     "workload pass",
+     {"portion_nanoseconds_less_pass", "writer_files", "writer_nanoseconds"},
+     {"portion_files", "portion_nanoseconds"}},
+    {"AFailedFirstPassHasNoPassToDifferFrom",
+     [] {
+         RunRecord record = writersRun(2, false);
+         record.passes.clear();
+         record.analysis.clear();
+         return record;
+     },
+     "workload pass",
+     {"portion_nanoseconds", "writer_files", "writer_nanoseconds"},
+     {"portion_nanoseconds_less_pass"}},
+    {"AnEndlessWriterKeepsItsColumns",
+     writerOfAnEndlessPortion,
+     "workload pass",
+     {"writer_files", "writer_nanoseconds"},
+     {"portion_files"}},
+    {"FilesBeyondTheWritersKeepTheirColumn",
+     filesBeyondTheWriters,
+     "workload pass",
+     {"portion_files"},
+     {}},
+};
+
+class FormTest : public ::testing::TestWithParam<FormCase> {};
+
+// Each number is kept in the shortest form that gives it back exactly, and the whole one where
+// that would not.
+TEST_P(FormTest, ShortensOnlyWhatReadsBackExactly) {
+    const FormCase& c = GetParam();
+    const QJsonObject run = runToJson(c.record());
+    const QJsonObject columns = runInColumns(run);
+    const QJsonObject part = partOf(columns, c.where);
+    for (const char* key : c.held) EXPECT_TRUE(part.contains(QLatin1String(key))) << key;
+    for (const char* key : c.left) EXPECT_FALSE(part.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(runInFull(columns), run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormTest, ::testing::ValuesIn(kForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each writer's files and nanoseconds are columns of their own, a portion's files their sum; a
+// portion's nanoseconds are its pass's plus the difference.
+TEST(Columns, AScriptReadsTheShortFormsByTheirDescription) {
+    RunRecord record = writersRun(2, false);
+    WorkloadPassRecord& changed = record.workload->passes[0];
+    changed.writerPortionFiles[0][1] = 3;
+    changed.portionFiles[1] = 3 + changed.writerPortionFiles[1][1];
+    const QJsonObject columns = runInColumns(runToJson(record));
+    const QJsonObject pass = partOf(columns, "workload pass");
+    EXPECT_FALSE(pass.contains(QStringLiteral("portion_files")));
+    const WorkloadPassRecord& own = record.workload->passes[0];
+    const QJsonArray files = arrayAt(pass, "writer_files");
+    const QJsonArray nanoseconds = arrayAt(pass, "writer_nanoseconds");
+    ASSERT_EQ(files.size(), 2);
+    ASSERT_EQ(nanoseconds.size(), 2);
+    for (std::size_t k = 0; k < 6; ++k) {
+        qint64 sum = 0;
+        for (std::size_t w = 0; w < 2; ++w) {
+            const auto writer = static_cast<qsizetype>(w);
+            EXPECT_EQ(files.at(writer).toArray().at(k).toInteger(), own.writerPortionFiles[w][k]);
+            EXPECT_EQ(nanoseconds.at(writer).toArray().at(k).toInteger(),
+                      own.writerPortionNanoseconds[w][k]);
+            sum += files.at(writer).toArray().at(k).toInteger();
+        }
+        EXPECT_EQ(sum, own.portionFiles[k]);
+    }
+    const QJsonArray less = arrayAt(pass, "portion_nanoseconds_less_pass");
+    const QJsonArray timed = arrayAt(partOf(columns, "pass"), "portion_nanoseconds");
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(less.at(k).toInteger() + timed.at(k).toInteger(), own.portionNanoseconds[k]);
+    }
+    const QJsonArray steps = arrayAt(columns.value(QStringLiteral("analysis")), "average_steps");
+    for (std::size_t k = 0; k < record.analysis.size(); ++k) {
+        EXPECT_EQ(steps.at(k).toDouble() * 86400 / 137438953472.0 / 2,
+                  record.analysis[k].averageSeconds);
+    }
 }
 
 QJsonObject objectOf(const char* json) { return QJsonDocument::fromJson(json).object(); }
@@ -302,7 +491,7 @@ TEST(Columns, ColumnsOfUnequalLengthsRead) {
 }
 
 // A run of 30 000 portions of one file, the longest the program's settings give in a sensible time:
-// about 40 bytes a portion of a pass, where one object a portion took 1 300.
+// about 10 bytes a portion of a pass, 40 with 4 writers, where one object a portion took 1 300.
 TEST(Columns, ALongRunTakesAboutFortyBytesAPortionOfAPass) {
     const std::size_t portions = 30000;
     const auto bytesPerPortion = [&](const RunRecord& record) {
@@ -313,12 +502,12 @@ TEST(Columns, ALongRunTakesAboutFortyBytesAPortionOfAPass) {
     RunRecord one = runOf(1, portions, ClockKind::Precise);
     one.latency =
         LatencySummary{portions, 1e-5, 2e-5, 3e-5, 3e-5, 4e-5, {{8e-6, 1.6e-5, portions}}, {}};
-    EXPECT_LE(bytesPerPortion(one), 40);
-    EXPECT_LE(bytesPerPortion(runOf(2, portions, ClockKind::Precise)), 40);
-    // Each writer adds its own files and time a portion.
+    EXPECT_LE(bytesPerPortion(one), 12);
+    EXPECT_LE(bytesPerPortion(runOf(2, portions, ClockKind::Precise)), 12);
+    // Each writer adds its own files and time a portion, in one number of a few digits.
     RunRecord writers = runOf(1, portions, ClockKind::Precise);
     addWorkload(writers, 4, static_cast<int>(portions), portions);
-    EXPECT_LE(bytesPerPortion(writers), 80);
+    EXPECT_LE(bytesPerPortion(writers), 40);
 }
 
 struct PastDocumentCase {
@@ -326,6 +515,7 @@ struct PastDocumentCase {
     const char* file;
     const char* sameRunsIn;  // the same runs in a document of the other version
     bool workload;
+    int writers = 2;
 };
 
 const PastDocumentCase kPastDocuments[] = {
@@ -333,6 +523,8 @@ const PastDocumentCase kPastDocuments[] = {
     {"Version2Plain", "run-2-plain.json", "run-3-plain.json", false},
     {"Version3Workload", "run-3-workload.json", "run-2-workload.json", true},
     {"Version3Plain", "run-3-plain.json", "run-2-plain.json", false},
+    {"Version3Writers", "run-3-writers.json", "run-4-writers.json", true, 4},
+    {"Version4Writers", "run-4-writers.json", "run-3-writers.json", true, 4},
 };
 
 class PastDocumentTest : public ::testing::TestWithParam<PastDocumentCase> {};
@@ -380,7 +572,7 @@ TEST_P(PastDocumentTest, GivesTheOneFormOfRuns) {
     for (const auto& pass : workload) {
         EXPECT_EQ(arrayAt(pass, "portions").size(), portions);
         const QJsonArray writers = arrayAt(pass, "writers");
-        ASSERT_EQ(writers.size(), 2);
+        ASSERT_EQ(writers.size(), c.writers);
         EXPECT_EQ(arrayAt(writers.at(0), "portions").size(), portions);
         EXPECT_TRUE(
             arrayAt(pass, "portions").at(0).toObject().contains(QStringLiteral("idle_seconds")));

@@ -400,11 +400,12 @@ TEST(RunDocument, IsLocaleFreeAndReadBackAsTheSameRuns) {
         EXPECT_TRUE(portion.value(QStringLiteral("files_per_second")).isNull());
     }
 
-    // The versions before are read too: version 2 with its portions in objects, version 1
-    // without a workload.
+    // The versions before are read too: version 3 with its columns whole, version 2 with its
+    // portions in objects, version 1 without a workload.
     EXPECT_TRUE(runsOfDocument("{\"schema\": \"tolvarin.run/1\", \"runs\": []}", &error));
     EXPECT_TRUE(runsOfDocument("{\"schema\": \"tolvarin.run/2\", \"runs\": []}", &error));
-    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/4\", \"runs\": []}", &error));
+    EXPECT_TRUE(runsOfDocument("{\"schema\": \"tolvarin.run/3\", \"runs\": []}", &error));
+    EXPECT_FALSE(runsOfDocument("{\"schema\": \"tolvarin.run/5\", \"runs\": []}", &error));
     EXPECT_FALSE(runsOfDocument("not json", &error));
 }
 
