@@ -2,9 +2,10 @@
 # Test programs of many sources parse GoogleTest and Qt Core again for every source. Precompiled
 # once per program, those headers cost a program's build about a fifth less under the sanitizers
 # and somewhat less in the release build. Only headers from outside the project go in, so the
-# include directions the build enforces stay as they are. clang-tidy cannot read GCC's
-# precompiled headers; .ci/run gives it the compile commands without them, so it parses every
-# source as written and still finds an include that a source leaves out.
+# include directions the build enforces stay as they are; Qt's keywords (signals, slots, emit)
+# are macros in every source of such a target. clang-tidy cannot read GCC's precompiled
+# headers; .ci/run gives it the compile commands without them, so it parses every source as
+# written and still finds an include that a source leaves out.
 #
 # tolvarin_precompile_test_headers(target [GTEST])
 #   GTEST: the target's sources are GoogleTest's tests.
