@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     // as it ends tolvarin-cli's, with what it made removed.
     tolvarin::watchStopSignals();
     tolvarin::mpi::Group group(argc, argv);
-    tolvarin::mpi::watchForHeldStops(group);
+    const auto heldStopWatch = tolvarin::mpi::watchForHeldStops(group);
     // Before the options are read: their help is shown in the language chosen.
     tolvarin::useLanguage(tolvarin::chosenLanguage(tolvarin::languageOption(argc, argv)));
     try {

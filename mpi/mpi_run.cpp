@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -295,20 +296,45 @@ private:
 constexpr double kHeldInsideMpiSeconds = 0.3;
 constexpr int kLooksBeforeSigkill = 14;  // of 50 ms each
 
-// What the signal thread removes when MPI holds this process past a stop signal; for the life of
-// the process, as the signal thread may look at it until the end.
+// What the signal thread removes when MPI holds this process past a stop signal; never
+// destroyed, as the detached signal thread may look at it until the process is gone.
 RankLeftovers& leftoversOfProcess() {
-    static RankLeftovers leftovers;
-    return leftovers;
+    static auto* const leftovers = new RankLeftovers;
+    return *leftovers;
+}
+
+// The group the signal thread looks at, and the lock that keeps it from going while the thread
+// looks; never destroyed either.
+struct WatchedGroup {
+    std::mutex lock;
+    const Group* group = nullptr;
+};
+WatchedGroup& watchedGroup() {
+    static auto* const watched = new WatchedGroup;
+    return *watched;
 }
 
 }  // namespace
 
-void watchForHeldStops(const Group& group) {
-    static const Group* watched = nullptr;
-    watched = &group;
+HeldStopWatch::~HeldStopWatch() {
+    WatchedGroup& watch = watchedGroup();
+    const std::lock_guard<std::mutex> hold(watch.lock);
+    watch.group = nullptr;
+}
+
+std::unique_ptr<HeldStopWatch> watchForHeldStops(const Group& group) {
+    {
+        WatchedGroup& watch = watchedGroup();
+        const std::lock_guard<std::mutex> hold(watch.lock);
+        watch.group = &group;
+    }
     watchUnansweredStop([](int signal) {
         static int looks = 0;
+        WatchedGroup& watch = watchedGroup();
+        // Held to the end: the process ends inside, with the group still there.
+        const std::lock_guard<std::mutex> hold(watch.lock);
+        const Group* const watched = watch.group;
+        if (watched == nullptr) return;
         const bool held = watched->secondsInsideMpi() >= kHeldInsideMpiSeconds;
         const bool sigkillNear =
             stopSignalFromParent() && watched->waitingForGroup() && ++looks >= kLooksBeforeSigkill;
@@ -326,6 +352,7 @@ void watchForHeldStops(const Group& group) {
         std::fflush(nullptr);
         std::_Exit(128 + signal);
     });
+    return std::make_unique<HeldStopWatch>();
 }
 
 int runOnGroup(const frontend::CliOptions& options, const GroupLayout& layout, const Group& group) {

@@ -5,6 +5,8 @@
 #include "mpi/group.h"
 #include "mpi/group_sync.h"
 
+#include <memory>
+
 namespace tolvarin::mpi {
 
 // Runs one run or the chosen preset on every process of the group, each process copying into
@@ -15,10 +17,18 @@ namespace tolvarin::mpi {
 // ends a pass.
 int runOnGroup(const frontend::CliOptions& options, const GroupLayout& layout, const Group& group);
 
-// From the first stop signal on, the signal thread looks at `group` (which must outlive the
-// process's work): when MPI holds the main thread inside one call, or mpirun's SIGKILL is near
-// while it still waits for the group, it removes what this process made, says so and ends the
-// process with 128 plus the signal's number. Called once, right after the group is made.
-void watchForHeldStops(const Group& group);
+// From the first stop signal on, the signal thread looks at `group`: when MPI holds the main
+// thread inside one call, or mpirun's SIGKILL is near while it still waits for the group, it
+// removes what this process made, says so and ends the process with 128 plus the signal's
+// number. Called once, right after the group is made; the watch ends with the object returned,
+// which is to go before the group does: a signal after that finds nothing to look at.
+class HeldStopWatch {
+public:
+    HeldStopWatch() = default;
+    HeldStopWatch(const HeldStopWatch&) = delete;
+    HeldStopWatch& operator=(const HeldStopWatch&) = delete;
+    ~HeldStopWatch();
+};
+[[nodiscard]] std::unique_ptr<HeldStopWatch> watchForHeldStops(const Group& group);
 
 }  // namespace tolvarin::mpi

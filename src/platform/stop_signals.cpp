@@ -16,7 +16,21 @@ namespace {
 std::atomic<bool> stopRaised{false};
 std::atomic<int> firstSignal{0};
 std::atomic<bool> firstFromParent{false};
-std::function<void(int)> unansweredStopWatcher;
+// Set by the main thread, called by the signal thread; never destroyed, since the detached
+// signal thread may look at it until the process is gone.
+struct StopWatcher {
+    std::mutex lock;
+    std::function<void(int)> watch;
+};
+StopWatcher& unansweredStopWatcher() {
+    static auto* const watcher = new StopWatcher;
+    return *watcher;
+}
+std::function<void(int)> currentStopWatcher() {
+    StopWatcher& watcher = unansweredStopWatcher();
+    const std::lock_guard<std::mutex> hold(watcher.lock);
+    return watcher.watch;
+}
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -24,11 +38,13 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
     for (;;) {
         siginfo_t info{};
         int number = 0;
-        if (firstSignal.load() != 0 && unansweredStopWatcher) {
+        const std::function<void(int)> watch =
+            firstSignal.load() != 0 ? currentStopWatcher() : std::function<void(int)>();
+        if (watch) {
             const timespec look{0, 50'000'000};
             number = sigtimedwait(&signals, &info, &look);
             if (number < 0) {
-                unansweredStopWatcher(firstSignal.load());
+                watch(firstSignal.load());
                 continue;
             }
         } else {
@@ -72,7 +88,9 @@ int firstStopSignal() { return firstSignal.load(); }
 bool stopSignalFromParent() { return firstFromParent.load(); }
 
 void watchUnansweredStop(std::function<void(int signal)> watcher) {
-    unansweredStopWatcher = std::move(watcher);
+    StopWatcher& current = unansweredStopWatcher();
+    const std::lock_guard<std::mutex> hold(current.lock);
+    current.watch = std::move(watcher);
 }
 
 }  // namespace tolvarin
