@@ -191,9 +191,10 @@ TEST(SimulatedCard, TheRunFindsWhereItsRateFell) {
     CardFolders folders;
     CardFaults faults;
     faults.slowAfter = 8;
-    // Well above what a busy machine adds to a fast create through FUSE, so that the fall stands
-    // out of the noise however loaded the machine is.
-    faults.delaySeconds = 0.2;
+    // Well above what a busy machine adds to a fast create through FUSE (a tenth of a second
+    // now and then, with two tests a core), so that a fast portion held up that long still
+    // lies nearer the fast ones than the slow ones and the fall stands out of the noise.
+    faults.delaySeconds = 0.5;
     SimulatedCard card(folders.mountPoint, folders.backing, faults);
     if (!card.mounted()) GTEST_SKIP() << card.problem().toStdString();
     const QString document = folders.root.path() + QStringLiteral("/run.json");

@@ -416,7 +416,13 @@ TEST_P(AJobEndedFromOutside, EndsBoundedAndLeavesNothingOfTheReachableRanks) {
     if (end.signal == SIGSTOP) kill(static_cast<pid_t>(rank2), SIGKILL);
     ASSERT_TRUE(result.ended) << "the job hung";
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains(QString::fromUtf8(end.said))) << result.err.toStdString();
+    // On a loaded machine a rank may find its main thread held inside MPI past the signal: it
+    // then removes what it made from the signal thread and says so instead.
+    EXPECT_TRUE(
+        result.err.contains(QString::fromUtf8(end.said)) ||
+        (end.toMpirun && result.err.contains(QStringLiteral(
+                             "группа не ответила после сигнала 15; то, что ранг сделал, убрано."))))
+        << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(expected::kRunStopped))
         << result.out.toStdString() << result.err.toStdString();
     EXPECT_FALSE(QFile::exists(program_.path() + QStringLiteral("/File.tmp")));
