@@ -55,6 +55,11 @@ QJsonObject runOf(const QString& document) {
         .toObject();
 }
 
+// The first pass of the document's first run.
+QJsonObject firstPassOf(const QString& document) {
+    return runOf(document).value(QStringLiteral("passes")).toArray().first().toObject();
+}
+
 // A scratch folder for the card's backing, its mount point and the program folder.
 struct CardFolders {
     QTemporaryDir root;
@@ -174,13 +179,8 @@ TEST(SimulatedCard, SlowsEveryCreateAfterTheNth) {
                                     QStringList{QStringLiteral("--json"), document});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     // The document gives a portion's seconds as its nanoseconds / 1e9.
-    const QJsonArray nanoseconds = runOf(document)
-                                       .value(QStringLiteral("passes"))
-                                       .toArray()
-                                       .first()
-                                       .toObject()
-                                       .value(QStringLiteral("portion_nanoseconds"))
-                                       .toArray();
+    const QJsonArray nanoseconds =
+        firstPassOf(document).value(QStringLiteral("portion_nanoseconds")).toArray();
     ASSERT_EQ(nanoseconds.size(), 6);
     for (int k = 3; k < 6; ++k) EXPECT_GE(nanoseconds[k].toDouble() / 1e9, 0.3) << k;
 }
@@ -201,13 +201,8 @@ TEST(SimulatedCard, TheRunFindsWhereItsRateFell) {
     const CliResult result = runCli(onePass(folders.mountPoint, folders.program, 14) +
                                     QStringList{QStringLiteral("--json"), document});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QJsonObject change = runOf(document)
-                                   .value(QStringLiteral("passes"))
-                                   .toArray()
-                                   .first()
-                                   .toObject()
-                                   .value(QStringLiteral("change_point"))
-                                   .toObject();
+    const QJsonObject change =
+        firstPassOf(document).value(QStringLiteral("change_point")).toObject();
     ASSERT_FALSE(change.isEmpty()) << result.err.toStdString();
     const double filesBefore = change.value(QStringLiteral("files_before")).toDouble();
     EXPECT_GE(filesBefore, 7);  // one file a portion: N less one portion...
